@@ -1,0 +1,32 @@
+// The wall clock and the monotonic clock.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Broken-down local time as the DOS C library gives it.
+struct LocalTime {
+        int year_since_1900; // 93 for 1993, 126 for 2026
+        int month;           // 1 to 12
+        int day;             // 1 to 31
+        int hour;            // 0 to 23
+        int minute;          // 0 to 59
+        int second;          // 0 to 60
+        int weekday;         // 0 Sunday to 6 Saturday
+};
+
+// Seconds since 1 January 1970 (UTC). Read through the C library, so that
+// faketime and TZ set it in tests.
+std::int64_t wall_clock_now();
+
+// The local date and time of a time value.
+LocalTime local_time(std::int64_t seconds);
+
+// Milliseconds on a clock that never jumps; for pauses and tone lengths.
+std::int64_t monotonic_ms();
+
+// Blocks for the given number of milliseconds of the monotonic clock.
+void sleep_ms(int milliseconds);
+
+} // namespace platform

@@ -1,0 +1,69 @@
+// The local console: the PC text screen, the BIOS keyboard, the speaker and
+// the DOS standard output. The real console shows the screen on the terminal
+// and reads keys from standard input; tests install a fake.
+#pragma once
+
+#include "platform/text_screen.h"
+
+#include <string_view>
+
+namespace platform {
+
+struct ScreenInfo {
+        int mode;   // BIOS text mode: 3 colour, 7 monochrome
+        int width;  // columns
+        int height; // rows
+};
+
+// read_key() and read_char() give this once the keyboard input has ended
+// (standard input closed): no key will ever come.
+constexpr int KEY_INPUT_ENDED = -1;
+
+class Console {
+public:
+        virtual ~Console() = default;
+
+        virtual ScreenInfo query() = 0;
+        virtual bool read_rect(int left, int top, int right, int bottom,
+                               Cell* out)        = 0;
+        virtual bool write_rect(int left, int top, int right, int bottom,
+                                const Cell* in)  = 0;
+        virtual void clear_screen()              = 0;
+        virtual void move_cursor(int column, int row) = 0;
+        virtual void cursor_shape(int shape)     = 0;
+        // The output window 1,1 to 80,25 in light grey on black.
+        virtual void reset_output_area() = 0;
+
+        // Waits for a key: scan code times 256 plus character code.
+        virtual int read_key() = 0;
+        // True when a key is ready, without waiting.
+        virtual bool key_waiting() = 0;
+        // Waits for a key; an extended key gives 0, then its scan code.
+        virtual int read_char() = 0;
+        // True once standard input has ended and no key is left.
+        virtual bool keyboard_ended() = 0;
+        // A descriptor that becomes readable when a key may be waiting, for a
+        // wait on the keyboard and the caller's line together; -1 for none.
+        virtual int key_fd() = 0;
+
+        // Sounds the speaker until silenced; 18 Hz or less does nothing.
+        virtual void tone(int hertz) = 0;
+        virtual void silence()       = 0;
+        virtual void delay(int milliseconds) = 0;
+
+        // Bytes on the DOS standard output (text mode: LF goes out as CR LF),
+        // as ANSI.SYS would show them.
+        virtual void write_stdout(std::string_view bytes) = 0;
+
+        // Hands the terminal to a child process in its normal modes, and
+        // takes it back afterwards (raw mode, the screen drawn again).
+        virtual void suspend() = 0;
+        virtual void resume()  = 0;
+};
+
+// The console in use. Until one is installed, a headless console with no
+// keyboard stands in.
+Console& console();
+void set_console(Console* c);
+
+} // namespace platform

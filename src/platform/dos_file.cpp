@@ -1,0 +1,298 @@
+#include "platform/dos_file.h"
+
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t read_buffer_size = 64 * 1024;
+constexpr char ctrl_z                  = 0x1A;
+
+int open_flags(OpenMode mode)
+{
+        switch (mode) {
+        case OpenMode::read: return O_RDONLY;
+        case OpenMode::read_write: return O_RDWR;
+        case OpenMode::read_write_create: return O_RDWR | O_CREAT;
+        case OpenMode::append_create: return O_WRONLY | O_APPEND | O_CREAT;
+        case OpenMode::create_empty: return O_RDWR | O_CREAT | O_TRUNC;
+        }
+        return O_RDONLY;
+}
+
+} // namespace
+
+std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
+                                     Transfer transfer, Owner owner)
+{
+        const auto path = resolve_dos_path(dos_path);
+        if (!path)
+                return std::nullopt;
+        const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
+        int fd;
+        do {
+                fd = ::open(path->c_str(), open_flags(mode) | O_CLOEXEC | O_NOCTTY,
+                            create_mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0)
+                return std::nullopt;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+                ::close(fd);
+                return std::nullopt;
+        }
+        return DosFile(fd, *path, mode, transfer);
+}
+
+DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
+        : fd_(fd), path_(std::move(path)), mode_(mode), transfer_(transfer)
+{
+}
+
+DosFile::DosFile(DosFile&& other) noexcept
+        : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
+          transfer_(other.transfer_), position_(other.position_),
+          buffer_(std::move(other.buffer_)), buffer_start_(other.buffer_start_),
+          ended_(other.ended_), failed_(other.failed_)
+{
+        other.fd_ = -1;
+}
+
+DosFile& DosFile::operator=(DosFile&& other) noexcept
+{
+        if (this != &other) {
+                if (fd_ >= 0)
+                        ::close(fd_);
+                fd_           = other.fd_;
+                path_         = std::move(other.path_);
+                mode_         = other.mode_;
+                transfer_     = other.transfer_;
+                position_     = other.position_;
+                buffer_       = std::move(other.buffer_);
+                buffer_start_ = other.buffer_start_;
+                ended_        = other.ended_;
+                failed_       = other.failed_;
+                other.fd_     = -1;
+        }
+        return *this;
+}
+
+DosFile::~DosFile()
+{
+        if (fd_ >= 0)
+                ::close(fd_);
+}
+
+bool DosFile::fill_buffer()
+{
+        buffer_.resize(read_buffer_size);
+        buffer_start_ = position_;
+        for (;;) {
+                const ssize_t got = file_io().pread(fd_, buffer_.data(),
+                                                    buffer_.size(),
+                                                    static_cast<off_t>(position_));
+                if (got < 0 && errno == EINTR)
+                        continue;
+                if (got < 0) {
+                        failed_ = true;
+                        buffer_.clear();
+                        return false;
+                }
+                buffer_.resize(static_cast<std::size_t>(got));
+                return got > 0;
+        }
+}
+
+int DosFile::get_char()
+{
+        for (;;) {
+                if (ended_)
+                        return -1;
+                const std::int64_t offset = position_ - buffer_start_;
+                if (offset < 0 ||
+                    offset >= static_cast<std::int64_t>(buffer_.size())) {
+                        if (!fill_buffer())
+                                return -1;
+                        continue;
+                }
+                const char c = buffer_[static_cast<std::size_t>(offset)];
+                ++position_;
+                if (transfer_ == Transfer::text) {
+                        if (c == '\r')
+                                continue;
+                        if (c == ctrl_z) {
+                                ended_ = true;
+                                return -1;
+                        }
+                }
+                return static_cast<unsigned char>(c);
+        }
+}
+
+std::size_t DosFile::read(void* buffer, std::size_t count)
+{
+        auto* out        = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        if (transfer_ == Transfer::text) {
+                while (done < count) {
+                        const int c = get_char();
+                        if (c < 0)
+                                break;
+                        out[done++] = static_cast<char>(c);
+                }
+                return done;
+        }
+        while (done < count) {
+                const std::int64_t offset = position_ - buffer_start_;
+                if (offset < 0 ||
+                    offset >= static_cast<std::int64_t>(buffer_.size())) {
+                        if (!fill_buffer())
+                                break;
+                        continue;
+                }
+                const auto start = static_cast<std::size_t>(offset);
+                const std::size_t take =
+                        std::min(count - done, buffer_.size() - start);
+                std::memcpy(out + done, buffer_.data() + start, take);
+                done += take;
+                position_ += static_cast<std::int64_t>(take);
+        }
+        return done;
+}
+
+bool DosFile::read_exact(void* buffer, std::size_t count)
+{
+        return read(buffer, count) == count;
+}
+
+bool DosFile::write_raw(const char* data, std::size_t count)
+{
+        // A write makes the read buffer stale.
+        buffer_.clear();
+        if (mode_ == OpenMode::append_create) {
+                std::size_t done = 0;
+                while (done < count) {
+                        const ssize_t put = file_io().append(fd_, data + done,
+                                                             count - done);
+                        if (put < 0 && errno == EINTR)
+                                continue;
+                        if (put <= 0) {
+                                failed_ = true;
+                                return false;
+                        }
+                        done += static_cast<std::size_t>(put);
+                }
+                position_ = size().value_or(position_);
+                return true;
+        }
+        std::size_t done = 0;
+        while (done < count) {
+                const ssize_t put = file_io().pwrite(
+                        fd_, data + done, count - done,
+                        static_cast<off_t>(position_));
+                if (put < 0 && errno == EINTR)
+                        continue;
+                if (put <= 0) {
+                        failed_ = true;
+                        return false;
+                }
+                done += static_cast<std::size_t>(put);
+                position_ += put;
+        }
+        return true;
+}
+
+bool DosFile::write(std::string_view bytes)
+{
+        if (transfer_ == Transfer::binary)
+                return write_raw(bytes.data(), bytes.size());
+        std::string translated;
+        translated.reserve(bytes.size() + bytes.size() / 8 + 1);
+        for (char c : bytes) {
+                if (c == '\n')
+                        translated += '\r';
+                translated += c;
+        }
+        return write_raw(translated.data(), translated.size());
+}
+
+bool DosFile::write(const void* buffer, std::size_t count)
+{
+        return write(std::string_view(static_cast<const char*>(buffer), count));
+}
+
+bool DosFile::seek(std::int64_t position)
+{
+        if (position < 0)
+                return false;
+        position_ = position;
+        ended_    = false;
+        return true;
+}
+
+std::optional<std::int64_t> DosFile::size() const
+{
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+                return std::nullopt;
+        return static_cast<std::int64_t>(info.st_size);
+}
+
+bool DosFile::at_end()
+{
+        if (ended_)
+                return true;
+        const auto length = size();
+        return !length || position_ >= *length;
+}
+
+bool file_exists(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        struct stat info {};
+        return path && ::stat(path->c_str(), &info) == 0;
+}
+
+bool make_directory(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        if (!path)
+                return false;
+        if (::mkdir(path->c_str(), 0700) == 0)
+                return true;
+        struct stat info {};
+        return ::stat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> search_path(const std::string& file_name)
+{
+        if (file_exists(file_name))
+                return file_name;
+        const std::string path = get_env("PATH").value_or("");
+        std::size_t start = 0;
+        while (start <= path.size()) {
+                std::size_t end = path.find_first_of(":;", start);
+                if (end == std::string::npos)
+                        end = path.size();
+                std::string dir = path.substr(start, end - start);
+                if (!dir.empty()) {
+                        if (dir.back() != '/' && dir.back() != '\\')
+                                dir += '/';
+                        if (file_exists(dir + file_name))
+                                return dir + file_name;
+                }
+                start = end + 1;
+        }
+        return std::nullopt;
+}
+
+} // namespace platform

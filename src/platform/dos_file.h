@@ -1,0 +1,99 @@
+// DOS file services: streams opened by DOS path, in text or binary mode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The open modes of the C library's fopen that the system uses.
+enum class OpenMode {
+        read,              // "r": the file must exist
+        read_write,        // "r+": the file must exist; nothing is cut
+        read_write_create, // created when missing, never truncated
+        append_create,     // "a": created when missing, writes go to the end
+        create_empty,      // "w+": created when missing, emptied when present
+};
+
+enum class Transfer {
+        binary, // bytes pass unchanged
+        text,   // reading drops CR and ends at Ctrl-Z; writing turns LF into CR LF
+};
+
+// Who a newly created file is for: the system's own files are private to
+// their owner (0600); files in the host's areas get 0666 less the umask.
+enum class Owner { system, host };
+
+// An open DOS file. Reads are buffered; writes go straight to the file, so
+// that what was written is on disk on every way out of the process.
+// Every transfer loops until it is done; a failed or short transfer sets the
+// error flag and is reported to the caller, never taken for success.
+class DosFile {
+public:
+        static std::optional<DosFile> open(const std::string& dos_path,
+                                           OpenMode mode, Transfer transfer,
+                                           Owner owner = Owner::system);
+
+        DosFile(DosFile&& other) noexcept;
+        DosFile& operator=(DosFile&& other) noexcept;
+        DosFile(const DosFile&)            = delete;
+        DosFile& operator=(const DosFile&) = delete;
+        ~DosFile();
+
+        // The next character, or -1 at the end of the file (or an error).
+        // In text mode CR bytes are skipped and Ctrl-Z ends the file.
+        int get_char();
+
+        // Reads up to `count` bytes; fewer only at the end of the file or on
+        // an error (see failed()). Binary: the bytes as they are.
+        std::size_t read(void* buffer, std::size_t count);
+
+        // True when exactly `count` bytes were read.
+        bool read_exact(void* buffer, std::size_t count);
+
+        // Writes all bytes (text mode: LF becomes CR LF); false on failure.
+        bool write(std::string_view bytes);
+        bool write(const void* buffer, std::size_t count);
+
+        bool seek(std::int64_t position);
+        std::int64_t tell() const { return position_; }
+        std::optional<std::int64_t> size() const;
+        bool at_end();
+
+        // True once a transfer failed or came up short.
+        bool failed() const { return failed_; }
+
+        // The Linux path that was opened.
+        const std::string& path() const { return path_; }
+
+private:
+        DosFile(int fd, std::string path, OpenMode mode, Transfer transfer);
+        bool fill_buffer();
+        bool write_raw(const char* data, std::size_t count);
+
+        int fd_ = -1;
+        std::string path_;
+        OpenMode mode_;
+        Transfer transfer_;
+        std::int64_t position_ = 0;
+        std::vector<char> buffer_;
+        std::int64_t buffer_start_ = 0; // file offset of buffer_[0]
+        bool ended_                = false; // text mode: a Ctrl-Z was read
+        bool failed_               = false;
+};
+
+// True when the DOS path names an existing file or directory.
+bool file_exists(const std::string& dos_path);
+
+// Makes a directory (private to its owner); true when it exists afterwards.
+bool make_directory(const std::string& dos_path);
+
+// The DOS search for a file: the current directory, then each directory of
+// PATH (separated by ':' or ';'). Gives a path that open() accepts.
+std::optional<std::string> search_path(const std::string& file_name);
+
+} // namespace platform

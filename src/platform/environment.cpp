@@ -1,0 +1,23 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::optional<std::string> get_env(const std::string& name)
+{
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr)
+                return std::nullopt;
+        return std::string(value);
+}
+
+void set_env(const std::string& name, const std::optional<std::string>& value)
+{
+        if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+        else
+                ::unsetenv(name.c_str());
+}
+
+} // namespace platform

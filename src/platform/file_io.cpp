@@ -1,0 +1,39 @@
+#include "platform/file_io.h"
+
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+FileIo real_io;
+FileIo* current_io = &real_io;
+
+} // namespace
+
+ssize_t FileIo::pread(int fd, void* buffer, std::size_t count, off_t offset)
+{
+        return ::pread(fd, buffer, count, offset);
+}
+
+ssize_t FileIo::pwrite(int fd, const void* buffer, std::size_t count,
+                       off_t offset)
+{
+        return ::pwrite(fd, buffer, count, offset);
+}
+
+ssize_t FileIo::append(int fd, const void* buffer, std::size_t count)
+{
+        return ::write(fd, buffer, count);
+}
+
+FileIo& file_io()
+{
+        return *current_io;
+}
+
+void set_file_io(FileIo* io)
+{
+        current_io = io != nullptr ? io : &real_io;
+}
+
+} // namespace platform

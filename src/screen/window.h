@@ -1,0 +1,58 @@
+// Framed text windows with drop shadows, composed off screen and shown over
+// a saved background; and the colour-coded lines written into them.
+#pragma once
+
+#include "platform/text_screen.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int FRAME_NONE   = -1;
+constexpr int FRAME_SINGLE = 1;
+constexpr int FRAME_DOUBLE = 2;
+
+constexpr int SHADOW_NONE  = 0;
+constexpr int SHADOW_GREY  = 1;
+constexpr int SHADOW_BLACK = 2;
+constexpr int SHADOW_DARK  = 3;
+
+constexpr int ALIGN_PAD    = 200;
+constexpr int ALIGN_LEFT   = 201;
+constexpr int ALIGN_CENTRE = 202;
+constexpr int ALIGN_RIGHT  = 203;
+
+struct TextWindow {
+        std::int16_t left   = 0; // x1
+        std::int16_t top    = 0; // y1
+        std::int16_t right  = 0; // x2, or x2 + 2 with a shadow
+        std::int16_t bottom = 0; // y2, or y2 + 1 with a shadow
+        std::vector<platform::Cell> image; // the window's own look
+        std::vector<platform::Cell> saved; // what lies underneath
+        std::int16_t shadow = 0;
+        std::int16_t frame  = FRAME_NONE;
+        std::int16_t shown  = 0;
+        std::int16_t mono   = 0; // 1 monochrome, 2 colour; 0 not created
+};
+
+// Result 0 on success, 1 when the frame does not lie on the screen or a
+// buffer cannot be had. The screen is not changed.
+int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
+               int foreground, int frame, int shadow);
+void win_show(TextWindow& w);
+void win_hide(TextWindow& w);
+void win_destroy(TextWindow& w);
+
+void win_print(TextWindow& w, int align, int row, int background,
+               int foreground, const char* text);
+void win_print_plain(TextWindow& w, int align, int row, int background,
+                     int foreground, const char* text);
+[[gnu::format(printf, 6, 7)]] void win_printf(TextWindow& w, int align,
+                                              int row, int background,
+                                              int foreground,
+                                              const char* format, ...);
+[[gnu::format(printf, 6, 7)]] void win_printf_plain(TextWindow& w, int align,
+                                                    int row, int background,
+                                                    int foreground,
+                                                    const char* format, ...);
+// A null reference takes its value from the window's first image cell.
+void win_mono_colours(const TextWindow& w, int* background, int* foreground);

@@ -1,0 +1,25 @@
+// The host BBS: GTPATH and the host's GT.CNF.
+#pragma once
+
+#include "platform/dos_file.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Sets host_path and bb_dir of run_state; an unset GTPATH ends the run.
+void read_host_environment();
+
+// Reads and drops characters up to and including the next newline.
+void skip_rest_of_line(platform::DosFile& file);
+
+// One key of the GT.CNF key scan: three characters, the '=' included. The
+// action gets the value and says whether the scan goes on.
+struct ScanKey {
+        const char* key;
+        std::function<bool(const std::string& value)> action;
+};
+
+// Scans an open GT.CNF text stream for the keys, to its end or until an
+// action stops it.
+void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys);

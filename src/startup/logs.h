@@ -1,0 +1,16 @@
+// The activity log and the report buffer.
+#pragma once
+
+#include <string>
+
+// Opens (creates or empties) the host path's VORNEKA\RKMSGLOG.TXT.
+void open_report_buffer();
+
+// Opens the activity log for appending; a new file gets the start line.
+void open_activity_log(const std::string& file_name);
+
+// Appends a blank and the formatted text to the report buffer, when open.
+[[gnu::format(printf, 1, 2)]] void report_line(const char* format, ...);
+
+// Appends one time-stamped line to the activity log, when open.
+[[gnu::format(printf, 1, 2)]] void log_event(const char* format, ...);

@@ -1,0 +1,33 @@
+// Notices on the local screen and the fatal-stop convention.
+#pragma once
+
+#include <string>
+
+enum NoticeCode {
+        NOTICE_FIRST_CALL  = 0,
+        NOTICE_NO_GTPATH   = 1,
+        NOTICE_CANNOT_OPEN = 2,
+        NOTICE_NO_USER     = 3,
+        NOTICE_LOG_FAILED  = 5,
+        NOTICE_NO_HISTORY  = 6,
+};
+
+// Shows the notice's red window and its tones. Returns only for
+// NOTICE_LOG_FAILED (after a 6.5 s pause); every other code ends the process
+// with the code as exit code. `text` may be null.
+void show_notice(const char* text, int code);
+
+// The fatal-stop trace: one activity-log line and the four report lines.
+void fatal_trace_cannot_open(const std::string& file_name);
+void fatal_trace_cannot_locate(const std::string& name,
+                               const std::string& file_name);
+
+// The trace, then NOTICE_CANNOT_OPEN with the file's name: exit code 2.
+[[noreturn]] void fatal_cannot_open(const std::string& file_name);
+
+// Ends the process with `code` (through the one exception main() catches).
+[[noreturn]] void end_process(int code);
+
+// Ends a run in which nothing was changed because the caller or the keyboard
+// went away: one activity-log line, then exit code 4.
+[[noreturn]] void end_caller_gone(const std::string& event);

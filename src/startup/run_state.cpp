@@ -1,0 +1,3 @@
+#include "startup/run_state.h"
+
+RunState run_state;
