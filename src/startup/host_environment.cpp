@@ -1,0 +1,95 @@
+#include "startup/host_environment.h"
+
+#include "platform/environment.h"
+#include "startup/notices.h"
+#include "startup/refusal.h"
+#include "startup/run_state.h"
+#include "startup/text_case.h"
+
+namespace {
+
+// The host path and GT.CNF must fit the DOS program's 80-character name
+// buffer; longer names would reach past it.
+constexpr std::size_t host_path_limit = 73;
+constexpr std::size_t bb_dir_limit    = 79;
+
+} // namespace
+
+void skip_rest_of_line(platform::DosFile& file)
+{
+        for (int c = file.get_char(); c >= 0 && c != '\n'; c = file.get_char()) {
+        }
+}
+
+void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys)
+{
+        for (;;) {
+                // The key test: up to three characters, but never past the
+                // end of a line, so that a short line cannot swallow the
+                // line after it.
+                std::string head;
+                bool line_ended = false;
+                while (head.size() < 3) {
+                        const int c = file.get_char();
+                        if (c < 0)
+                                break;
+                        head += static_cast<char>(c);
+                        if (c == '\n') {
+                                line_ended = true;
+                                break;
+                        }
+                }
+                if (head.empty())
+                        return;
+
+                const ScanKey* match = nullptr;
+                for (const ScanKey& key : keys)
+                        if (head == key.key)
+                                match = &key;
+                if (match == nullptr) {
+                        if (!line_ended)
+                                skip_rest_of_line(file);
+                        continue;
+                }
+
+                std::string value;
+                for (int c = file.get_char(); c >= 0 && c != ' ' && c != '\n';
+                     c = file.get_char())
+                        value += static_cast<char>(c);
+                if (!match->action(value))
+                        return;
+        }
+}
+
+void read_host_environment()
+{
+        const auto gtpath = platform::get_env("GTPATH");
+        if (!gtpath)
+                show_notice(nullptr, NOTICE_NO_GTPATH);
+
+        std::string host = *gtpath;
+        if (host.empty() || host.back() != '\\')
+                host += '\\';
+        if (host.size() > host_path_limit)
+                refuse_value("GTPATH", host,
+                             "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
+                             EXIT_NO_GTPATH);
+        run_state.host_path = to_upper(host);
+
+        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
+                                            platform::OpenMode::read,
+                                            platform::Transfer::text);
+        if (!file)
+                return;
+        scan_keys(*file, {{"BB=", [](const std::string& value) {
+                                   std::string dir = value;
+                                   if (dir.empty() || dir.back() != '\\')
+                                           dir += '\\';
+                                   if (dir.size() > bb_dir_limit)
+                                           refuse_value("BB= In GT.CNF", dir,
+                                                        "Shorten The BB= Line",
+                                                        EXIT_CANNOT_OPEN);
+                                   run_state.bb_dir = to_upper(dir);
+                                   return false;
+                           }}});
+}

@@ -1,0 +1,74 @@
+#include "startup/start_up.h"
+
+#include "ageing/run_ageing.h"
+#include "editor/config_editor.h"
+#include "platform/exit_request.h"
+#include "startup/config_file.h"
+#include "startup/host_environment.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+#include "startup/text_case.h"
+#include "startup/usage.h"
+
+#include <cstring>
+
+namespace {
+
+struct CommandWord {
+        const char* word;
+        std::size_t compared;
+};
+
+constexpr CommandWord command_words[] = {
+        {"CONFIG", 6},
+        {"/CONFIG", 7},
+        {"-CONFIG", 7},
+};
+
+int run(int argc, char** argv)
+{
+        ConfigRecord record;
+        read_host_environment();
+        run_state.uart_base = COM2_BASE;
+        load_config(record);
+        if (record.message_log_on != 0)
+                open_report_buffer();
+        if (record.text_log_on != 0)
+                open_activity_log(platform::field_text(record.text_log_file));
+
+        for (int i = 1; i < argc; ++i)
+                if (is_config_word(argv[i]))
+                        config_editor(record);
+        run_ageing(record);
+        return EXIT_DONE;
+}
+
+} // namespace
+
+bool is_config_word(const char* argument)
+{
+        const std::size_t length = std::strlen(argument);
+        for (const CommandWord& word : command_words) {
+                if (length < word.compared)
+                        continue;
+                if (to_upper(std::string_view(argument, word.compared)) ==
+                    word.word)
+                        return true;
+        }
+        return false;
+}
+
+int start_up(int argc, char** argv)
+{
+        if (argc == 2) {
+                if (std::strcmp(argv[1], "--help") == 0)
+                        return print_usage();
+                if (std::strcmp(argv[1], "--version") == 0)
+                        return print_version();
+        }
+        try {
+                return run(argc, argv);
+        } catch (const platform::ExitRequest& request) {
+                return request.code;
+        }
+}

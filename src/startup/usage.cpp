@@ -1,0 +1,49 @@
+#include "startup/usage.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char usage_text[] = R"(Usage: rotakey [CONFIG]
+
+Forced password ageing for the callers of a host BBS. Started by the host
+for a caller who has just logged on, rotakey asks for a new password when
+the caller's password is older than the sysop's limit. Started with CONFIG
+(or /CONFIG, -CONFIG) it opens the configuration editor.
+
+Environment:
+  GTPATH                the host BBS directory (required), e.g. /srv/bbs/gt
+                        or C:\GT with ROTAKEY_DRIVE_C=/srv/bbs
+  ROTAKEY_DRIVE_X       the Linux directory that is the root of drive X:
+  ROTAKEY_LINE          the caller's line: a serial device or pseudo-terminal
+                        path, or fd:N for a descriptor handed over by the host
+                        (default: the COM port's device, /dev/ttyS1 for COM2)
+  ROTAKEY_TELNET=1      the line is a telnet connection
+  ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long (default
+                        300; 0 switches the limit off)
+  NO_COLOR              show the screen in monochrome
+  COMSPEC, SHELL        the command interpreter of the editor's DOS shell
+
+Exit codes:
+  0  the run finished (with or without a change), or the editor was left
+  1  GTPATH is not set
+  2  a file cannot be opened or created
+  3  the caller has no entry in USER.CTL
+  4  the caller's line dropped, the caller was idle too long, or the
+     keyboard input ended; nothing was changed
+  6  the caller's history record is missing in the control file
+)";
+
+} // namespace
+
+int print_usage()
+{
+        std::fputs(usage_text, stdout);
+        return 0;
+}
+
+int print_version()
+{
+        std::printf("rotakey %s\n", ROTAKEY_VERSION);
+        return 0;
+}

@@ -1,0 +1,120 @@
+#include "platform/dos_file.h"
+
+#include "fakes/host_tree.h"
+#include "platform/environment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::DosFile;
+using platform::OpenMode;
+using platform::Transfer;
+
+std::string read_text(const std::string& path)
+{
+        auto file = DosFile::open(path, OpenMode::read, Transfer::text);
+        std::string text;
+        for (int c = file->get_char(); c >= 0; c = file->get_char())
+                text += static_cast<char>(c);
+        return text;
+}
+
+TEST(DosFile, TextModeDropsCrAndEndsAtCtrlZ)
+{
+        fakes::HostTree tree;
+        const struct {
+                std::string bytes;
+                std::string text;
+        } cases[] = {
+                {"BB=C:\\GT\r\nSM=X\r\n", "BB=C:\\GT\nSM=X\n"},
+                {"a\r\r\nb", "a\nb"},
+                {"one\x1Atwo", "one"},
+                {"\x1A", ""},
+                {"\xFF\x00z", std::string("\xFF\x00z", 3)},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.bytes);
+                tree.write("T.TXT", c.bytes);
+                EXPECT_EQ(read_text(tree.path("T.TXT")), c.text);
+        }
+}
+
+TEST(DosFile, TextModeWritesCrLfAndBinaryWritesBytes)
+{
+        fakes::HostTree tree;
+        auto text = DosFile::open(tree.path("LOG.TXT"), OpenMode::append_create,
+                                  Transfer::text);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->write("a\nb\n"));
+        auto binary = DosFile::open(tree.path("BIN.DAT"),
+                                    OpenMode::create_empty, Transfer::binary);
+        EXPECT_TRUE(binary->write("a\nb\n"));
+        EXPECT_EQ(tree.read("LOG.TXT"), "a\r\nb\r\n");
+        EXPECT_EQ(tree.read("BIN.DAT"), "a\nb\n");
+}
+
+TEST(DosFile, OpenModes)
+{
+        fakes::HostTree tree;
+        tree.write("OLD.DAT", "0123456789");
+
+        EXPECT_FALSE(DosFile::open(tree.path("NONE.DAT"), OpenMode::read,
+                                   Transfer::binary));
+        EXPECT_FALSE(DosFile::open(tree.path("NONE.DAT"), OpenMode::read_write,
+                                   Transfer::binary));
+
+        auto keep = DosFile::open(tree.path("OLD.DAT"),
+                                  OpenMode::read_write_create, Transfer::binary);
+        ASSERT_TRUE(keep);
+        keep->seek(2);
+        EXPECT_TRUE(keep->write("ab"));
+        char tail[6];
+        EXPECT_TRUE(keep->read_exact(tail, 6));
+        EXPECT_EQ(std::string(tail, 6), "456789");
+        EXPECT_FALSE(keep->read_exact(tail, 1));
+        EXPECT_TRUE(keep->at_end());
+        EXPECT_EQ(tree.read("OLD.DAT"), "01ab456789");
+
+        auto append = DosFile::open(tree.path("OLD.DAT"),
+                                    OpenMode::append_create, Transfer::binary);
+        append->write("X");
+        EXPECT_EQ(tree.read("OLD.DAT"), "01ab456789X");
+
+        auto empty = DosFile::open(tree.path("OLD.DAT"), OpenMode::create_empty,
+                                   Transfer::binary);
+        EXPECT_EQ(empty->size(), 0);
+}
+
+TEST(DosFile, SystemFilesArePrivateAndHostFilesAreNot)
+{
+        fakes::HostTree tree;
+        const mode_t old_mask = ::umask(022);
+        DosFile::open(tree.path("OWN.CTL"), OpenMode::read_write_create,
+                      Transfer::binary);
+        DosFile::open(tree.path("HOST.MES"), OpenMode::read_write_create,
+                      Transfer::binary, platform::Owner::host);
+        ::umask(old_mask);
+        EXPECT_EQ(tree.mode_of("OWN.CTL"), 0600u);
+        EXPECT_EQ(tree.mode_of("HOST.MES"), 0644u);
+}
+
+TEST(DosFile, DirectoriesAndTheSearchPath)
+{
+        fakes::HostTree tree;
+        EXPECT_TRUE(platform::make_directory(tree.path("VORNEKA")));
+        EXPECT_TRUE(platform::make_directory(tree.path("vorneka"))); // exists
+        EXPECT_TRUE(tree.exists("VORNEKA"));
+        EXPECT_FALSE(DosFile::open(tree.path("VORNEKA"), OpenMode::read,
+                                   Transfer::binary));
+
+        tree.write("bin/SYSOP.BBS", "x");
+        const auto old_path = platform::get_env("PATH");
+        platform::set_env("PATH", "/nonexistent;" + tree.path("bin"));
+        EXPECT_EQ(platform::search_path("SYSOP.BBS"),
+                  tree.path("bin") + "/SYSOP.BBS");
+        EXPECT_EQ(platform::search_path("NONE.BBS"), std::nullopt);
+        platform::set_env("PATH", old_path);
+}
+
+} // namespace
