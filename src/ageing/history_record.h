@@ -1,0 +1,79 @@
+// The password history: one record per user in the control file, behind
+// the configuration record.
+#pragma once
+
+#include "platform/record_bytes.h"
+#include "startup/config_record.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct UserRecord;
+
+// Byte layout, little-endian, no gaps (set_on_2 at an odd offset). Times
+// are signed 32-bit seconds since 1 January 1970.
+//   offset size field
+//        0   31 name          zero bytes to the end, or the field full
+//       31   21 password_1    the newest password
+//       52    4 set_on_1      when password_1 was recorded
+//       56   21 password_2
+//       77    4 set_on_2
+//       81   21 password_3    the oldest password
+//      102    4 set_on_3
+//      106    4 last_change   the days until a change count from here
+namespace history_record {
+constexpr std::size_t name        = 0;
+constexpr std::size_t password_1  = 31;
+constexpr std::size_t set_on_1    = 52;
+constexpr std::size_t password_2  = 56;
+constexpr std::size_t set_on_2    = 77;
+constexpr std::size_t password_3  = 81;
+constexpr std::size_t set_on_3    = 102;
+constexpr std::size_t last_change = 106;
+constexpr std::size_t size        = 110;
+static_assert(last_change + 4 == size);
+
+// The first history record follows the configuration record.
+constexpr std::size_t first = config_record::size;
+} // namespace history_record
+
+struct HistoryRecord
+{
+        platform::TextField<31> name{};
+        platform::TextField<21> password_1{};
+        std::int32_t set_on_1 = 0;
+        platform::TextField<21> password_2{};
+        std::int32_t set_on_2 = 0;
+        platform::TextField<21> password_3{};
+        std::int32_t set_on_3    = 0;
+        std::int32_t last_change = 0;
+};
+
+using HistoryBytes = std::array<std::uint8_t, history_record::size>;
+
+HistoryBytes encode_history(const HistoryRecord& record);
+HistoryRecord decode_history(const HistoryBytes& bytes);
+
+// A clock value (platform::wall_clock_now) as the records hold it.
+std::int32_t to_record_time(std::int64_t seconds);
+
+// Fills `history` with the caller's record and returns 0, or makes one,
+// appends it after the last whole record and returns -2. A new record holds
+// the user's name and current password (three times) and the current time
+// in all four times; on disk, though, its last_change stays 0 until the
+// first change is written, so a run that ends before that leaves the change
+// due at the next call. A control file that cannot be opened (even after
+// making VORNEKA), read or written, or that is shorter than the
+// configuration record, ends the process with exit code 2.
+int find_or_create_history(const UserRecord& user, HistoryRecord& history);
+
+// The slots move down by one, each password with its time; the confirmed
+// password becomes password_1, and it and last_change get `now`.
+void record_password_change(HistoryRecord& history,
+                            std::string_view new_password, std::int64_t now);
+
+// Overwrites the caller's record in the control file with `history`.
+// Returns only on success: no record of the user's name ends the process
+// with exit code 6, a file that cannot be opened, read or written with 2.
+void write_history_record(const UserRecord& user, const HistoryRecord& history);

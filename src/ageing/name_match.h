@@ -1,0 +1,8 @@
+// How the host's records are found by the caller's name.
+#pragma once
+
+#include <string_view>
+
+// Equal over the whole length, the letters a to z and A to Z compared without
+// regard to case, every other byte exactly.
+bool names_match(std::string_view stored_name, std::string_view searched_name);
