@@ -1,0 +1,122 @@
+"""Shared pieces of the end-to-end tests: a temporary host tree, the built
+program run in a clean environment, and checks that print a log only when
+they fail."""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+BINARY = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
+_failures = []
+
+
+def check(condition, what, log=""):
+    if not condition:
+        _failures.append(f"FAIL: {what}\n{log}")
+
+
+def finish():
+    if _failures:
+        print("\n".join(_failures))
+        sys.exit(1)
+    print("1 passed, 0 failed")
+    sys.exit(0)
+
+
+class HostTree:
+    """A host BBS directory of real files, removed afterwards."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="rotakey-e2e-")
+
+    def path(self, relative):
+        return os.path.join(self.dir, relative)
+
+    def write(self, relative, data, mode=0o644):
+        full = self.path(relative)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+        os.chmod(full, mode)
+
+    def read(self, relative):
+        with open(self.path(relative), "rb") as f:
+            return f.read()
+
+    def exists(self, relative):
+        return os.path.exists(self.path(relative))
+
+    def cleanup(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
+
+
+def clean_env(**settings):
+    """A small, fixed environment: nothing of the developer's leaks in."""
+    env = {"PATH": "/usr/bin:/bin", "HOME": "/tmp", "TZ": "UTC",
+           "LANG": "C.UTF-8", "ROTAKEY_IDLE_SECONDS": "300"}
+    for key, value in settings.items():
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
+    return env
+
+
+def run(args, env, keys=None, timeout=60, cwd=None):
+    """Runs the program headless with the keys given as a list of byte
+    strings, fed one by one with a pause between them (so that Esc is a
+    lone Esc). Returns (exit code, stdout bytes)."""
+    proc = subprocess.Popen([BINARY] + list(args), env=env, cwd=cwd,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT)
+    try:
+        for key in keys or []:
+            time.sleep(0.3)
+            proc.stdin.write(key)
+            proc.stdin.flush()
+    except BrokenPipeError:
+        pass
+    try:
+        proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    out = proc.stdout.read()
+    proc.wait(timeout=timeout)
+    return proc.returncode, out
+
+
+def config_record(host, **overrides):
+    """A 217-byte configuration record with the defaults for `host` (the
+    host path, ending in a backslash)."""
+    def text(value, width):
+        raw = value.encode("latin-1")[: width - 1]
+        return raw + b"\0" * (width - len(raw))
+    fields = {
+        "change_days": " 30", "com_port": 2, "text_log_on": 1,
+        "text_log_file": host + "VORNEKA\\ROTAKEY.LOG",
+        "message_area_path": host + "MSGS\\", "message_log_on": 1,
+        "excluded_levels": "0",
+        "ascii_message_file": host + "VORNEKA\\ROTAKEY.BBS",
+        "ansi_message_file": host + "VORNEKA\\ROTAKEY.CBS",
+    }
+    fields.update(overrides)
+    record = (struct.pack("<H", 100) + text(fields["change_days"], 4) +
+              struct.pack("<hh", fields["com_port"], fields["text_log_on"]) +
+              text(fields["text_log_file"], 41) +
+              text(fields["message_area_path"], 41) +
+              struct.pack("<h", fields["message_log_on"]) +
+              text(fields["excluded_levels"], 41) +
+              text(fields["ascii_message_file"], 41) +
+              text(fields["ansi_message_file"], 41))
+    assert len(record) == 217
+    return record
