@@ -4,11 +4,14 @@ they fail."""
 
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tools"))
+from hostfiles import *  # noqa: E402,F401,F403  the file images
 
 BINARY = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 _failures = []
@@ -93,30 +96,3 @@ def run(args, env, keys=None, timeout=60, cwd=None):
     out = proc.stdout.read()
     proc.wait(timeout=timeout)
     return proc.returncode, out
-
-
-def config_record(host, **overrides):
-    """A 217-byte configuration record with the defaults for `host` (the
-    host path, ending in a backslash)."""
-    def text(value, width):
-        raw = value.encode("latin-1")[: width - 1]
-        return raw + b"\0" * (width - len(raw))
-    fields = {
-        "change_days": " 30", "com_port": 2, "text_log_on": 1,
-        "text_log_file": host + "VORNEKA\\ROTAKEY.LOG",
-        "message_area_path": host + "MSGS\\", "message_log_on": 1,
-        "excluded_levels": "0",
-        "ascii_message_file": host + "VORNEKA\\ROTAKEY.BBS",
-        "ansi_message_file": host + "VORNEKA\\ROTAKEY.CBS",
-    }
-    fields.update(overrides)
-    record = (struct.pack("<H", 100) + text(fields["change_days"], 4) +
-              struct.pack("<hh", fields["com_port"], fields["text_log_on"]) +
-              text(fields["text_log_file"], 41) +
-              text(fields["message_area_path"], 41) +
-              struct.pack("<h", fields["message_log_on"]) +
-              text(fields["excluded_levels"], 41) +
-              text(fields["ascii_message_file"], 41) +
-              text(fields["ansi_message_file"], 41))
-    assert len(record) == 217
-    return record

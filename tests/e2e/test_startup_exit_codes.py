@@ -5,7 +5,7 @@ file."""
 import os
 import stat
 
-from harness import (HostTree, check, clean_env, config_record, finish, run)
+from harness import HostTree, check, clean_env, config_record, finish, run
 
 # --help and --version touch no file, even with a host tree at hand.
 with HostTree() as tree:
