@@ -5,7 +5,7 @@
 #include "platform/text_screen.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 constexpr int FRAME_NONE   = -1;
 constexpr int FRAME_SINGLE = 1;
@@ -21,18 +21,33 @@ constexpr int ALIGN_LEFT   = 201;
 constexpr int ALIGN_CENTRE = 202;
 constexpr int ALIGN_RIGHT  = 203;
 
-struct TextWindow {
-        std::int16_t left   = 0; // x1
-        std::int16_t top    = 0; // y1
-        std::int16_t right  = 0; // x2, or x2 + 2 with a shadow
-        std::int16_t bottom = 0; // y2, or y2 + 1 with a shadow
-        std::vector<platform::Cell> image; // the window's own look
-        std::vector<platform::Cell> saved; // what lies underneath
-        std::int16_t shadow = 0;
+// Both buffers hold (W + 1) x (H + 1) cells for the W x H rectangle
+// left..right by top..bottom; only the first W x H are used. A window
+// without buffers (never created, creation failed, or destroyed) is never
+// drawn and never written through.
+struct TextWindow
+{
+        std::int16_t left   = 0;                 // x1
+        std::int16_t top    = 0;                 // y1
+        std::int16_t right  = 0;                 // x2, or x2 + 2 with a shadow
+        std::int16_t bottom = 0;                 // y2, or y2 + 1 with a shadow
+        std::unique_ptr<platform::Cell[]> image; // the window's own look
+        std::unique_ptr<platform::Cell[]> saved; // what lies underneath
+        std::int16_t shadow = 0;                 // the kind actually drawn
         std::int16_t frame  = FRAME_NONE;
         std::int16_t shown  = 0;
         std::int16_t mono   = 0; // 1 monochrome, 2 colour; 0 not created
 };
+
+// The frame's own corners x2 and y2, without the shadow.
+inline int win_frame_right(const TextWindow& w)
+{
+        return w.shadow != SHADOW_NONE ? w.right - 2 : w.right;
+}
+inline int win_frame_bottom(const TextWindow& w)
+{
+        return w.shadow != SHADOW_NONE ? w.bottom - 1 : w.bottom;
+}
 
 // Result 0 on success, 1 when the frame does not lie on the screen or a
 // buffer cannot be had. The screen is not changed.
@@ -46,9 +61,10 @@ void win_print(TextWindow& w, int align, int row, int background,
                int foreground, const char* text);
 void win_print_plain(TextWindow& w, int align, int row, int background,
                      int foreground, const char* text);
-[[gnu::format(printf, 6, 7)]] void win_printf(TextWindow& w, int align,
-                                              int row, int background,
-                                              int foreground,
+// The formatted text is never cut: it is handed whole to the line operation,
+// which clips it to the window.
+[[gnu::format(printf, 6, 7)]] void win_printf(TextWindow& w, int align, int row,
+                                              int background, int foreground,
                                               const char* format, ...);
 [[gnu::format(printf, 6, 7)]] void win_printf_plain(TextWindow& w, int align,
                                                     int row, int background,

@@ -1,7 +1,10 @@
 // The activity log and the report buffer.
 #pragma once
 
+#include "platform/clock.h"
+
 #include <string>
+#include <string_view>
 
 // Opens (creates or empties) the host path's VORNEKA\RKMSGLOG.TXT.
 void open_report_buffer();
@@ -14,3 +17,7 @@ void open_activity_log(const std::string& file_name);
 
 // Appends one time-stamped line to the activity log, when open.
 [[gnu::format(printf, 1, 2)]] void log_event(const char* format, ...);
+
+// One activity-log line for an event at `when`: month, day, years since
+// 1900, hour and minute, two blanks, the text, a newline.
+std::string log_line(const platform::LocalTime& when, std::string_view text);

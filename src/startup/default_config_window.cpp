@@ -1,0 +1,23 @@
+#include "startup/default_config_window.h"
+
+#include "screen/keys.h"
+#include "screen/window.h"
+
+void show_default_config_message()
+{
+        static constexpr const char* lines[] = {
+            "An Error Occured Reading",  "Your Configuration File",
+            "The Default Configuration", "Will Be Loaded. Press",
+            "ENTER To Edit The Config",
+        };
+        TextWindow window;
+        win_create(window, 22, 9, 58, 15, 4, 15, FRAME_SINGLE, SHADOW_DARK);
+        int row = 1;
+        for (const char* line : lines)
+                win_print(window, ALIGN_CENTRE, row++, 4, 14, line);
+        win_show(window);
+        // Any key goes on, as it always has; Enter is only what the sysop is
+        // told to press.
+        wait_for_key();
+        win_destroy(window);
+}

@@ -1,0 +1,175 @@
+#include "startup/notices.h"
+
+#include "platform/console.h"
+#include "platform/exit_request.h"
+#include "screen/window.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+namespace {
+
+constexpr int red    = 4;
+constexpr int yellow = 14;
+constexpr int white  = 15;
+
+constexpr int no_tone             = 0;
+constexpr int log_failed_pause_ms = 6500;
+constexpr int tone_step_ms        = 50;
+
+// One row of a notice: a fixed text, or the caller's text (null) shown
+// through the colour codes or character for character.
+enum class Shown { fixed, coded, plain };
+
+struct NoticeLine
+{
+        Shown shown;
+        const char* text;
+        int foreground;
+};
+
+struct Notice
+{
+        int code;
+        NoticeLine rows[3]; // window rows 1 to 3; a null fixed text is none
+        int tone_step;
+};
+
+constexpr Notice notices[] = {
+    {NOTICE_FIRST_CALL,
+     {{Shown::fixed, "Today Is The First Call For", white},
+      {Shown::coded, nullptr, yellow},
+      {Shown::fixed, "No Need To Change Passwords", white}},
+     no_tone},
+    {NOTICE_NO_GTPATH,
+     {{Shown::fixed, nullptr, 0},
+      {Shown::fixed, "GTPATH Environment Variable", white},
+      {Shown::fixed, "Has Not Been Set", white}},
+     50     },
+    {NOTICE_CANNOT_OPEN,
+     {{Shown::fixed, nullptr, 0},
+      {Shown::fixed, "Unable To Open", yellow},
+      {Shown::plain, nullptr, white}},
+     75     },
+    {NOTICE_NO_USER,
+     {{Shown::fixed, nullptr, 0},
+      {Shown::fixed, "Unable To Locate USER.CTL Entry For", yellow},
+      {Shown::coded, nullptr, white}},
+     100    },
+    {NOTICE_LOG_FAILED,
+     {{Shown::fixed, "Unable To Rotakey Log File", yellow},
+      {Shown::plain, nullptr, white},
+      {Shown::fixed, "Logging Will Not Be Activated This Session", yellow}},
+     75     },
+    {NOTICE_NO_HISTORY,
+     {{Shown::fixed, nullptr, 0},
+      {Shown::fixed, "Unable To Locate ROTAKEY.CTL Entry For", yellow},
+      {Shown::coded, nullptr, white}},
+     100    },
+};
+
+const Notice* find_notice(int code)
+{
+        for (const Notice& notice : notices)
+                if (notice.code == code)
+                        return &notice;
+        return nullptr;
+}
+
+// From 800 Hz down by the step while the frequency stays above it.
+void play_tone_sweep(int step)
+{
+        auto& speaker = platform::console();
+        for (int hertz = 800; hertz > step; hertz -= step) {
+                speaker.tone(hertz);
+                speaker.delay(tone_step_ms);
+        }
+        speaker.silence();
+}
+
+// Draws the notice and sounds its tones. The window is never hidden: it is
+// left on the screen for the sysop to read after the process has ended. A
+// code outside the table gets the bare window and no tone.
+void present_notice(const char* text, int code)
+{
+        const Notice* notice = find_notice(code);
+        TextWindow window;
+        win_create(window, 5, 10, 77, 15, red, white, FRAME_SINGLE,
+                   SHADOW_GREY);
+        if (text == nullptr)
+                text = "";
+        for (int row = 1; notice != nullptr && row <= 3; ++row) {
+                const NoticeLine& line = notice->rows[row - 1];
+                switch (line.shown) {
+                case Shown::fixed:
+                        if (line.text != nullptr)
+                                win_print(window, ALIGN_CENTRE, row, red,
+                                          line.foreground, line.text);
+                        break;
+                case Shown::coded:
+                        win_print(window, ALIGN_CENTRE, row, red,
+                                  line.foreground, text);
+                        break;
+                case Shown::plain:
+                        win_print_plain(window, ALIGN_CENTRE, row, red,
+                                        line.foreground, text);
+                        break;
+                }
+        }
+        win_show(window);
+        if (notice != nullptr && notice->tone_step != no_tone)
+                play_tone_sweep(notice->tone_step);
+}
+
+[[noreturn]] void show_ending_notice(const char* text, int code)
+{
+        present_notice(text, code);
+        end_process(code);
+}
+
+} // namespace
+
+void show_notice(const char* text, int code)
+{
+        if (code != NOTICE_LOG_FAILED)
+                show_ending_notice(text, code);
+        present_notice(text, code);
+        platform::console().delay(log_failed_pause_ms);
+}
+
+void fatal_trace_cannot_open(const std::string& file_name)
+{
+        log_event("*ERROR* Unable To Open %s", file_name.c_str());
+        report_line("\n Rotakey Detected A Fatal Error\n\n");
+        report_line(" Unable To Open %s\n\n", file_name.c_str());
+        report_line("\n     Sincerely,\n\n    ");
+        report_line("Rotakey 1.00");
+}
+
+void fatal_trace_cannot_locate(const std::string& name,
+                               const std::string& file_name)
+{
+        log_event("*ERROR* Unable To Locate %s in %s", name.c_str(),
+                  file_name.c_str());
+        report_line("\n Rotakey Detected A Fatal Error\n\n");
+        report_line(" Unable To Locate %s in %s\n\n", name.c_str(),
+                    file_name.c_str());
+        report_line("\n     Sincerely,\n\n    ");
+        report_line("Rotakey 1.00");
+}
+
+void fatal_cannot_open(const std::string& file_name)
+{
+        fatal_trace_cannot_open(file_name);
+        show_ending_notice(file_name.c_str(), NOTICE_CANNOT_OPEN);
+}
+
+void end_process(int code)
+{
+        throw platform::ExitRequest{code};
+}
+
+void end_caller_gone(const std::string& event)
+{
+        log_event("%s", event.c_str());
+        end_process(EXIT_CALLER_GONE);
+}
