@@ -1,0 +1,190 @@
+#include "ageing/history_record.h"
+
+#include "ageing/name_match.h"
+#include "ageing/user_record.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+#include "startup/config_file.h"
+#include "startup/notices.h"
+#include "startup/run_state.h"
+
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+// Opens the control file for reading and writing, created when missing;
+// makes VORNEKA and tries once more when the first open fails.
+DosFile open_control_file(const std::string& path)
+{
+        auto file =
+            DosFile::open(path, OpenMode::read_write_create, Transfer::binary);
+        if (!file) {
+                make_directory(run_state.host_path + "VORNEKA");
+                file = DosFile::open(path, OpenMode::read_write_create,
+                                     Transfer::binary);
+        }
+        if (!file)
+                fatal_cannot_open(path);
+        return std::move(*file);
+}
+
+// Where the search of the history records ended.
+struct HistorySearch
+{
+        std::optional<std::int64_t> found; // offset of the named record
+        std::int64_t after_last = 0;       // offset after the last whole record
+};
+
+// Reads the history records until one is named `name`. A piece shorter
+// than a record at the end is no record; a read that fails ends the process.
+HistorySearch seek_history(DosFile& file, const std::string& path,
+                           const std::string& name, HistoryRecord& record)
+{
+        HistorySearch search;
+        search.after_last = history_record::first;
+        file.seek(search.after_last);
+        HistoryBytes bytes{};
+        while (!file.at_end()) {
+                if (!file.read_exact(bytes.data(), bytes.size())) {
+                        if (file.failed())
+                                fatal_cannot_open(path);
+                        break;
+                }
+                record = decode_history(bytes);
+                if (names_match(field_text(record.name), name)) {
+                        search.found = search.after_last;
+                        break;
+                }
+                search.after_last = file.tell();
+        }
+        return search;
+}
+
+void write_at(DosFile& file, const std::string& path, std::int64_t offset,
+              const HistoryRecord& record)
+{
+        const HistoryBytes bytes = encode_history(record);
+        if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()))
+                fatal_cannot_open(path);
+}
+
+// A copy of a zero-padded text, cut to fit.
+template <std::size_t N>
+TextField<N> padded(const std::string& text)
+{
+        TextField<N> field{};
+        std::copy_n(text.begin(), std::min(text.size(), N), field.begin());
+        return field;
+}
+
+} // namespace
+
+HistoryBytes encode_history(const HistoryRecord& r)
+{
+        namespace at = history_record;
+        HistoryBytes b{};
+        put_field(b.data(), at::name, r.name);
+        put_field(b.data(), at::password_1, r.password_1);
+        put_le32(b.data() + at::set_on_1,
+                 static_cast<std::uint32_t>(r.set_on_1));
+        put_field(b.data(), at::password_2, r.password_2);
+        put_le32(b.data() + at::set_on_2,
+                 static_cast<std::uint32_t>(r.set_on_2));
+        put_field(b.data(), at::password_3, r.password_3);
+        put_le32(b.data() + at::set_on_3,
+                 static_cast<std::uint32_t>(r.set_on_3));
+        put_le32(b.data() + at::last_change,
+                 static_cast<std::uint32_t>(r.last_change));
+        return b;
+}
+
+HistoryRecord decode_history(const HistoryBytes& b)
+{
+        namespace at = history_record;
+        HistoryRecord r;
+        get_field(b.data(), at::name, r.name);
+        get_field(b.data(), at::password_1, r.password_1);
+        r.set_on_1 =
+            static_cast<std::int32_t>(get_le32(b.data() + at::set_on_1));
+        get_field(b.data(), at::password_2, r.password_2);
+        r.set_on_2 =
+            static_cast<std::int32_t>(get_le32(b.data() + at::set_on_2));
+        get_field(b.data(), at::password_3, r.password_3);
+        r.set_on_3 =
+            static_cast<std::int32_t>(get_le32(b.data() + at::set_on_3));
+        r.last_change =
+            static_cast<std::int32_t>(get_le32(b.data() + at::last_change));
+        return r;
+}
+
+std::int32_t to_record_time(std::int64_t seconds)
+{
+        // The DOS time value is 32 bits wide; from 2038 on it wraps.
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
+}
+
+int find_or_create_history(const UserRecord& user, HistoryRecord& history)
+{
+        const std::string path = control_file_path();
+        const std::string name = field_text(user.name);
+        DosFile file           = open_control_file(path);
+        // Without its configuration record the file is not the one the run
+        // was started with; a history record behind a gap of zero bytes
+        // would make it a foreign file to every later start.
+        if (file.size().value_or(0) < std::int64_t{history_record::first})
+                fatal_cannot_open(path);
+
+        const HistorySearch search = seek_history(file, path, name, history);
+        if (search.found)
+                return 0;
+
+        const std::int32_t now = to_record_time(wall_clock_now());
+        // A slot holds at most 20 characters and always its zero byte.
+        const std::string password = field_text(user.password).substr(0, 20);
+        history                    = HistoryRecord{};
+        history.name               = padded<31>(name);
+        history.password_1         = padded<21>(password);
+        history.password_2         = history.password_1;
+        history.password_3         = history.password_1;
+        history.set_on_1           = now;
+        history.set_on_2           = now;
+        history.set_on_3           = now;
+        history.last_change        = now;
+
+        // Until a change is confirmed the record on disk says none was ever
+        // made, so a caller who leaves before confirming is asked again.
+        HistoryRecord unchanged = history;
+        unchanged.last_change   = 0;
+        write_at(file, path, search.after_last, unchanged);
+        return -2;
+}
+
+void record_password_change(HistoryRecord& history,
+                            std::string_view new_password, std::int64_t now)
+{
+        const std::int32_t at = to_record_time(now);
+        set_field_text(history.password_3, field_text(history.password_2));
+        history.set_on_3 = history.set_on_2;
+        set_field_text(history.password_2, field_text(history.password_1));
+        history.set_on_2 = history.set_on_1;
+        set_field_text(history.password_1, new_password);
+        history.set_on_1    = at;
+        history.last_change = at;
+}
+
+void write_history_record(const UserRecord& user, const HistoryRecord& history)
+{
+        const std::string path = control_file_path();
+        const std::string name = field_text(user.name);
+        DosFile file           = open_control_file(path);
+        HistoryRecord on_disk;
+        const HistorySearch search = seek_history(file, path, name, on_disk);
+        if (!search.found) {
+                fatal_trace_cannot_locate(name, path);
+                show_notice(name.c_str(), NOTICE_NO_HISTORY);
+                return;
+        }
+        write_at(file, path, *search.found, history);
+}

@@ -1,0 +1,106 @@
+#include "ageing/user_record.h"
+
+#include "ageing/name_match.h"
+#include "platform/dos_file.h"
+#include "startup/notices.h"
+#include "startup/run_state.h"
+
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+std::string user_file_path()
+{
+        return run_state.host_path + "USER.CTL";
+}
+
+// Reads records from the file position on until one is named `name`, and
+// gives the offset of that record. A piece shorter than a record at the end
+// is no record; a read that fails ends the process.
+std::optional<std::int64_t> seek_user(DosFile& file, const std::string& path,
+                                      const std::string& name,
+                                      UserRecord& record)
+{
+        UserBytes bytes{};
+        while (!file.at_end()) {
+                const std::int64_t start = file.tell();
+                if (!file.read_exact(bytes.data(), bytes.size())) {
+                        if (file.failed())
+                                fatal_cannot_open(path);
+                        break;
+                }
+                record = decode_user(bytes);
+                if (names_match(field_text(record.name), name))
+                        return start;
+        }
+        return std::nullopt;
+}
+
+} // namespace
+
+UserBytes encode_user(const UserRecord& r)
+{
+        namespace at = user_record;
+        UserBytes b{};
+        b[at::head] = r.head;
+        put_field(b.data(), at::name, r.name);
+        put_field(b.data(), at::first_call_date, r.first_call_date);
+        put_field(b.data(), at::h_text, r.h_text);
+        put_field(b.data(), at::password, r.password);
+        b[at::access_level] = static_cast<std::uint8_t>(r.access_level);
+        std::copy(r.tail.begin(), r.tail.end(), b.begin() + at::tail);
+        return b;
+}
+
+UserRecord decode_user(const UserBytes& b)
+{
+        namespace at = user_record;
+        UserRecord r;
+        r.head = b[at::head];
+        get_field(b.data(), at::name, r.name);
+        get_field(b.data(), at::first_call_date, r.first_call_date);
+        get_field(b.data(), at::h_text, r.h_text);
+        get_field(b.data(), at::password, r.password);
+        r.access_level = static_cast<char>(b[at::access_level]);
+        std::copy_n(b.begin() + at::tail, r.tail.size(), r.tail.begin());
+        return r;
+}
+
+int find_user_record(const std::string& caller_name, UserRecord& record)
+{
+        const std::string path = user_file_path();
+        auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
+        if (!file)
+                fatal_cannot_open(path);
+        if (const auto start = seek_user(*file, path, caller_name, record))
+                return static_cast<int>(*start /
+                                        std::int64_t{user_record::size}) +
+                       1;
+        fatal_trace_cannot_locate(caller_name, path);
+        return -2;
+}
+
+void write_user_record(const UserRecord& record)
+{
+        const std::string path = user_file_path();
+        const std::string name = field_text(record.name);
+        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
+        if (!file)
+                fatal_cannot_open(path);
+        UserRecord on_disk;
+        const auto start = seek_user(*file, path, name, on_disk);
+        if (!start) {
+                fatal_trace_cannot_locate(name, path);
+                show_notice(name.c_str(), NOTICE_NO_USER);
+                return;
+        }
+        // The password's text and its zero byte, and nothing else of the
+        // record: the host may have changed the rest meanwhile.
+        const std::string password =
+            field_text(record.password).substr(0, record.password.size() - 1);
+        if (!file->seek(*start + std::int64_t{user_record::password}) ||
+            !file->write(password.c_str(), password.size() + 1))
+                fatal_cannot_open(path);
+}

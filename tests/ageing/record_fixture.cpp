@@ -1,0 +1,56 @@
+#include "record_fixture.h"
+
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+#include <regex>
+#include <sstream>
+
+namespace ageing_test {
+
+void RecordTest::SetUp()
+{
+        tree.make_dir("VORNEKA");
+        // An existing log gets no start line, so only the run's lines show.
+        tree.write("VORNEKA/ROTAKEY.LOG", "", 0600);
+        open_activity_log(dos_path("VORNEKA\\ROTAKEY.LOG"));
+        open_report_buffer();
+        ASSERT_TRUE(run_state.log_enabled);
+        ASSERT_TRUE(run_state.report_enabled);
+}
+
+std::string RecordTest::dos_path(const std::string& relative)
+{
+        return run_state.host_path + relative;
+}
+
+std::vector<std::string> RecordTest::log_events() const
+{
+        static const std::regex line(R"(\d{1,2}-\d\d-\d+ \d\d:\d\d  (.*)\r)");
+        std::vector<std::string> events;
+        std::istringstream in(tree.read("VORNEKA/ROTAKEY.LOG"));
+        std::string text;
+        while (std::getline(in, text)) {
+                std::smatch match;
+                if (std::regex_match(text, match, line))
+                        events.push_back(match[1]);
+                else
+                        ADD_FAILURE() << "log line: " << text;
+        }
+        return events;
+}
+
+std::string RecordTest::report() const
+{
+        std::string text = tree.read("VORNEKA/RKMSGLOG.TXT");
+        std::erase(text, '\r');
+        return text;
+}
+
+std::string RecordTest::fatal_report(const std::string& detail)
+{
+        return " \n Rotakey Detected A Fatal Error\n\n " + detail +
+               " \n     Sincerely,\n\n     Rotakey 1.00";
+}
+
+} // namespace ageing_test

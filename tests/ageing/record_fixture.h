@@ -1,0 +1,50 @@
+// A host tree with the activity log and the report buffer open, for the
+// operations on the caller's records and their fatal stops.
+#pragma once
+
+#include "fakes/fake_console.h"
+#include "fakes/host_tree.h"
+#include "platform/exit_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ageing_test {
+
+class RecordTest : public ::testing::Test
+{
+protected:
+        void SetUp() override;
+
+        // The DOS path of a file in the host tree, as the system spells it.
+        static std::string dos_path(const std::string& relative);
+
+        // The event texts of the activity log, each line's time stamp
+        // checked and dropped.
+        std::vector<std::string> log_events() const;
+
+        // The report buffer with its line ends as LF.
+        std::string report() const;
+
+        // The four report lines of a fatal stop around its detail text.
+        static std::string fatal_report(const std::string& detail);
+
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+};
+
+// The exit code with which `run` ends the process, or -1 when it returns.
+template <class Run>
+int exit_code_of(Run&& run)
+{
+        try {
+                run();
+        } catch (const platform::ExitRequest& request) {
+                return request.code;
+        }
+        return -1;
+}
+
+} // namespace ageing_test
