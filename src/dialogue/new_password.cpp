@@ -1,0 +1,145 @@
+#include "dialogue/new_password.h"
+
+#include "ageing/caller_info.h"
+#include "ageing/history_record.h"
+#include "ageing/name_match.h"
+#include "ageing/user_record.h"
+#include "dialogue/line_input.h"
+#include "dialogue/notice_stop.h"
+#include "dialogue/password_texts.h"
+#include "dialogue/serial_io.h"
+#include "dialogue/template_message.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "startup/config_file.h"
+#include "startup/config_record.h"
+#include "startup/text_case.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+using platform::field_text;
+
+namespace {
+
+constexpr std::size_t SHORTEST_PASSWORD = 4;
+
+// Whether the control file, from its first history record on, holds one of
+// the user's name.
+bool holds_history_of(platform::DosFile& file, const UserRecord& user)
+{
+        const std::string name = field_text(user.name);
+        if (!file.seek(history_record::first))
+                return false;
+        HistoryBytes bytes{};
+        while (file.read_exact(bytes.data(), bytes.size()))
+                if (names_match(field_text(decode_history(bytes).name), name))
+                        return true;
+        return false;
+}
+
+// Letters compared without regard to case.
+bool same_password(std::string_view a, std::string_view b)
+{
+        return std::equal(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](char x, char y) { return to_upper(x) == to_upper(y); });
+}
+
+std::string entry_text(const LineBuffer& entry)
+{
+        return std::string(entry.data());
+}
+
+// The reuse text for a remembered password, dated month-day-year.
+std::string reuse_text(const PasswordTexts& texts, int slot,
+                       std::int32_t set_on)
+{
+        const platform::LocalTime t = platform::local_time(set_on);
+        return std::string(texts.reuse_before_date) + std::to_string(t.month) +
+               '-' + std::to_string(t.day) + '-' +
+               std::to_string(t.year_since_1900 + 1900) +
+               (slot == 3 ? texts.reuse_after_date_3 : texts.reuse_after_date);
+}
+
+// The reuse text when `entry` is one of the remembered passwords, checked
+// from the newest to the oldest; empty when it is none of them.
+std::string reuse_refusal(const PasswordTexts& texts, const std::string& entry,
+                          const HistoryRecord& history)
+{
+        const struct
+        {
+                const platform::TextField<21>& password;
+                std::int32_t set_on;
+        } slots[] = {
+            {history.password_1, history.set_on_1},
+            {history.password_2, history.set_on_2},
+            {history.password_3, history.set_on_3}
+        };
+        for (int slot = 1; slot <= 3; ++slot)
+                if (same_password(entry, field_text(slots[slot - 1].password)))
+                        return reuse_text(texts, slot, slots[slot - 1].set_on);
+        return std::string();
+}
+
+DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
+                      const HistoryRecord& history)
+{
+        LineBuffer entry;
+        show_text(texts.first_prompt);
+        read_line(entry);
+        const std::string typed = entry_text(entry);
+        if (typed.size() < SHORTEST_PASSWORD) {
+                show_text(texts.too_short);
+                return DialogueState::ASK_NEW;
+        }
+        if (const std::string refusal = reuse_refusal(texts, typed, history);
+            !refusal.empty()) {
+                show_text(refusal);
+                return DialogueState::ASK_NEW;
+        }
+        platform::set_field_text(user.password, typed);
+        return DialogueState::ASK_AGAIN;
+}
+
+DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
+{
+        LineBuffer entry;
+        show_text(texts.second_prompt);
+        read_line(entry);
+        if (same_password(entry_text(entry), field_text(user.password)))
+                return DialogueState::CONFIRMED;
+        platform::console().write_stdout(texts.mismatch_screen);
+        line_put_string(texts.mismatch_line);
+        return DialogueState::ASK_NEW;
+}
+
+} // namespace
+
+PasswordDialogue enter_new_password(const ConfigRecord& config,
+                                    const CallerInfo& caller, UserRecord& user,
+                                    const HistoryRecord& history)
+{
+        // Held open, deny-none as everywhere, until the dialogue ends.
+        const std::string path = control_file_path();
+        auto control =
+            platform::DosFile::open(path, platform::OpenMode::read_write_create,
+                                    platform::Transfer::binary);
+        if (!control)
+                stop_cannot_open(path);
+        if (!holds_history_of(*control, user))
+                return PasswordDialogue::no_history;
+
+        show_template(config, caller, user, history);
+        const PasswordTexts& texts =
+            caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+        DialogueState state = DialogueState::ASK_NEW;
+        while (state != DialogueState::CONFIRMED)
+                state = state == DialogueState::ASK_NEW
+                            ? ask_new(texts, user, history)
+                            : ask_again(texts, user);
+        flush_line();
+        return PasswordDialogue::confirmed;
+}

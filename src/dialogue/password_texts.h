@@ -1,0 +1,41 @@
+// What the new-password dialogue says to the caller, in the ANSI colour set
+// and the plain one. The texts are the system's own, spelling included.
+#pragma once
+
+struct PasswordTexts
+{
+        const char* first_prompt;
+        const char* too_short;
+        // The reuse text is split around its date (month-day-year).
+        const char* reuse_before_date;
+        const char* reuse_after_date;   // password_1 and password_2
+        const char* reuse_after_date_3; // password_3
+        const char* second_prompt;
+        // The mismatch text has two blanks after the '!' on the local
+        // screen and one on the caller's line.
+        const char* mismatch_screen;
+        const char* mismatch_line;
+};
+
+inline constexpr PasswordTexts ANSI_TEXTS = {
+    "\x1b[1;37mEnter New Password:(4 - 20 Characters) :\x1b[1;36m",
+    "\x1b[1;31mPassword is too short!  Must be \x1b[37m4 - 20\x1b[31m "
+    "characters.\n",
+    "\n\x1b[1;31mI'm Sorry You Used This Password On \x1b[37m",
+    "\x1b[31m, Please Select A Different One.\n\n",
+    "\x1b[31m, Please Select A Different One.\n\n",
+    "\x1b[1;37mAgain For Password Verification Please :\x1b[1;36m",
+    "\x1b[1;31mPasswords Don't Match!  Please Try Again.\n",
+    "\x1b[1;31mPasswords Don't Match! Please Try Again.\n",
+};
+
+inline constexpr PasswordTexts PLAIN_TEXTS = {
+    "Enter New Password:(4 - 20 Characters) :",
+    "Password is too short!  Must be 4 - 20 characters.\n",
+    "\nI'm Sorry You Used This Password On ",
+    ", Please Select A Different One.\n\n",
+    ", Pleae Select A Different One.\n\n",
+    "Again For Password Verification Please :",
+    "Passwords Don't Match!  Please Try Again.\n",
+    "Passwords Don't Match! Please Try Again.\n",
+};

@@ -1,0 +1,128 @@
+#include "dialogue/serial_io.h"
+
+#include "platform/console.h"
+#include "platform/uart.h"
+#include "startup/notices.h"
+#include "startup/run_state.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char LF = '\n';
+constexpr char CR = '\r';
+
+bool is_local()
+{
+        return run_state.is_local != 0;
+}
+
+std::uint16_t port(std::uint16_t offset)
+{
+        return static_cast<std::uint16_t>(run_state.uart_base + offset);
+}
+
+// The UART has no way to say that the line behind it is gone, so the stand
+// in is asked after each access. A received byte is never lost to this:
+// a dropped line counts as dropped only once nothing is left to read.
+void check_line()
+{
+        switch (platform::uart().fault()) {
+        case platform::LineFault::none:
+                return;
+        case platform::LineFault::cannot_open:
+                fatal_cannot_open(platform::uart().line_name());
+        case platform::LineFault::dropped:
+                end_caller_gone("*ERROR* Caller Connection Lost");
+        }
+}
+
+std::uint8_t line_status()
+{
+        const std::uint8_t status =
+            platform::uart().read_port(port(platform::UART_LINE_STATUS));
+        check_line();
+        return status;
+}
+
+// Every byte waits for the transmitter, the CR after a LF included.
+void transmit(char byte)
+{
+        while (!uart_tx_empty()) {
+        }
+        platform::uart().write_port(port(platform::UART_DATA),
+                                    static_cast<std::uint8_t>(byte));
+        check_line();
+}
+
+} // namespace
+
+int uart_data_ready()
+{
+        if (is_local())
+                return 0;
+        return line_status() & platform::LSR_DATA_READY;
+}
+
+int uart_tx_empty()
+{
+        if (is_local())
+                return 0;
+        return line_status() & platform::LSR_TX_EMPTY;
+}
+
+int uart_read_data()
+{
+        if (is_local())
+                return 0xFF;
+        return platform::uart().read_port(port(platform::UART_DATA));
+}
+
+int line_get_char()
+{
+        if (is_local() || !uart_data_ready())
+                return -1;
+        return uart_read_data();
+}
+
+void line_put_char(char byte)
+{
+        if (is_local())
+                return;
+        transmit(byte);
+        if (byte == LF)
+                transmit(CR);
+}
+
+void line_put_string(std::string_view text)
+{
+        if (is_local())
+                return;
+        for (const char byte : text) {
+                if (byte == '\0')
+                        return;
+                line_put_char(byte);
+                if (byte == LF)
+                        line_put_char(CR);
+        }
+}
+
+int local_get_key()
+{
+        platform::Console& keyboard = platform::console();
+        if (!keyboard.key_waiting())
+                return -1;
+        return keyboard.read_char();
+}
+
+void show_text(std::string_view text)
+{
+        platform::console().write_stdout(text);
+        line_put_string(text);
+}
+
+void flush_line()
+{
+        if (!is_local())
+                platform::uart().flush();
+}

@@ -1,0 +1,209 @@
+#include "platform/caller_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t read_chunk = 4096;
+
+// The terminal to put back when a signal ends the process. The settings are
+// stored before the descriptor is published, and the descriptor withdrawn
+// before the settings go, so the handler never sees half of them.
+std::atomic<int> signal_fd{-1};
+termios signal_settings{};
+
+// Raw byte passing: no echo, no line editing, no CR/LF translation, no
+// software flow control, no signals. c_cflag is left alone: the speed, the
+// data format and the modem lines stay as the host set them.
+void make_raw(termios& t)
+{
+        t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP |
+                                            INLCR | IGNCR | ICRNL | IXON |
+                                            IXOFF | IXANY | IMAXBEL);
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        t.c_lflag &=
+            ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+        t.c_cc[VMIN]  = 1;
+        t.c_cc[VTIME] = 0;
+}
+
+constexpr std::string_view fd_prefix = "fd:";
+
+// The N of "fd:N": a plain decimal number.
+std::optional<int> parse_fd(std::string_view digits)
+{
+        if (digits.empty())
+                return std::nullopt;
+        long value = 0;
+        for (const char c : digits) {
+                if (c < '0' || c > '9')
+                        return std::nullopt;
+                value = value * 10 + (c - '0');
+                if (value > INT_MAX)
+                        return std::nullopt;
+        }
+        return static_cast<int>(value);
+}
+
+int open_path(const std::string& path)
+{
+        // O_NONBLOCK keeps the open from waiting for a modem's carrier; the
+        // descriptor is ours, so it stays non-blocking and writes wait in
+        // poll instead.
+        int fd;
+        do {
+                fd = ::open(path.c_str(),
+                            O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+}
+
+} // namespace
+
+std::string default_line_device(std::uint16_t base)
+{
+        switch (base) {
+        case 0x3F8:
+                return "/dev/ttyS0";
+        case 0x2F8:
+                return "/dev/ttyS1";
+        case 0x3E8:
+                return "/dev/ttyS2";
+        case 0x2E8:
+                return "/dev/ttyS3";
+        default:
+                return "/dev/ttyS1";
+        }
+}
+
+std::optional<CallerLine> CallerLine::open(const std::string& name)
+{
+        int fd     = -1;
+        bool owned = false;
+        if (name.compare(0, fd_prefix.size(), fd_prefix) == 0) {
+                const auto handed =
+                    parse_fd(std::string_view(name).substr(fd_prefix.size()));
+                const int flags = handed ? ::fcntl(*handed, F_GETFL) : -1;
+                if (flags < 0 || (flags & O_ACCMODE) != O_RDWR)
+                        return std::nullopt;
+                fd = *handed;
+        } else {
+                fd = open_path(name);
+                if (fd < 0)
+                        return std::nullopt;
+                owned = true;
+        }
+        struct stat info
+        {
+        };
+        const bool socket = ::fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
+        CallerLine line(fd, owned, socket);
+
+        termios settings{};
+        if (!socket && ::isatty(fd) && ::tcgetattr(fd, &settings) == 0) {
+                line.saved_     = settings;
+                signal_settings = settings;
+                signal_fd.store(fd);
+                make_raw(settings);
+                ::tcsetattr(fd, TCSANOW, &settings);
+        }
+        return line;
+}
+
+CallerLine::CallerLine(int fd, bool owned, bool socket)
+    : fd_(fd), owned_(owned), socket_(socket)
+{
+}
+
+CallerLine::CallerLine(CallerLine&& other) noexcept
+    : fd_(other.fd_), owned_(other.owned_), socket_(other.socket_),
+      saved_(other.saved_)
+{
+        other.fd_    = -1;
+        other.owned_ = false;
+        other.saved_.reset();
+}
+
+CallerLine::~CallerLine()
+{
+        if (saved_) {
+                signal_fd.store(-1);
+                ::tcsetattr(fd_, TCSANOW, &*saved_);
+        }
+        if (owned_)
+                ::close(fd_);
+}
+
+bool CallerLine::read_available(std::string& into)
+{
+        pollfd p{fd_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready < 0)
+                return errno == EINTR;
+        if (ready == 0)
+                return true;
+        if (p.revents & POLLNVAL)
+                return false;
+        // A hang-up or error shows as a read of nothing or a failed read,
+        // after whatever arrived before it.
+        char buffer[read_chunk];
+        const ssize_t got =
+            socket_ ? ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)
+                    : ::read(fd_, buffer, sizeof buffer);
+        if (got > 0) {
+                into.append(buffer, static_cast<std::size_t>(got));
+                return true;
+        }
+        if (got < 0 &&
+            (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                return true;
+        return false;
+}
+
+bool CallerLine::write_all(std::string_view bytes, int stall_ms)
+{
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+                const char* data       = bytes.data() + done;
+                const std::size_t left = bytes.size() - done;
+                // MSG_NOSIGNAL: a caller who closed the socket must not kill
+                // the process with SIGPIPE.
+                const ssize_t put =
+                    socket_
+                        ? ::send(fd_, data, left, MSG_NOSIGNAL | MSG_DONTWAIT)
+                        : ::write(fd_, data, left);
+                if (put > 0) {
+                        done += static_cast<std::size_t>(put);
+                        continue;
+                }
+                if (put < 0 && errno == EINTR)
+                        continue;
+                if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                        return false;
+                pollfd p{fd_, POLLOUT, 0};
+                const int ready = ::poll(&p, 1, stall_ms);
+                if (ready < 0 && errno == EINTR)
+                        continue;
+                if (ready <= 0 || !(p.revents & POLLOUT))
+                        return false;
+        }
+        return true;
+}
+
+void restore_line_settings_for_signal() noexcept
+{
+        const int fd = signal_fd.load();
+        if (fd >= 0)
+                ::tcsetattr(fd, TCSANOW, &signal_settings);
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+// The descriptor behind the caller's UART: a serial device or
+// pseudo-terminal opened by path, or a descriptor handed over by the host
+// ("fd:N", a serial line or a socket).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <termios.h>
+
+namespace platform {
+
+// The line of the UART at `base` when ROTAKEY_LINE is not set: the Linux
+// device of its COM port (3F8h COM1 /dev/ttyS0, 2F8h COM2 /dev/ttyS1, 3E8h
+// COM3, 2E8h COM4).
+std::string default_line_device(std::uint16_t base);
+
+class CallerLine
+{
+public:
+        // Opens a path read-write, never as the controlling terminal, or
+        // takes over "fd:N". A terminal is switched to raw byte passing with
+        // its speed and data format left alone.
+        static std::optional<CallerLine> open(const std::string& name);
+
+        CallerLine(CallerLine&& other) noexcept;
+        CallerLine& operator=(CallerLine&&) = delete;
+        CallerLine(const CallerLine&)       = delete;
+        ~CallerLine(); // the terminal settings as found; a path is closed
+
+        int fd() const { return fd_; }
+
+        // Appends what has arrived, without waiting. False once the line
+        // has dropped (hang-up, end of stream, I/O error); what arrived
+        // before that is still appended.
+        bool read_available(std::string& into);
+
+        // Sends all bytes, waiting while the line takes no more, but for at
+        // most `stall_ms` at a time (-1 for no limit). False when the line
+        // dropped or stalled for longer.
+        bool write_all(std::string_view bytes, int stall_ms);
+
+private:
+        CallerLine(int fd, bool owned, bool socket);
+
+        int fd_      = -1;
+        bool owned_  = false; // opened by path: ours to close
+        bool socket_ = false;
+        std::optional<termios> saved_; // a terminal's settings as found
+};
+
+// Puts the line's terminal settings back from a signal handler, before the
+// process dies of the signal. Async-signal-safe.
+void restore_line_settings_for_signal() noexcept;
+
+} // namespace platform

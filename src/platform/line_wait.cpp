@@ -1,0 +1,59 @@
+#include "platform/line_wait.h"
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+// The longest single sleep. Any input wakes the poll at once; the slice only
+// lets a keyboard decoder that holds a lone Esc byte, and only time can
+// settle, hand it over within a second.
+constexpr int longest_sleep_ms = 1000;
+
+constexpr int default_idle_seconds = 300;
+// Kept so that the limit in milliseconds fits an int.
+constexpr long longest_idle_seconds = 2'000'000;
+
+} // namespace
+
+int wait_for_descriptors(int line_fd, int key_fd, int timeout_ms)
+{
+        pollfd fds[2];
+        nfds_t count = 0;
+        for (const int fd : {line_fd, key_fd})
+                if (fd >= 0)
+                        fds[count++] = pollfd{fd, POLLIN, 0};
+        const int slice_ms       = timeout_ms < 0
+                                       ? longest_sleep_ms
+                                       : std::min(timeout_ms, longest_sleep_ms);
+        const std::int64_t start = monotonic_ms();
+        if (::poll(fds, count, slice_ms) < 0 && errno != EINTR)
+                // A poll that cannot run must not turn the wait into a spin.
+                sleep_ms(slice_ms);
+        return static_cast<int>(monotonic_ms() - start);
+}
+
+int idle_limit_seconds()
+{
+        const auto value = get_env("ROTAKEY_IDLE_SECONDS");
+        if (!value || value->empty())
+                return default_idle_seconds;
+        long seconds = 0;
+        for (const char c : *value) {
+                if (c < '0' || c > '9')
+                        return default_idle_seconds;
+                seconds = seconds * 10 + (c - '0');
+                if (seconds > longest_idle_seconds)
+                        return default_idle_seconds;
+        }
+        return static_cast<int>(seconds);
+}
+
+} // namespace platform

@@ -1,0 +1,145 @@
+#include "platform/telnet_filter.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t CR  = 0x0D;
+constexpr std::uint8_t LF  = 0x0A;
+constexpr std::uint8_t NUL = 0x00;
+
+bool we_support(std::uint8_t option)
+{
+        return option == telnet::OPTION_BINARY ||
+               option == telnet::OPTION_ECHO || option == telnet::OPTION_SGA;
+}
+
+// The client may send binary and leave out go-ahead; its echo is refused,
+// since the server echoes.
+bool they_may(std::uint8_t option)
+{
+        return option == telnet::OPTION_BINARY || option == telnet::OPTION_SGA;
+}
+
+void append_command(std::string& out, std::uint8_t verb, std::uint8_t option)
+{
+        out += static_cast<char>(telnet::IAC);
+        out += static_cast<char>(verb);
+        out += static_cast<char>(option);
+}
+
+} // namespace
+
+std::string TelnetFilter::opening()
+{
+        std::string out;
+        for (const std::uint8_t option :
+             {telnet::OPTION_ECHO, telnet::OPTION_SGA, telnet::OPTION_BINARY}) {
+                ours_[option] = Option::want_yes;
+                append_command(out, telnet::WILL, option);
+        }
+        theirs_[telnet::OPTION_BINARY] = Option::want_yes;
+        append_command(out, telnet::DO, telnet::OPTION_BINARY);
+        return out;
+}
+
+void TelnetFilter::encode(std::uint8_t byte, std::string& wire)
+{
+        if (byte == telnet::IAC)
+                wire += static_cast<char>(telnet::IAC);
+        wire += static_cast<char>(byte);
+}
+
+void TelnetFilter::receive(std::uint8_t byte, std::string& typed,
+                           std::string& reply)
+{
+        switch (parse_) {
+        case Parse::data:
+                if (byte == telnet::IAC) {
+                        parse_ = Parse::command;
+                } else if (after_cr_ && (byte == LF || byte == NUL)) {
+                        after_cr_ = false;
+                } else {
+                        typed += static_cast<char>(byte);
+                        after_cr_ = byte == CR;
+                }
+                return;
+        case Parse::command:
+                command(byte, typed);
+                return;
+        case Parse::option:
+                negotiate(verb_, byte, reply);
+                parse_ = Parse::data;
+                return;
+        case Parse::subnegotiation:
+                if (byte == telnet::IAC)
+                        parse_ = Parse::subnegotiation_iac;
+                return;
+        case Parse::subnegotiation_iac:
+                // IAC IAC is a data byte of the subnegotiation; IAC SE ends
+                // it; any other command ends a subnegotiation that the client
+                // never closed, and is taken as that command.
+                if (byte == telnet::IAC)
+                        parse_ = Parse::subnegotiation;
+                else if (byte == telnet::SE)
+                        parse_ = Parse::data;
+                else
+                        command(byte, typed);
+                return;
+        }
+}
+
+void TelnetFilter::command(std::uint8_t byte, std::string& typed)
+{
+        switch (byte) {
+        case telnet::IAC:
+                typed += static_cast<char>(telnet::IAC);
+                after_cr_ = false;
+                parse_    = Parse::data;
+                return;
+        case telnet::WILL:
+        case telnet::WONT:
+        case telnet::DO:
+        case telnet::DONT:
+                verb_  = byte;
+                parse_ = Parse::option;
+                return;
+        case telnet::SB:
+                parse_ = Parse::subnegotiation;
+                return;
+        default:
+                // NOP, go-ahead, break, interrupt and the rest mean nothing
+                // to a password prompt.
+                parse_ = Parse::data;
+                return;
+        }
+}
+
+void TelnetFilter::negotiate(std::uint8_t verb, std::uint8_t option,
+                             std::string& reply)
+{
+        const bool about_us       = verb == telnet::DO || verb == telnet::DONT;
+        const bool enable         = verb == telnet::DO || verb == telnet::WILL;
+        Option& state             = about_us ? ours_[option] : theirs_[option];
+        const std::uint8_t agree  = about_us ? telnet::WILL : telnet::DO;
+        const std::uint8_t refuse = about_us ? telnet::WONT : telnet::DONT;
+        const bool supported = about_us ? we_support(option) : they_may(option);
+
+        if (enable) {
+                if (state == Option::want_yes) {
+                        state = Option::yes;
+                } else if (state == Option::no) {
+                        if (supported) {
+                                state = Option::yes;
+                                append_command(reply, agree, option);
+                        } else {
+                                append_command(reply, refuse, option);
+                        }
+                }
+        } else {
+                if (state == Option::yes)
+                        append_command(reply, refuse, option);
+                state = Option::no;
+        }
+}
+
+} // namespace platform
