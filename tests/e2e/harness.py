@@ -67,6 +67,12 @@ def clean_env(**settings):
     """A small, fixed environment: nothing of the developer's leaks in."""
     env = {"PATH": "/usr/bin:/bin", "HOME": "/tmp", "TZ": "UTC",
            "LANG": "C.UTF-8", "ROTAKEY_IDLE_SECONDS": "300"}
+    # A sanitizer build keeps its options; faketime's preload comes before
+    # the sanitizer runtime, which it must be told to accept.
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     for key, value in settings.items():
         if value is None:
             env.pop(key, None)
@@ -75,11 +81,15 @@ def clean_env(**settings):
     return env
 
 
-def run(args, env, keys=None, timeout=60, cwd=None):
+def run(args, env, keys=None, timeout=60, cwd=None, at=None):
     """Runs the program headless with the keys given as a list of byte
     strings, fed one by one with a pause between them (so that Esc is a
-    lone Esc). Returns (exit code, stdout bytes)."""
-    proc = subprocess.Popen([BINARY] + list(args), env=env, cwd=cwd,
+    lone Esc); `at` ("2026-12-22 10:00:00") starts its clock there.
+    Returns (exit code, stdout bytes)."""
+    command = [BINARY] + list(args)
+    if at is not None:
+        command = ["faketime", at] + command
+    proc = subprocess.Popen(command, env=env, cwd=cwd,
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.STDOUT)
     try:
