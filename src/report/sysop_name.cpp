@@ -1,0 +1,44 @@
+#include "report/sysop_name.h"
+
+#include "platform/dos_file.h"
+#include "startup/host_environment.h"
+#include "startup/run_state.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::size_t name_length = 31;
+
+std::optional<std::string> sysop_file()
+{
+        const std::string in_host = run_state.host_path + "SYSOP.BBS";
+        if (platform::file_exists(in_host))
+                return in_host;
+        if (auto found = platform::search_path("SYSOP.BBS"))
+                return found;
+        if (run_state.bb_dir)
+                return *run_state.bb_dir + "SYSOP.BBS";
+        return std::nullopt;
+}
+
+} // namespace
+
+std::string find_sysop_name()
+{
+        const auto path = sysop_file();
+        if (!path)
+                return "Sysop";
+        auto file = platform::DosFile::open(*path, platform::OpenMode::read,
+                                            platform::Transfer::text);
+        if (!file)
+                return "Sysop";
+        skip_rest_of_line(*file);
+        skip_rest_of_line(*file);
+        std::string name;
+        for (int c = file->get_char();
+             c >= 0 && c != '\n' && name.size() < name_length;
+             c = file->get_char())
+                name += static_cast<char>(c);
+        return name;
+}

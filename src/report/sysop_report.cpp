@@ -1,0 +1,144 @@
+#include "report/sysop_report.h"
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "report/message_header.h"
+#include "report/message_text.h"
+#include "report/sysop_name.h"
+#include "screen/window.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+#include <optional>
+#include <string>
+
+using platform::DosFile;
+using platform::OpenMode;
+using platform::Transfer;
+
+namespace {
+
+constexpr int red    = 4;
+constexpr int yellow = 14;
+constexpr int white  = 15;
+
+constexpr int tone_step_ms = 50;
+constexpr int pause_ms     = 6500;
+
+// The report is dropped: the sysop reads why on the local screen and in the
+// activity log, and the run goes on to its normal end.
+void report_not_posted(const std::string& file_name)
+{
+        TextWindow window;
+        win_create(window, 5, 10, 77, 15, red, white, FRAME_SINGLE,
+                   SHADOW_GREY);
+        win_print(window, ALIGN_CENTRE, 2, red, yellow, "Unable To Open");
+        win_print_plain(window, ALIGN_CENTRE, 3, red, white, file_name.c_str());
+        win_show(window);
+        auto& speaker = platform::console();
+        for (int hertz = 400; hertz > 75; hertz -= 75) {
+                speaker.tone(hertz);
+                speaker.delay(tone_step_ms);
+        }
+        speaker.silence();
+        speaker.delay(pause_ms);
+        log_event("*ERROR* Unable To Open %s", file_name.c_str());
+        log_event("        No Message Log Written");
+}
+
+// The whole report buffer as its text stream reads it; none when a read
+// fails, so that a message is never posted with part of its text missing.
+std::optional<std::string> read_report_buffer()
+{
+        DosFile& buffer           = *run_state.report_buffer;
+        const std::int64_t resume = buffer.tell();
+        std::string text;
+        if (!buffer.seek(0))
+                return std::nullopt;
+        for (int c = buffer.get_char(); c >= 0; c = buffer.get_char())
+                text += static_cast<char>(c);
+        const bool complete = !buffer.failed();
+        buffer.seek(resume);
+        if (!complete)
+                return std::nullopt;
+        return text;
+}
+
+// The newest message's header and where the next header goes. An index
+// shorter than one record (no message yet, or a damaged file) counts as
+// holding message 0 at its start, so the next header overwrites it from
+// offset 0 and the new message is number 1.
+struct LastHeader
+{
+        MessageHeader header;
+        std::int64_t next_offset;
+};
+
+std::optional<LastHeader> read_last_header(DosFile& index)
+{
+        const auto length = index.size();
+        if (!length)
+                return std::nullopt;
+        const auto record = static_cast<std::int64_t>(message_header::size);
+        if (*length < record)
+                return LastHeader{MessageHeader{}, 0};
+        MessageHeaderBytes bytes{};
+        if (!index.seek(*length - record) ||
+            !index.read_exact(bytes.data(), bytes.size()))
+                return std::nullopt;
+        return LastHeader{decode_message_header(bytes), *length};
+}
+
+} // namespace
+
+void post_sysop_report(const ConfigRecord& record)
+{
+        if (run_state.report_enabled == 0 || !run_state.report_buffer)
+                return;
+        const platform::LocalTime now =
+            platform::local_time(platform::wall_clock_now());
+        const std::string sysop = find_sysop_name();
+        const auto report       = read_report_buffer();
+        if (!report) {
+                report_not_posted(run_state.host_path +
+                                  "VORNEKA\\RKMSGLOG.TXT");
+                return;
+        }
+
+        const std::string area = platform::field_text(record.message_area_path);
+        const std::string index_name = area + "MESSAGE.CTL";
+        auto index = DosFile::open(index_name, OpenMode::read_write,
+                                   Transfer::binary, platform::Owner::host);
+        if (!index) {
+                report_not_posted(index_name);
+                return;
+        }
+        const auto last = read_last_header(*index);
+        if (!last) {
+                report_not_posted(index_name);
+                return;
+        }
+
+        const MessagePlace place = place_after(last->header.number);
+        const std::string text_name =
+            message_file_name(area, place.file_number);
+        auto text_file = DosFile::open(text_name, OpenMode::append_create,
+                                       Transfer::text, platform::Owner::host);
+        if (!text_file) {
+                report_not_posted(text_name);
+                return;
+        }
+        if (!text_file->write(message_text(place.place, *report))) {
+                report_not_posted(text_name);
+                return;
+        }
+
+        const MessageHeaderBytes header = encode_message_header(
+            next_message_header(last->header, sysop, now));
+        if (!index->seek(last->next_offset) ||
+            !index->write(header.data(), header.size())) {
+                report_not_posted(index_name);
+                return;
+        }
+}
