@@ -93,7 +93,9 @@ TEST_F(CallerInfoTest, AMissingFileStopsTheRun)
         const std::string path = dos_path("GTUSER.BBS");
         EXPECT_EQ(log_events(),
                   std::vector<std::string>{"*ERROR* Unable To Open " + path});
-        EXPECT_EQ(report(), fatal_report("Unable To Open " + path + "\n\n"));
+        EXPECT_EQ(report(), fatal_report(" Unable To Open " + path + "\n\n"));
+        EXPECT_EQ(notice_lines(),
+                  (std::vector<std::string>{"Unable To Open", path}));
 }
 
 TEST_F(CallerInfoTest, AFailedReadStopsTheRun)

@@ -248,8 +248,11 @@ TEST_F(HistoryFileTest, AMissingRecordStopsTheWrite)
         EXPECT_EQ(log_events(),
                   std::vector<std::string>{
                       "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report("Unable To Locate JOHN SMITH in " +
+        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
                                          path() + "\n\n"));
+        EXPECT_EQ(notice_lines(),
+                  (std::vector<std::string>{
+                      "Unable To Locate ROTAKEY.CTL Entry For", "JOHN SMITH"}));
 }
 
 TEST_F(HistoryFileTest, AControlFileWithoutItsConfigurationIsNotExtended)
@@ -275,8 +278,10 @@ TEST_F(HistoryFileTest, AControlFileThatCannotBeOpenedStopsTheRun)
         const std::string line = "*ERROR* Unable To Open " + path();
         EXPECT_EQ(log_events(), (std::vector<std::string>{line, line}));
         const std::string trace =
-            fatal_report("Unable To Open " + path() + "\n\n");
+            fatal_report(" Unable To Open " + path() + "\n\n");
         EXPECT_EQ(report(), trace + trace);
+        EXPECT_EQ(notice_lines(),
+                  (std::vector<std::string>{"Unable To Open", path()}));
 }
 
 TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
@@ -327,7 +332,7 @@ TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
                 EXPECT_EQ(control(), c.file);
                 EXPECT_EQ(log_events().back(),
                           "*ERROR* Unable To Open " + path());
-                trace += fatal_report("Unable To Open " + path() + "\n\n");
+                trace += fatal_report(" Unable To Open " + path() + "\n\n");
                 EXPECT_EQ(report(), trace);
         }
 }

@@ -40,6 +40,19 @@ std::vector<std::string> RecordTest::log_events() const
         return events;
 }
 
+std::vector<std::string> RecordTest::notice_lines() const
+{
+        std::vector<std::string> lines;
+        for (int row = 11; row <= 14; ++row) {
+                const std::string text = console.row_text(row, 6, 76);
+                const auto first       = text.find_first_not_of(' ');
+                if (first != std::string::npos)
+                        lines.push_back(text.substr(
+                            first, text.find_last_not_of(' ') - first + 1));
+        }
+        return lines;
+}
+
 std::string RecordTest::report() const
 {
         std::string text = tree.read("VORNEKA/RKMSGLOG.TXT");

@@ -28,7 +28,11 @@ protected:
         // The report buffer with its line ends as LF.
         std::string report() const;
 
-        // The four report lines of a fatal stop around its detail text.
+        // The text rows of the notice window, blanks around them dropped.
+        std::vector<std::string> notice_lines() const;
+
+        // The four report lines of a fatal stop around its detail line (the
+        // text as formatted, before report_line puts its blank in front).
         static std::string fatal_report(const std::string& detail);
 
         fakes::FakeConsole console;

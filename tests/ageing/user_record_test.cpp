@@ -151,7 +151,7 @@ TEST_F(UserFileTest, NotFoundLeavesTheTraceAndReturns)
         EXPECT_EQ(log_events(),
                   std::vector<std::string>{
                       "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report("Unable To Locate JOHN SMITH in " +
+        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
                                          path() + "\n\n"));
 }
 
@@ -267,8 +267,11 @@ TEST_F(PasswordWriteTest, ACallerGoneFromTheFileStopsTheRun)
         EXPECT_EQ(log_events(),
                   std::vector<std::string>{
                       "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report("Unable To Locate JOHN SMITH in " +
+        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
                                          path() + "\n\n"));
+        EXPECT_EQ(notice_lines(),
+                  (std::vector<std::string>{
+                      "Unable To Locate USER.CTL Entry For", "JOHN SMITH"}));
 }
 
 TEST_F(PasswordWriteTest, AFailedTransferStopsTheRunAsAnOpenFailure)
@@ -297,7 +300,7 @@ TEST_F(PasswordWriteTest, AFailedTransferStopsTheRunAsAnOpenFailure)
                 EXPECT_EQ(user_file(), original);
                 EXPECT_EQ(log_events().back(),
                           "*ERROR* Unable To Open " + path());
-                trace += fatal_report("Unable To Open " + path() + "\n\n");
+                trace += fatal_report(" Unable To Open " + path() + "\n\n");
                 EXPECT_EQ(report(), trace);
         }
 }
