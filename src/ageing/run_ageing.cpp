@@ -1,0 +1,167 @@
+#include "ageing/run_ageing.h"
+
+#include "ageing/caller_info.h"
+#include "ageing/history_record.h"
+#include "ageing/user_record.h"
+#include "dialogue/new_password.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "report/sysop_report.h"
+#include "screen/window.h"
+#include "startup/config_file.h"
+#include "startup/logs.h"
+#include "startup/notices.h"
+#include "startup/run_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Where the cursor is left below the run's windows.
+constexpr int parked_column = 79;
+constexpr int parked_row    = 17;
+
+// A change_days field without a number means the usual thirty days.
+constexpr std::int32_t default_frequency = 30;
+
+std::int32_t change_frequency(const ConfigRecord& config)
+{
+        const std::string text = platform::field_text(config.change_days);
+        int days               = 0;
+        if (std::sscanf(text.c_str(), "%d", &days) != 1)
+                return default_frequency;
+        return days;
+}
+
+// The blue window of the outcomes in which nothing is asked of the caller,
+// with the user's name on its first row. It stays on the screen when the
+// process ends.
+void open_info_window(TextWindow& window, const std::string& name)
+{
+        platform::console().clear_screen();
+        win_create(window, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_printf(window, ALIGN_CENTRE, 1, 1, 15, "%s", name.c_str());
+}
+
+void show_info_window(TextWindow& window)
+{
+        win_show(window);
+        platform::console().move_cursor(parked_column, parked_row);
+}
+
+bool is_excluded(const ConfigRecord& config, char access_level)
+{
+        for (char level : config.excluded_levels) {
+                if (level == '\0')
+                        return false;
+                if (level == access_level)
+                        return true;
+        }
+        return false;
+}
+
+bool is_first_call_today(const std::string& first_call_date,
+                         const platform::LocalTime& today)
+{
+        int month = 0, day = 0, year = 0;
+        return std::sscanf(first_call_date.c_str(), "%d-%d-%d", &month, &day,
+                           &year) == 3 &&
+               month == today.month && day == today.day &&
+               year == today.year_since_1900;
+}
+
+// Whole days from `since` to `now`, truncated toward zero (negative when the
+// clock was set back).
+std::int32_t days_between(std::int32_t since, std::int32_t now)
+{
+        const double days = (static_cast<double>(now) - since) / 86400.0;
+        return static_cast<std::int32_t>(std::trunc(days));
+}
+
+void change_password(const ConfigRecord& config, const CallerInfo& caller,
+                     UserRecord& user, HistoryRecord& history,
+                     const platform::LocalTime& today)
+{
+        // The record was found or made a moment ago; should the control
+        // file have lost it meanwhile, nothing may be recorded as changed.
+        if (enter_new_password(config, caller, user, history) ==
+            PasswordDialogue::no_history) {
+                const std::string name = platform::field_text(user.name);
+                fatal_trace_cannot_locate(name, control_file_path());
+                show_notice(name.c_str(), NOTICE_NO_HISTORY);
+        }
+        record_password_change(history, platform::field_text(user.password),
+                               platform::wall_clock_now());
+        write_history_record(user, history);
+        write_user_record(user);
+
+        // Passwords are secrets: the log and the report name the change only.
+        const std::string name = platform::field_text(user.name);
+        log_event("%s Changed Password %s to %s", name.c_str(), "********",
+                  "********");
+        report_line(
+            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
+            today.month, today.day, today.year_since_1900 + 1900, today.hour,
+            today.minute);
+        report_line("   %s Has Changed Password From %s to %s\n\n",
+                    name.c_str(), "********", "********");
+        report_line("\n     Sincerely,\n\n    ");
+        report_line("Rotakey 1.00");
+        post_sysop_report(config);
+}
+
+} // namespace
+
+void run_ageing(ConfigRecord& config)
+{
+        const std::int32_t frequency = change_frequency(config);
+        const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
+        const platform::LocalTime today = platform::local_time(now);
+
+        CallerInfo caller;
+        read_caller_info(caller);
+        const std::string name_of_caller = caller_name(caller);
+
+        UserRecord user;
+        if (find_user_record(name_of_caller, user) == -2)
+                show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
+        const std::string name = platform::field_text(user.name);
+
+        if (is_excluded(config, user.access_level)) {
+                TextWindow window;
+                open_info_window(window, name);
+                win_print(window, ALIGN_CENTRE, 2, 1, 14,
+                          "Has An Access Level");
+                win_print(window, ALIGN_CENTRE, 3, 1, 14,
+                          "That Is Excluded From");
+                win_print(window, ALIGN_CENTRE, 4, 1, 14,
+                          "Forced Password Change");
+                show_info_window(window);
+                end_process(EXIT_DONE);
+        }
+        if (is_first_call_today(platform::field_text(user.first_call_date),
+                                today))
+                show_notice(name.c_str(), NOTICE_FIRST_CALL);
+
+        HistoryRecord history;
+        if (find_or_create_history(user, history) == -2) {
+                change_password(config, caller, user, history, today);
+                end_process(EXIT_DONE);
+        }
+
+        const std::int32_t days = days_between(history.last_change, now);
+        if (days < frequency) {
+                TextWindow window;
+                open_info_window(window, name);
+                win_printf(window, ALIGN_CENTRE, 2, 1, 14, "Has //W%ld //Ydays",
+                           static_cast<long>(frequency - days));
+                win_print(window, ALIGN_CENTRE, 3, 1, 14,
+                          "Left Before Password Change");
+                win_print(window, ALIGN_CENTRE, 4, 1, 14, "Is Required");
+                show_info_window(window);
+                return;
+        }
+        change_password(config, caller, user, history, today);
+}
