@@ -3,6 +3,8 @@
 #include "ageing/run_ageing.h"
 #include "editor/config_editor.h"
 #include "platform/exit_request.h"
+#include "platform/terminal_console.h"
+#include "platform/uart_stand_in.h"
 #include "startup/config_file.h"
 #include "startup/host_environment.h"
 #include "startup/logs.h"
@@ -66,6 +68,11 @@ int start_up(int argc, char** argv)
                 if (std::strcmp(argv[1], "--version") == 0)
                         return print_version();
         }
+        // The console and the caller's line live for the whole run; on the
+        // way out, however deep it starts, they send what is left and put
+        // the terminal and the line back as they were.
+        const auto console = platform::make_system_console();
+        platform::UartStandIn line;
         try {
                 return run(argc, argv);
         } catch (const platform::ExitRequest& request) {
