@@ -31,7 +31,7 @@ TEST(DosFile, TextModeDropsCrAndEndsAtCtrlZ)
                 {"a\r\r\nb", "a\nb"},
                 {"one\x1Atwo", "one"},
                 {"\x1A", ""},
-                {"\xFF\x00z", std::string("\xFF\x00z", 3)},
+                {std::string("\xFF\x00z", 3), std::string("\xFF\x00z", 3)},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.bytes);
