@@ -102,6 +102,7 @@ void FakeConsole::delay(int milliseconds)
 void FakeConsole::write_stdout(std::string_view bytes)
 {
         stdout_bytes.append(bytes);
+        ansi_.write(platform::dos_text_mode(bytes));
 }
 
 void FakeConsole::push_keys(std::initializer_list<int> new_keys)

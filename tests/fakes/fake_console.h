@@ -2,6 +2,7 @@
 // output and the tones recorded.
 #pragma once
 
+#include "platform/ansi_sys.h"
 #include "platform/console.h"
 
 #include <deque>
@@ -10,7 +11,8 @@
 
 namespace fakes {
 
-class FakeConsole : public platform::Console {
+class FakeConsole : public platform::Console
+{
 public:
         FakeConsole();
         ~FakeConsole() override;
@@ -47,14 +49,17 @@ public:
         platform::TextScreen screen;
         int mode = 3;
         std::deque<int> keys;
-        std::string stdout_bytes;       // as written, before text mode
-        std::vector<int> tones;         // every tone() frequency, in order
-        int silences        = 0;
-        long delayed_ms     = 0;
-        int suspends        = 0;
-        int resumes         = 0;
+        // As written, before text mode; the screen shows them as ANSI.SYS
+        // would.
+        std::string stdout_bytes;
+        std::vector<int> tones; // every tone() frequency, in order
+        int silences    = 0;
+        long delayed_ms = 0;
+        int suspends    = 0;
+        int resumes     = 0;
 
 private:
+        platform::AnsiSys ansi_{screen};
         int pending_scan_ = -1; // read_char: the scan code still to give
 };
 
