@@ -24,9 +24,7 @@ std::uint8_t FakeUart::read_port(std::uint16_t port)
                 typed.erase(0, 1);
         } else if (port == base + platform::UART_LINE_STATUS) {
                 value = typed.empty() ? 0 : platform::LSR_DATA_READY;
-                if (busy_left_ > 0)
-                        --busy_left_;
-                else
+                if (status_reads_since_write_++ >= busy_reads_per_byte)
                         value |= platform::LSR_TX_EMPTY;
         }
         accesses.push_back({false, port, value});
@@ -38,7 +36,7 @@ void FakeUart::write_port(std::uint16_t port, std::uint8_t value)
         accesses.push_back({true, port, value});
         if (port == base + platform::UART_DATA) {
                 sent += static_cast<char>(value);
-                busy_left_ = busy_reads_per_byte;
+                status_reads_since_write_ = 0;
         }
 }
 
@@ -48,6 +46,7 @@ int FakeUart::wait_for_input(bool with_line, int key_fd, int timeout_ms)
         ++flushes;
         waits_with_line.push_back(with_line);
         wait_key_fds.push_back(key_fd);
+        wait_timeouts.push_back(timeout_ms);
         if (with_line && !arrivals_.empty()) {
                 Arrival& next = arrivals_.front();
                 if (timeout_ms < 0 || next.after_ms <= timeout_ms) {
@@ -58,6 +57,12 @@ int FakeUart::wait_for_input(bool with_line, int key_fd, int timeout_ms)
                         return passed;
                 }
                 next.after_ms -= timeout_ms;
+        }
+        if (on_wait) {
+                on_wait();
+                const int passed = timeout_ms < 0 ? 60'000 : timeout_ms;
+                waited_ms += passed;
+                return passed;
         }
         if (timeout_ms < 0) {
                 ADD_FAILURE() << "a wait without a time limit, and nothing "

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,17 @@ public:
         // Line status reads that show the transmitter busy before each byte.
         int busy_reads_per_byte = 0;
         std::string name        = "/dev/ttyFAKE";
+        // Called in a wait that no arrival ends, as the time passes: it may
+        // queue keys or bytes. Such a wait takes its whole time limit, or a
+        // minute without one.
+        std::function<void()> on_wait;
 
         int waits      = 0;
         long waited_ms = 0;
         int flushes    = 0;
         std::vector<bool> waits_with_line; // the with_line of each wait
         std::vector<int> wait_key_fds;     // the key_fd of each wait
+        std::vector<int> wait_timeouts;    // the timeout_ms of each wait
 
 private:
         struct Arrival
@@ -69,7 +75,7 @@ private:
                 int after_ms;
         };
         std::deque<Arrival> arrivals_;
-        int busy_left_ = 0;
+        int status_reads_since_write_ = 0;
 };
 
 } // namespace fakes

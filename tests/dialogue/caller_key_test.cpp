@@ -1,0 +1,147 @@
+#include "dialogue/caller_key.h"
+
+#include "dialogue_fixture.h"
+#include "platform/environment.h"
+#include "startup/run_state.h"
+
+#include <optional>
+
+namespace dialogue_test {
+namespace {
+
+// A keyboard that has a descriptor to wait on, and that can be told its
+// input has ended while no key is waiting.
+class PollableConsole : public fakes::FakeConsole
+{
+public:
+        static constexpr int KEY_FD = 7;
+        int key_fd() override { return KEY_FD; }
+        bool keyboard_ended() override { return ended && !key_waiting(); }
+        bool ended = false;
+};
+
+using CallerKeyTest = DialogueTest;
+
+TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
+{
+        line.typed = "ac";
+        console.type("b\r");
+        std::string keys;
+        for (int i = 0; i < 4; ++i)
+                keys += static_cast<char>(next_caller_key());
+        EXPECT_EQ(keys, "acb\r");
+        EXPECT_EQ(line.waits, 0);
+}
+
+TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
+{
+        PollableConsole keyboard;
+        line.arrive_later("x", 2000);
+        EXPECT_EQ(next_caller_key(), 'x');
+        keyboard.ended = true;
+        line.arrive_later("y", 2000);
+        EXPECT_EQ(next_caller_key(), 'y');
+        // A remote caller whose sysop can no longer type goes on from the
+        // line; the ended keyboard is left out of the wait.
+        ASSERT_EQ(line.waits, 2);
+        EXPECT_EQ(line.wait_key_fds,
+                  (std::vector<int>{PollableConsole::KEY_FD, -1}));
+        EXPECT_EQ(line.waits_with_line, (std::vector<bool>{true, true}));
+}
+
+TEST_F(CallerKeyTest, IdleLimit)
+{
+        const struct
+        {
+                std::optional<std::string> setting;
+                int arrives_after_ms;
+                int limit_seconds; // 0: the key arrives
+        } cases[] = {
+            {std::nullopt, 299'000,    0  },
+            {std::nullopt, 301'000,    300},
+            {"5",          4'999,      0  },
+            {"5",          5'001,      5  },
+            {"0",          86'400'000, 0  },
+            {"abc",        301'000,    300},
+            {"-3",         301'000,    300},
+            {"",           301'000,    300},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.setting.value_or("unset") + " " +
+                             std::to_string(c.arrives_after_ms));
+                fakes::FakeUart fresh;
+                platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
+                fresh.arrive_later("k", c.arrives_after_ms);
+                int key        = -1;
+                const int code = exit_code_of([&] { key = next_caller_key(); });
+                if (c.limit_seconds == 0) {
+                        EXPECT_EQ(code, -1);
+                        EXPECT_EQ(key, 'k');
+                } else {
+                        EXPECT_EQ(code, 4);
+                        EXPECT_EQ(fresh.waited_ms, c.limit_seconds * 1000L);
+                        EXPECT_EQ(log_events().back(),
+                                  "*ERROR* Caller Inactive For " +
+                                      std::to_string(c.limit_seconds) +
+                                      " Seconds");
+                }
+        }
+}
+
+TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
+{
+        platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
+        line.arrive_later("a", 4000);
+        line.arrive_later("b", 4000);
+        EXPECT_EQ(next_caller_key(), 'a');
+        EXPECT_EQ(next_caller_key(), 'b');
+        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        EXPECT_EQ(line.waited_ms, 4000 + 4000 + 5000);
+        const std::vector<std::string> expected = {
+            "*ERROR* Caller Inactive For 5 Seconds"};
+        EXPECT_EQ(log_events(), expected);
+}
+
+TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
+{
+        make_local();
+        platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
+        PollableConsole keyboard;
+        line.on_wait = [&] {
+                if (line.waits == 30)
+                        keyboard.type("q");
+        };
+        EXPECT_EQ(next_caller_key(), 'q');
+        EXPECT_EQ(line.waits, 30);
+        for (std::size_t i = 0; i < line.wait_timeouts.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(line.wait_timeouts[i], -1);
+                EXPECT_FALSE(line.waits_with_line[i]);
+        }
+        EXPECT_FALSE(line.touched());
+}
+
+TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedEndsTheRun)
+{
+        make_local();
+        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        EXPECT_FALSE(line.touched());
+        EXPECT_EQ(line.waits, 0);
+        const std::vector<std::string> expected = {
+            "*ERROR* Keyboard Input Ended"};
+        EXPECT_EQ(log_events(), expected);
+}
+
+TEST_F(CallerKeyTest, HangUpAfterTheLastKey)
+{
+        line.hang_up_when_read = true;
+        line.arrive_later("a", 1000);
+        EXPECT_EQ(next_caller_key(), 'a');
+        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        const std::vector<std::string> expected = {
+            "*ERROR* Caller Connection Lost"};
+        EXPECT_EQ(log_events(), expected);
+}
+
+} // namespace
+} // namespace dialogue_test

@@ -1,0 +1,35 @@
+// The records of one caller, as the dialogue tests use them.
+#pragma once
+
+#include "ageing/caller_info.h"
+#include "ageing/history_record.h"
+#include "ageing/user_record.h"
+#include "startup/config_record.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dialogue_test {
+
+// Friday 1 March 2024, 9:05 UTC.
+constexpr std::int64_t NOW = 1709283900;
+// Tuesday 14 November 2023, 22:13:20 UTC.
+constexpr std::int32_t LAST_CHANGE = 1700000000;
+// Sunday 4 July 2021 and Sunday 25 December 2022, UTC.
+constexpr std::int32_t SET_ON_2 = 1625400000;
+constexpr std::int32_t SET_ON_3 = 1671928200;
+
+struct CallerRecords
+{
+        ConfigRecord config;
+        CallerInfo caller;
+        UserRecord user;
+        HistoryRecord history;
+};
+
+// JOHN SMITH (user "John Smith", password "OLDPW", h_text "Boston"), with
+// the remembered passwords PASS1 (set on LAST_CHANGE), PASS2 and PASS3;
+// the message files MSG.ASC and MSG.ANS of the host path.
+CallerRecords john_smith(const std::string& host_path, bool ansi);
+
+} // namespace dialogue_test
