@@ -1,0 +1,206 @@
+#include "editor/config_editor.h"
+
+#include "editor/choosers.h"
+#include "editor/dos_shell.h"
+#include "editor/editor_colours.h"
+#include "editor/editor_fields.h"
+#include "editor/editor_state.h"
+#include "editor/field_display.h"
+#include "editor/field_editing.h"
+#include "editor/help_pages.h"
+#include "editor/save_prompt.h"
+#include "platform/console.h"
+#include "screen/keys.h"
+#include "screen/window.h"
+#include "startup/config_file.h"
+#include "startup/notices.h"
+#include "startup/run_state.h"
+
+namespace {
+
+constexpr const char* key_line = "[ ESC //WEXIT  //CENTER //WToggle ON/OFF  "
+                                 "//CF1 //WHELP  //CALT D //WDos Shell ]";
+constexpr int key_line_row     = 16; // the main window's bottom frame row
+
+struct Editor
+{
+        ConfigRecord& record;
+        TextWindow title;
+        TextWindow main;
+        EditorState state;
+};
+
+platform::Console& screen()
+{
+        return platform::console();
+}
+
+void build_screen(Editor& e)
+{
+        screen().clear_screen();
+        pad_text_fields(e.record);
+        screen().move_cursor(39, 4);
+
+        win_create(e.title, 25, 21, 55, 23, colour::red, colour::white,
+                   FRAME_DOUBLE, SHADOW_DARK);
+        win_print(e.title, ALIGN_CENTRE, 1, colour::red, colour::yellow,
+                  "Rotakey 1.00");
+        win_create(e.main, 1, 2, 77, 18, colour::blue, colour::white,
+                   FRAME_DOUBLE, SHADOW_DARK);
+        win_print(e.main, ALIGN_CENTRE, key_line_row, colour::blue,
+                  colour::light_cyan, key_line);
+        for (int field = 1; field <= FIELD_COUNT; ++field) {
+                const FieldLayout& layout = field_layout(field);
+                win_print(e.main, layout.label_column, layout.row, colour::blue,
+                          colour::white, layout.label);
+        }
+        for (int field = 1; field <= FIELD_COUNT; ++field) {
+                const FieldLayout& layout = field_layout(field);
+                win_print(e.main, layout.bracket_column, layout.row,
+                          colour::blue, colour::light_cyan, layout.brackets);
+        }
+        show_field(e.main, e.record, 0, 0);
+        win_show(e.main);
+        win_show(e.title);
+
+        e.state = EditorState{};
+        screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+}
+
+// The select bar leaves the current field for `field`. A text field takes
+// the cursor to its first character; on a choice field it stays put, hidden.
+void select_field(Editor& e, int field)
+{
+        show_field(e.main, e.record, 0, e.state.field);
+        e.state.field = field;
+        if (const auto view = text_field_view(e.record, field)) {
+                e.state.edit_position = 0;
+                e.state.cursor_column = view->first_column;
+                e.state.cursor_row    = view->row;
+                screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+        }
+}
+
+int previous_field(int field)
+{
+        return field == 1 ? FIELD_COUNT : field - 1;
+}
+
+int next_field(int field)
+{
+        return field == FIELD_COUNT ? 1 : field + 1;
+}
+
+void enter_key(Editor& e)
+{
+        switch (e.state.field) {
+        case FIELD_CHANGE_DAYS:
+                select_field(e, FIELD_COM_PORT);
+                screen().cursor_shape(platform::CURSOR_HIDDEN);
+                break;
+        case FIELD_COM_PORT:
+                com_chooser(e.record);
+                break;
+        case FIELD_TEXT_LOG_ON:
+        case FIELD_MESSAGE_LOG_ON:
+                switch_chooser(e.record, e.state.field);
+                break;
+        default:
+                select_field(e, next_field(e.state.field));
+                break;
+        }
+}
+
+// Both windows put back the cleared screen that lay under them.
+[[noreturn]] void end_editor(Editor& e)
+{
+        win_destroy(e.main);
+        win_destroy(e.title);
+        screen().move_cursor(1, 1);
+        screen().cursor_shape(platform::CURSOR_NORMAL);
+        end_process(EXIT_DONE);
+}
+
+void escape_key(Editor& e)
+{
+        switch (save_prompt()) {
+        case SaveChoice::yes:
+                save_config(e.record);
+                end_editor(e);
+        case SaveChoice::no:
+                end_editor(e);
+        case SaveChoice::cancel:
+                screen().cursor_shape(platform::CURSOR_NORMAL);
+                break;
+        }
+}
+
+// The shell leaves a cleared screen. The main window's image, select bar
+// and all, goes back up; the title box stays away until the end.
+void shell_key(Editor& e)
+{
+        dos_shell();
+        win_show(e.main);
+        screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+}
+
+void act_on_key(Editor& e, int key)
+{
+        EditorState& s = e.state;
+        switch (key) {
+        case KEY_UP:
+                select_field(e, previous_field(s.field));
+                break;
+        case KEY_DOWN:
+                select_field(e, next_field(s.field));
+                break;
+        case KEY_ENTER:
+                enter_key(e);
+                break;
+        case KEY_ESC:
+                escape_key(e);
+                break;
+        case KEY_F1:
+                screen().cursor_shape(platform::CURSOR_HIDDEN);
+                show_help(s.field);
+                break;
+        case KEY_ALT_D:
+                shell_key(e);
+                break;
+        case KEY_LEFT:
+                cursor_left(s, e.record);
+                break;
+        case KEY_RIGHT:
+                cursor_right(s, e.record);
+                break;
+        case KEY_BACKSPACE:
+                backspace_character(s, e.record);
+                break;
+        case KEY_DELETE:
+                delete_character(s, e.record);
+                break;
+        default:
+                type_character(s, e.record, key);
+                break;
+        }
+}
+
+bool has_visible_cursor(int field)
+{
+        return field == FIELD_CHANGE_DAYS || field >= FIELD_TEXT_LOG_FILE;
+}
+
+} // namespace
+
+void config_editor(ConfigRecord& record)
+{
+        Editor e{record, {}, {}, {}};
+        build_screen(e);
+        for (;;) {
+                screen().cursor_shape(has_visible_cursor(e.state.field)
+                                          ? platform::CURSOR_NORMAL
+                                          : platform::CURSOR_HIDDEN);
+                show_field(e.main, e.record, 1, e.state.field);
+                act_on_key(e, wait_for_key());
+        }
+}

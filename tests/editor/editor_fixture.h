@@ -1,0 +1,46 @@
+// The editor on the in-memory screen, with a temporary host tree for the
+// control file that a save writes.
+#pragma once
+
+#include "fakes/fake_console.h"
+#include "fakes/host_tree.h"
+#include "startup/config_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace editor_test {
+
+// Attributes of the field values: yellow on blue, black on light grey.
+constexpr int normal_attr   = 0x1E;
+constexpr int selected_attr = 0x70;
+
+// A record as the defaults of a host at C:\GT would give it.
+ConfigRecord sample_record();
+
+// The BIOS code of a printable character with its US-keyboard scan code.
+int key_of(char c);
+std::vector<int> keys_of(const std::string& text);
+std::vector<int> repeat(int key, int times);
+std::vector<int> join(std::initializer_list<std::vector<int>> parts);
+
+class EditorTest : public ::testing::Test
+{
+protected:
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+        ConfigRecord record = sample_record();
+
+        // Runs the editor on `keys`; when they run out the keyboard input
+        // has ended. The exit code.
+        int run_editor(const std::vector<int>& keys);
+
+        // The field whose value shows in the selected colours, or 0.
+        int selected_field() const;
+        std::string text_of(int field) const;
+        std::string control_file() const;
+};
+
+} // namespace editor_test

@@ -1,0 +1,191 @@
+// The key table of the editor, driven through the editor itself.
+#include "editor_fixture.h"
+
+#include "editor/editor_fields.h"
+#include "screen/keys.h"
+
+namespace editor_test {
+namespace {
+
+using platform::CURSOR_HIDDEN;
+using platform::CURSOR_NORMAL;
+
+std::string blanks(std::size_t n)
+{
+        return std::string(n, ' ');
+}
+
+std::string padded(const std::string& text, std::size_t width = 40)
+{
+        return text + blanks(width - text.size());
+}
+
+struct KeyCase
+{
+        const char* name;
+        std::vector<int> keys;
+        int field; // selected when the keys have run out
+        int cursor_column;
+        int cursor_row;
+        int cursor_shape;
+        int text_field = 0; // 0: no text checked
+        std::string text{};
+};
+
+const std::string log_file = padded("C:\\GT\\VORNEKA\\ROTAKEY.LOG");
+
+// The formatter cannot align rows of joined keys.
+// clang-format off
+const std::vector<KeyCase> key_cases = {
+    {"up from the first field wraps to the last", {KEY_UP}, 9, 29, 16,
+     CURSOR_NORMAL},
+    {"down from the last field wraps to the first",
+     join({repeat(KEY_DOWN, 8), {KEY_RIGHT, KEY_DOWN}}), 1, 39, 4,
+     CURSOR_NORMAL},
+    {"enter on field 1 selects field 2 and hides the cursor", {KEY_ENTER}, 2,
+     39, 4, CURSOR_HIDDEN},
+    {"enter on field 5 goes to field 6",
+     join({repeat(KEY_DOWN, 4), {KEY_ENTER}}), 6, 29, 10, CURSOR_NORMAL},
+    {"the next character after enter on field 5 starts field 6",
+     join({repeat(KEY_DOWN, 4), {KEY_ENTER}, keys_of("X")}), 6, 30, 10,
+     CURSOR_NORMAL, FIELD_MESSAGE_AREA_PATH, padded("X:\\GT\\MSGS\\")},
+    {"enter on field 8 goes to field 9",
+     join({repeat(KEY_DOWN, 7), {KEY_ENTER}}), 9, 29, 16, CURSOR_NORMAL},
+    {"enter on field 9 goes to field 1",
+     join({repeat(KEY_DOWN, 8), {KEY_ENTER}}), 1, 39, 4, CURSOR_NORMAL},
+    {"a choice field keeps the cursor of the last text field",
+     join({repeat(KEY_DOWN, 4), {KEY_RIGHT, KEY_UP}}), 4, 30, 8,
+     CURSOR_HIDDEN},
+    {"7 over a blank and 30 gives 730", keys_of("7"), 1, 40, 4, CURSOR_NORMAL,
+     FIELD_CHANGE_DAYS, "730"},
+    {"7 and the space bar twice gives 7 and two blanks", {key_of('7'),
+     KEY_SPACE, KEY_SPACE}, 1, 41, 4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, "7  "},
+    {"the last column takes every further character", keys_of("12345"), 1, 41,
+     4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, "125"},
+    {"field 1 drops letters, signs and non-digits from the keypad",
+     {key_of('a'), key_of('Z'), 0x0D2B, key_of('-'), 0x0041, 0x0020, 0x00E1},
+     1, 39, 4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, " 30"},
+    {"field 1 takes a digit from the keypad", {0x0035}, 1, 40, 4,
+     CURSOR_NORMAL, FIELD_CHANGE_DAYS, "530"},
+    {"45 characters fill a 40-character field, the last one last",
+     join({repeat(KEY_DOWN, 4), repeat(KEY_DELETE, 40),
+           keys_of("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI")}),
+     5, 68, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     "abcdefghijklmnopqrstuvwxyz0123456789ABCI"},
+    {"plus and minus are characters in a path field",
+     join({repeat(KEY_DOWN, 4), {0x0D2B, key_of('-')}}), 5, 31, 8,
+     CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     padded("+-\\GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"keypad codes up to FFh are stored",
+     join({repeat(KEY_DOWN, 4), {0x00E1, 0x0009}}), 5, 31, 8, CURSOR_NORMAL,
+     FIELD_TEXT_LOG_FILE, padded("\xE1\t\\GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"backspace at the first column does nothing",
+     join({repeat(KEY_DOWN, 4), {KEY_BACKSPACE}}), 5, 29, 8, CURSOR_NORMAL,
+     FIELD_TEXT_LOG_FILE, log_file},
+    {"backspace in the middle blanks one character",
+     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 3), {KEY_BACKSPACE}}), 5,
+     31, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     padded("C: GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"del in the middle closes the text up",
+     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 2), {KEY_DELETE}}), 5, 31,
+     8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     padded("C:GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"del on the last character blanks it",
+     join({{KEY_UP}, repeat(KEY_RIGHT, 39), keys_of("Z"), {KEY_DELETE}}), 9,
+     68, 16, CURSOR_NORMAL, FIELD_ANSI_MESSAGE_FILE,
+     padded("C:\\GT\\VORNEKA\\ROTAKEY.CBS")},
+    {"del on field 1 brings a blank in at the end", {KEY_DELETE}, 1, 39, 4,
+     CURSOR_NORMAL, FIELD_CHANGE_DAYS, "30 "},
+    {"left at the first column does nothing",
+     join({repeat(KEY_DOWN, 4), {KEY_LEFT}}), 5, 29, 8, CURSOR_NORMAL},
+    {"right stops at the last column of a path",
+     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 45)}), 5, 68, 8,
+     CURSOR_NORMAL},
+    {"right stops at the last column of field 1", repeat(KEY_RIGHT, 5), 1, 41,
+     4, CURSOR_NORMAL},
+    {"keys with a scan code from 80h change nothing",
+     join({repeat(KEY_DOWN, 4), {0x8200, 0x8300, 0x8400, 0x8500, 0x8B00}}), 5,
+     29, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE, log_file},
+    {"function keys and unnamed control keys change nothing",
+     join({repeat(KEY_DOWN, 4),
+           {0x3C00, 0x3D00, 0x5200, 0x4700, 0x4F00, 0x0F09, 0x4900, 0x5100,
+            0x2E03, 0x0000}}),
+     5, 29, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE, log_file},
+};
+// clang-format on
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+        *out << c.name;
+}
+
+class EditorKeys : public EditorTest,
+                   public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(EditorKeys, LeaveTheFieldCursorAndText)
+{
+        const KeyCase& c = GetParam();
+        EXPECT_EQ(run_editor(c.keys), 4);
+        EXPECT_EQ(selected_field(), c.field);
+        EXPECT_EQ(console.screen.cursor_column, c.cursor_column);
+        EXPECT_EQ(console.screen.cursor_row, c.cursor_row);
+        EXPECT_EQ(console.screen.cursor_shape, c.cursor_shape);
+        if (c.text_field != 0) {
+                EXPECT_EQ(text_of(c.text_field), c.text);
+                // What the record holds is what the screen shows.
+                const FieldLayout& layout = field_layout(c.text_field);
+                const int first           = layout.value_column + 2;
+                const int last = first + static_cast<int>(c.text.size()) - 1;
+                EXPECT_EQ(console.row_text(layout.row + 2, first, last),
+                          c.text);
+        }
+}
+
+std::string case_name(const ::testing::TestParamInfo<KeyCase>& info)
+{
+        std::string name;
+        bool upper = true;
+        for (const char* at = info.param.name; *at != '\0'; ++at) {
+                if (std::isalnum(static_cast<unsigned char>(*at))) {
+                        name += upper ? static_cast<char>(std::toupper(
+                                            static_cast<unsigned char>(*at)))
+                                      : *at;
+                        upper = false;
+                } else {
+                        upper = true;
+                }
+        }
+        return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorKeys, ::testing::ValuesIn(key_cases),
+                         case_name);
+
+// On the choice fields the editing keys and characters have no use.
+TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
+{
+        const std::vector<int> editing = join({
+            {KEY_LEFT, KEY_RIGHT, KEY_BACKSPACE, KEY_DELETE, KEY_SPACE},
+            keys_of("7x")
+        });
+        for (int field = FIELD_COM_PORT; field <= FIELD_MESSAGE_LOG_ON;
+             ++field) {
+                SCOPED_TRACE(field);
+                record = sample_record();
+                EXPECT_EQ(
+                    run_editor(join({repeat(KEY_DOWN, field - 1), editing})),
+                    4);
+                EXPECT_EQ(selected_field(), field);
+                EXPECT_EQ(console.screen.cursor_column, 39);
+                EXPECT_EQ(console.screen.cursor_row, 4);
+                EXPECT_EQ(record.com_port, 1);
+                EXPECT_EQ(record.text_log_on, 1);
+                EXPECT_EQ(record.message_log_on, 1);
+                EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), " 30");
+        }
+}
+
+} // namespace
+} // namespace editor_test

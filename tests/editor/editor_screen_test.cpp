@@ -1,0 +1,453 @@
+// The editor's screen, its popups and its ways out.
+#include "editor_fixture.h"
+
+#include "editor/config_editor.h"
+#include "editor/editor_fields.h"
+#include "platform/exit_request.h"
+#include "platform/record_bytes.h"
+#include "screen/keys.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace editor_test {
+namespace {
+
+using platform::CURSOR_HIDDEN;
+using platform::CURSOR_NORMAL;
+using platform::field_text;
+
+std::uint8_t attr_at(const fakes::FakeConsole& c, int column, int row)
+{
+        return c.screen.at(column, row).attr;
+}
+
+// Every cell of the row in `attr` over the columns.
+bool row_in(const fakes::FakeConsole& c, int row, int from, int to, int attr)
+{
+        for (int column = from; column <= to; ++column)
+                if (attr_at(c, column, row) != attr)
+                        return false;
+        return true;
+}
+
+TEST_F(EditorTest, BuildsTheScreen)
+{
+        EXPECT_EQ(run_editor({}), 4);
+
+        EXPECT_EQ(console.row_text(22, 35, 46), "Rotakey 1.00");
+        EXPECT_TRUE(row_in(console, 22, 35, 46, 0x4E));
+        EXPECT_EQ(console.screen.at(25, 21).ch, 0xC9);
+        EXPECT_EQ(console.screen.at(1, 2).ch, 0xC9);
+        EXPECT_EQ(console.screen.at(77, 18).ch, 0xBC);
+
+        struct Expected
+        {
+                int row;
+                int column;
+                std::string text;
+                int attr;
+        };
+        const Expected parts[] = {
+            {4, 4,  "Password Change Frequency (Days)",              0x1F},
+            {4, 38, "[",                                             0x1B},
+            {4, 39, " 30",                                           0x70},
+            {4, 42, "]",                                             0x1B},
+            {4, 50, "COM Port",                                      0x1F},
+            {4, 60, "[",                                             0x1B},
+            {4, 61, "COM1",                                          0x1E},
+            {4, 65, "]",                                             0x1B},
+            {6, 4,  "Text Log ON/OFF",                               0x1F},
+            {6, 21, "[",                                             0x1B},
+            {6, 22, " ON",                                           0x1E},
+            {6, 42, "Sysop Message Log ON/OFF",                      0x1F},
+            {6, 69, " ON",                                           0x1E},
+            {6, 72, "]",                                             0x1B},
+            {8, 4,  "File For Text Logging",                         0x1F},
+            {8, 28, "[",                                             0x1B},
+            {8, 29, "C:\\GT\\VORNEKA\\ROTAKEY.LOG" + std::string(15, ' '),
+             0x1E},
+            {8, 69,   "]",                                                0x1B                                              },
+            {10, 4,  "Path For Message Log",                                                0x1F},
+            {12, 4,  "Exclude Access Levels",                                                0x1F                                             },
+            {12, 29,  "0   ",                                               0x1E},
+            {14, 4,  "Message ASCII File",                                                0x1F                                },
+            {16, 4,  "Message ANSI  File",                                                0x1F},
+            {16, 29,  "C:\\GT\\VORNEKA\\ROTAKEY.CBS",                                               0x1E                     },
+ // The key line on the bottom frame row: key names light cyan,
+  // descriptions white, the closing bracket too.
+            {18, 10,  "[ ESC ",                                               0x1B                    },
+            {18, 16,  "EXIT  ",                                               0x1F                     },
+            {18, 22,  "ENTER ",                                               0x1B                    },
+            {18, 28,  "Toggle ON/OFF  ",                                               0x1F            },
+            {18, 43,  "F1 ",                                               0x1B                                },
+            {18, 46,  "HELP  ",                                               0x1F         },
+            {18, 52,  "ALT D ",                                               0x1B                                },
+            {18, 58,  "Dos Shell ]",                                               0x1F    },
+        };
+        for (const Expected& part : parts) {
+                SCOPED_TRACE(part.text);
+                const int last =
+                    part.column + static_cast<int>(part.text.size()) - 1;
+                EXPECT_EQ(console.row_text(part.row, part.column, last),
+                          part.text);
+                EXPECT_TRUE(
+                    row_in(console, part.row, part.column, last, part.attr));
+        }
+        EXPECT_EQ(console.screen.cursor_column, 39);
+        EXPECT_EQ(console.screen.cursor_row, 4);
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+}
+
+TEST_F(EditorTest, BringsTextFieldsToTheirWidth)
+{
+        record.change_days = {'1', '2', '3', '4'};
+        record.text_log_file.fill('A');
+        platform::set_field_text(record.excluded_levels, "05");
+        EXPECT_EQ(run_editor({}), 4);
+        EXPECT_EQ(field_text(record.change_days), "123");
+        EXPECT_EQ(field_text(record.text_log_file), std::string(40, 'A'));
+        EXPECT_EQ(field_text(record.excluded_levels),
+                  "05" + std::string(38, ' '));
+        EXPECT_EQ(field_text(record.message_area_path).size(), 40u);
+}
+
+struct ChooserCase
+{
+        const char* name;
+        int com_port; // before
+        std::vector<int> keys;
+        int expected_com_port;
+        int expected_text_log;
+        int expected_message_log;
+};
+
+const ChooserCase chooser_cases[] = {
+    {"COM1 down enter",       1, {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},                   2, 1, 1},
+    {"COM1 down esc",         1, {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},                     1, 1, 1},
+    {"COM1 up up enter",
+     1,                          {KEY_DOWN, KEY_ENTER, KEY_UP, KEY_UP, KEY_ENTER},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"other keys do nothing",
+     1,                          {KEY_DOWN, KEY_ENTER, KEY_LEFT, 0x1559, KEY_F1, KEY_ENTER},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"COM3 enter keeps it",   3, {KEY_DOWN, KEY_ENTER, KEY_ENTER},                             3, 1, 1},
+    {"COM3 up gives COM1",
+     3,                          {KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ENTER},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"COM3 down gives COM1",
+     3,                          {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"COM3 esc keeps it",     3, {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},                     3, 1, 1},
+    {"text log off",
+     1,                          {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},
+     1,                                                                                           0,
+     1                                                                                                },
+    {"text log esc",
+     1,                          {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"text log off and on",
+     1,                          {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_UP, KEY_ENTER},
+     1,                                                                                           1,
+     1                                                                                                },
+    {"message log off",
+     1,                          {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ENTER},
+     1,                                                                                           1,
+     0                                                                                                },
+    {"message log esc",
+     1,                          {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ESC},
+     1,                                                                                           1,
+     1                                                                                                },
+};
+
+TEST_F(EditorTest, ChoosersStoreOnEnterAndLeaveOnEsc)
+{
+        for (const ChooserCase& c : chooser_cases) {
+                SCOPED_TRACE(c.name);
+                record          = sample_record();
+                record.com_port = static_cast<std::int16_t>(c.com_port);
+                EXPECT_EQ(run_editor(c.keys), 4);
+                EXPECT_EQ(record.com_port, c.expected_com_port);
+                EXPECT_EQ(record.text_log_on, c.expected_text_log);
+                EXPECT_EQ(record.message_log_on, c.expected_message_log);
+                // The popup is gone and the field shows its value.
+                EXPECT_EQ(console.row_text(4, 60, 65),
+                          c.expected_com_port == 1   ? "[COM1]"
+                          : c.expected_com_port == 2 ? "[COM2]"
+                                                     : "[    ]");
+                EXPECT_EQ(console.row_text(6, 21, 25),
+                          c.expected_text_log ? "[ ON]" : "[OFF]");
+                EXPECT_EQ(console.row_text(6, 68, 72),
+                          c.expected_message_log ? "[ ON]" : "[OFF]");
+                EXPECT_EQ(console.row_text(7, 20, 26), "       ");
+        }
+}
+
+TEST_F(EditorTest, ComChooserHighlightsTheCurrentPort)
+{
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER, KEY_DOWN}), 4);
+        EXPECT_EQ(console.screen.at(59, 3).ch, 0xDA);
+        EXPECT_EQ(console.screen.at(66, 6).ch, 0xD9);
+        EXPECT_EQ(console.row_text(4, 60, 65), " COM1 ");
+        EXPECT_TRUE(row_in(console, 4, 60, 65, 0x4E));
+        EXPECT_EQ(console.row_text(5, 60, 65), " COM2 ");
+        EXPECT_TRUE(row_in(console, 5, 60, 65, 0x71));
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+}
+
+TEST_F(EditorTest, ComPortThreeShowsNothing)
+{
+        record.com_port = 3;
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER}), 4);
+        EXPECT_EQ(console.row_text(4, 60, 65), "      ");
+        EXPECT_EQ(console.row_text(5, 60, 65), "      ");
+        EXPECT_TRUE(row_in(console, 4, 60, 65, 0x4F));
+        EXPECT_TRUE(row_in(console, 5, 60, 65, 0x4F));
+}
+
+TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
+{
+        record.message_log_on = 0;
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}), 4);
+        EXPECT_EQ(console.screen.at(67, 5).ch, 0xDA);
+        EXPECT_EQ(console.row_text(6, 68, 72), "  ON ");
+        EXPECT_TRUE(row_in(console, 6, 68, 72, 0x4E));
+        EXPECT_EQ(console.row_text(7, 68, 72), " OFF ");
+        EXPECT_TRUE(row_in(console, 7, 68, 72, 0x71));
+}
+
+TEST_F(EditorTest, SavePromptStartsOnYes)
+{
+        EXPECT_EQ(run_editor({KEY_ESC}), 4);
+        EXPECT_EQ(console.screen.at(22, 7).ch, 0xDA);
+        EXPECT_EQ(console.row_text(8, 29, 51), "Do You Wish To Save The");
+        EXPECT_TRUE(row_in(console, 8, 29, 51, 0x3E));
+        EXPECT_EQ(console.row_text(9, 31, 50), "Changes Back To Your");
+        EXPECT_EQ(console.row_text(10, 31, 49), "Configuration File?");
+        EXPECT_EQ(console.row_text(12, 32, 52), " No    Yes    Cancel ");
+        // The first letter white, the rest yellow; Yes on blue.
+        EXPECT_EQ(attr_at(console, 33, 12), 0x3F);
+        EXPECT_EQ(attr_at(console, 34, 12), 0x3E);
+        EXPECT_EQ(attr_at(console, 38, 12), 0x1F);
+        EXPECT_EQ(attr_at(console, 39, 12), 0x1F);
+        EXPECT_EQ(attr_at(console, 40, 12), 0x1E);
+        EXPECT_EQ(attr_at(console, 46, 12), 0x3F);
+        EXPECT_EQ(attr_at(console, 47, 12), 0x3E);
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+}
+
+enum class Outcome { saved, not_saved, editing };
+
+struct PromptCase
+{
+        const char* name;
+        std::vector<int> keys;
+        Outcome outcome;
+};
+
+const PromptCase prompt_cases[] = {
+    {"enter saves",             {KEY_ESC, KEY_ENTER},            Outcome::saved    },
+    {"Y saves",                 {KEY_ESC, 0x1559},               Outcome::saved    },
+    {"y saves",                 {KEY_ESC, 0x1579},               Outcome::saved    },
+    {"N ends",                  {KEY_ESC, 0x314E},               Outcome::not_saved},
+    {"n ends",                  {KEY_ESC, 0x316E},               Outcome::not_saved},
+    {"C goes on",               {KEY_ESC, 0x2E43},               Outcome::editing  },
+    {"c goes on",               {KEY_ESC, 0x2E63},               Outcome::editing  },
+    {"esc does nothing",        {KEY_ESC, KEY_ESC, KEY_ENTER},   Outcome::saved    },
+    {"other keys do nothing",
+     {KEY_ESC, KEY_UP, 0x1E61, KEY_F1, KEY_ENTER},
+     Outcome::saved                                                                },
+    {"left is no",              {KEY_ESC, KEY_LEFT, KEY_ENTER},  Outcome::not_saved},
+    {"left from no is cancel",
+     {KEY_ESC, KEY_LEFT, KEY_LEFT, KEY_ENTER},
+     Outcome::editing                                                              },
+    {"right is cancel",         {KEY_ESC, KEY_RIGHT, KEY_ENTER}, Outcome::editing  },
+    {"right from cancel is no",
+     {KEY_ESC, KEY_RIGHT, KEY_RIGHT, KEY_ENTER},
+     Outcome::not_saved                                                            },
+    {"left and right again",
+     {KEY_ESC, KEY_LEFT, KEY_RIGHT, KEY_ENTER},
+     Outcome::saved                                                                },
+};
+
+TEST_F(EditorTest, SavePromptKeys)
+{
+        for (const PromptCase& c : prompt_cases) {
+                SCOPED_TRACE(c.name);
+                std::filesystem::remove_all(tree.path("VORNEKA"));
+                record         = sample_record();
+                const int code = run_editor(join({keys_of("7"), c.keys}));
+                if (c.outcome == Outcome::editing) {
+                        EXPECT_EQ(code, 4);
+                        EXPECT_EQ(control_file(), "");
+                        EXPECT_EQ(selected_field(), 1);
+                        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+                        EXPECT_EQ(console.row_text(12, 32, 56),
+                                  std::string(25, ' '));
+                        continue;
+                }
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(control_file().size(), c.outcome == Outcome::saved
+                                                     ? config_record::size
+                                                     : 0u);
+                // The end: both windows gone, the cleared screen left.
+                for (int row = 1; row <= 25; ++row)
+                        EXPECT_EQ(console.row_text(row), std::string(80, ' '))
+                            << "row " << row;
+                EXPECT_EQ(console.screen.cursor_column, 1);
+                EXPECT_EQ(console.screen.cursor_row, 1);
+                EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+        }
+}
+
+TEST_F(EditorTest, CancelGoesOnAtTheSameEditPosition)
+{
+        EXPECT_EQ(run_editor(join({
+                      keys_of("7"), {KEY_ESC, 0x2E63},
+                       keys_of("8")
+        })),
+                  4);
+        EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), "780");
+        EXPECT_EQ(console.screen.cursor_column, 41);
+        EXPECT_EQ(console.screen.cursor_row, 4);
+}
+
+TEST_F(EditorTest, SavedRecordHoldsTheEdits)
+{
+        // Field 1 to 730, the message log off, field 7 to "5" and blanks.
+        EXPECT_EQ(run_editor(join({
+                      keys_of("7"),
+                      repeat(KEY_DOWN, 3),
+                      {KEY_ENTER, KEY_DOWN, KEY_ENTER},
+                      repeat(KEY_DOWN, 3),
+                      keys_of("5"),
+                      {KEY_ESC,         KEY_ENTER          }
+        })),
+                  0);
+        const std::string bytes = control_file();
+        ASSERT_EQ(bytes.size(), config_record::size);
+        ConfigBytes raw{};
+        std::copy(bytes.begin(), bytes.end(), raw.begin());
+        const ConfigRecord saved = decode_config(raw);
+        EXPECT_EQ(saved.format_id, CONFIG_FORMAT_ID);
+        EXPECT_EQ(field_text(saved.change_days), "730");
+        EXPECT_EQ(saved.message_log_on, 0);
+        EXPECT_EQ(bytes[config_record::message_log_on], 0);
+        EXPECT_EQ(bytes[config_record::message_log_on + 1], 0);
+        EXPECT_EQ(saved.text_log_on, 1);
+        EXPECT_EQ(saved.com_port, 1);
+        EXPECT_EQ(field_text(saved.excluded_levels),
+                  "5" + std::string(39, ' '));
+        EXPECT_EQ(field_text(saved.text_log_file),
+                  "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
+        EXPECT_EQ(field_text(saved.message_area_path), "C:\\GT\\MSGS\\");
+}
+
+TEST_F(EditorTest, HelpShowsThePageOfTheField)
+{
+        EXPECT_EQ(run_editor(join({repeat(KEY_DOWN, 6), {KEY_F1}})), 4);
+        EXPECT_EQ(console.screen.at(13, 5).ch, 0xDA);
+        EXPECT_NE(console.row_text(7).find(
+                      "If You Would Like To Exclude A Portion Of"),
+                  std::string::npos);
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+        EXPECT_EQ(console.screen.cursor_column, 29);
+        EXPECT_EQ(console.screen.cursor_row, 12);
+}
+
+TEST_F(EditorTest, AnyKeyClosesHelpWithoutReachingTheEditor)
+{
+        EXPECT_EQ(run_editor(join({
+                      repeat(KEY_DOWN, 6), {KEY_RIGHT, KEY_F1, KEY_ESC}
+        })),
+                  4);
+        EXPECT_EQ(console.row_text(7).find("Exclude A Portion"),
+                  std::string::npos);
+        EXPECT_EQ(console.row_text(12, 32, 56).find("Yes"), std::string::npos);
+        EXPECT_EQ(selected_field(), FIELD_EXCLUDED_LEVELS);
+        EXPECT_EQ(console.screen.cursor_column, 30);
+        EXPECT_EQ(console.screen.cursor_row, 12);
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+}
+
+TEST_F(EditorTest, EndOfKeyboardInputLogsAndSavesNothing)
+{
+        const std::string log = tree.dir() + "/ROTAKEY.LOG";
+        open_activity_log(log);
+        EXPECT_EQ(run_editor(keys_of("7")), 4);
+        run_state.activity_log.reset();
+        const std::string text = tree.read("ROTAKEY.LOG");
+        const std::string line = "*ERROR* Keyboard Input Ended";
+        const auto first       = text.find(line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(line, first + 1), std::string::npos) << text;
+        EXPECT_EQ(control_file(), "");
+}
+
+// Alt-D: the shell, then the main window back with the select bar where it
+// was; the title box stays away.
+TEST_F(EditorTest, ShellReturnsToTheMainWindow)
+{
+        const char* old                 = std::getenv("COMSPEC");
+        const std::string saved_comspec = old != nullptr ? old : "";
+        ::setenv("COMSPEC", "/bin/true", 1);
+        const int code = run_editor(join({
+            repeat(KEY_DOWN, 4), {KEY_RIGHT, KEY_ALT_D}
+        }));
+        if (old != nullptr)
+                ::setenv("COMSPEC", saved_comspec.c_str(), 1);
+        else
+                ::unsetenv("COMSPEC");
+
+        EXPECT_EQ(code, 4);
+        EXPECT_EQ(console.suspends, 1);
+        EXPECT_EQ(console.resumes, 1);
+        EXPECT_EQ(console.row_text(22), std::string(80, ' '));
+        EXPECT_EQ(console.row_text(21), std::string(80, ' '));
+        EXPECT_EQ(console.row_text(4, 4, 35),
+                  "Password Change Frequency (Days)");
+        EXPECT_EQ(console.screen.at(1, 2).ch, 0xC9);
+        EXPECT_EQ(selected_field(), FIELD_TEXT_LOG_FILE);
+        EXPECT_EQ(console.screen.cursor_column, 30);
+        EXPECT_EQ(console.screen.cursor_row, 8);
+        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+}
+
+// A screen too narrow for any of the editor's windows: none is drawn, the
+// keys still work and a save still writes the record.
+class NarrowConsole : public fakes::FakeConsole
+{
+public:
+        platform::ScreenInfo query() override { return {3, 40, 25}; }
+};
+
+TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
+{
+        fakes::HostTree tree;
+        NarrowConsole narrow;
+        ConfigRecord record = sample_record();
+        narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
+                            KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
+        int code = -1;
+        try {
+                config_editor(record);
+        } catch (const platform::ExitRequest& request) {
+                code = request.code;
+        }
+        EXPECT_EQ(code, 0);
+        for (int row = 1; row <= 25; ++row)
+                EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
+                    << "row " << row;
+        EXPECT_EQ(record.com_port, 2);
+        EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL").size(), config_record::size);
+}
+
+} // namespace
+} // namespace editor_test
