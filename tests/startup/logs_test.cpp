@@ -1,0 +1,200 @@
+#include "startup/logs.h"
+
+#include "fakes/fake_console.h"
+#include "fakes/host_tree.h"
+#include "startup/run_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+platform::LocalTime at(int year_since_1900, int month, int day, int hour,
+                       int minute)
+{
+        return {year_since_1900, month, day, hour, minute, 0, 0};
+}
+
+TEST(LogLine, FixedDates)
+{
+        const struct
+        {
+                platform::LocalTime when;
+                const char* text;
+                std::string line;
+        } cases[] = {
+            {at(93,  3,  7,  9,  5),  "Rotakey Log Started",
+             "3-07-93 09:05  Rotakey Log Started\n"                                },
+            {at(93,  7,  3,  14, 5),  "x",                   "7-03-93 14:05  x\n"  },
+            {at(100, 12, 31, 23, 59), "x",                   "12-31-100 23:59  x\n"},
+            {at(101, 1,  1,  0,  0),  "x",                   "1-01-101 00:00  x\n" },
+            {at(126, 10, 25, 8,  0),  "",                    "10-25-126 08:00  \n" },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.line);
+                EXPECT_EQ(log_line(c.when, c.text), c.line);
+        }
+}
+
+class Logs : public ::testing::Test
+{
+protected:
+        std::string log_name() const
+        {
+                return run_state.host_path + "VORNEKA\\ROTAKEY.LOG";
+        }
+        std::string log() const { return tree.read("VORNEKA/ROTAKEY.LOG"); }
+        std::string report() const { return tree.read("VORNEKA/RKMSGLOG.TXT"); }
+        // The line log_event writes now, within the minute of the call.
+        bool is_line_of_now(const std::string& line, const std::string& text,
+                            const platform::LocalTime& before,
+                            const platform::LocalTime& after) const
+        {
+                auto dos = [](std::string s) {
+                        s.insert(s.size() - 1, "\r");
+                        return s;
+                };
+                return line == dos(log_line(before, text)) ||
+                       line == dos(log_line(after, text));
+        }
+        platform::LocalTime now() const
+        {
+                return platform::local_time(platform::wall_clock_now());
+        }
+
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+};
+
+TEST_F(Logs, NewLogStartsWithTheStartLine)
+{
+        tree.make_dir("VORNEKA");
+        const platform::LocalTime before = now();
+        open_activity_log(log_name());
+        log_event("%s Changed Password %s to %s", "JOHN SMITH", "OLD", "NEW");
+        const platform::LocalTime after = now();
+
+        EXPECT_EQ(run_state.log_enabled, 1);
+        const std::string text      = log();
+        const std::size_t first_end = text.find("\r\n") + 2;
+        EXPECT_TRUE(is_line_of_now(text.substr(0, first_end),
+                                   "Rotakey Log Started", before, after))
+            << text;
+        EXPECT_TRUE(is_line_of_now(text.substr(first_end),
+                                   "JOHN SMITH Changed Password OLD to NEW",
+                                   before, after))
+            << text;
+        EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.LOG") & 0777, 0600u);
+}
+
+TEST_F(Logs, ExistingLogIsAppendedToWithoutAStartLine)
+{
+        tree.write("VORNEKA/ROTAKEY.LOG", "old line\r\n");
+        const platform::LocalTime before = now();
+        open_activity_log(log_name());
+        log_event("*ERROR* Unable To Open %s", "USER.CTL");
+        const platform::LocalTime after = now();
+
+        const std::string text = log();
+        ASSERT_EQ(text.substr(0, 10), "old line\r\n");
+        EXPECT_TRUE(is_line_of_now(
+            text.substr(10), "*ERROR* Unable To Open USER.CTL", before, after))
+            << text;
+}
+
+TEST_F(Logs, MissingLogDirectoryShowsTheNoticeAndGoesOn)
+{
+        const std::string name = run_state.host_path + "NODIR\\ROTAKEY.LOG";
+        open_activity_log(name);
+        EXPECT_EQ(run_state.log_enabled, 0);
+        EXPECT_EQ(console.row_text(11, 29, 54), "Unable To Rotakey Log File");
+        EXPECT_NE(console.row_text(12).find(name), std::string::npos);
+        EXPECT_EQ(console.tones.size(), 10u);
+        EXPECT_EQ(console.delayed_ms, 500 + 6500);
+
+        log_event("nothing");
+        EXPECT_FALSE(tree.exists("NODIR"));
+}
+
+TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
+{
+        tree.write("VORNEKA/RKMSGLOG.TXT", "last run's report", 0600);
+        open_report_buffer();
+        EXPECT_EQ(run_state.report_enabled, 1);
+        EXPECT_EQ(report(), "");
+
+        report_line("abc\n");
+        report_line("   %s Has Changed Password From %s to %s\n\n", "JOHN", "A",
+                    "B");
+        report_line("Rotakey 1.00");
+        EXPECT_EQ(report(), " abc\r\n    JOHN Has Changed Password From A to "
+                            "B\r\n\r\n Rotakey 1.00");
+}
+
+TEST_F(Logs, NewReportBufferIsPrivate)
+{
+        tree.make_dir("VORNEKA");
+        open_report_buffer();
+        EXPECT_EQ(run_state.report_enabled, 1);
+        EXPECT_TRUE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
+        EXPECT_EQ(tree.mode_of("VORNEKA/RKMSGLOG.TXT") & 0777, 0600u);
+}
+
+TEST_F(Logs, ReportBufferThatCannotBeOpenedShowsTheNotice)
+{
+        open_report_buffer(); // no VORNEKA directory
+        EXPECT_EQ(run_state.report_enabled, 0);
+        EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
+        EXPECT_EQ(console.delayed_ms, 500 + 6500);
+        report_line("nothing\n");
+        EXPECT_FALSE(tree.exists("VORNEKA"));
+}
+
+TEST_F(Logs, DisabledStreamsWriteNothing)
+{
+        tree.make_dir("VORNEKA");
+        report_line("abc\n");
+        log_event("abc");
+        EXPECT_FALSE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
+        EXPECT_FALSE(tree.exists("VORNEKA/ROTAKEY.LOG"));
+}
+
+TEST_F(Logs, LongTextsAreNotCut)
+{
+        tree.make_dir("VORNEKA");
+        open_report_buffer();
+        open_activity_log(log_name());
+        const std::string name(30, 'N');
+        const std::string old_password(20, 'O');
+        const std::string new_password(20, 'P');
+        const std::string file(250, 'F');
+
+        report_line("   %s Has Changed Password From %s to %s\n\n",
+                    name.c_str(), old_password.c_str(), new_password.c_str());
+        report_line(" Unable To Open %s\n\n", file.c_str());
+        EXPECT_EQ(report(), "    " + name + " Has Changed Password From " +
+                                old_password + " to " + new_password +
+                                "\r\n\r\n  Unable To Open " + file +
+                                "\r\n\r\n");
+
+        log_event("*ERROR* Unable To Open %s", file.c_str());
+        const std::string text = log();
+        EXPECT_NE(text.find("  *ERROR* Unable To Open " + file + "\r\n"),
+                  std::string::npos);
+}
+
+TEST_F(Logs, FailedWriteIsToldOnceAndEndsTheLog)
+{
+        // A device that takes the open but no byte, as a full disk does.
+        open_activity_log("/dev/full");
+        EXPECT_EQ(run_state.log_enabled, 1);
+        EXPECT_TRUE(console.tones.empty()) << "it exists: no start line";
+
+        log_event("lost");
+        EXPECT_EQ(run_state.log_enabled, 0);
+        EXPECT_NE(console.row_text(12).find("/dev/full"), std::string::npos);
+        EXPECT_EQ(console.tones.size(), 10u);
+        log_event("also lost");
+        EXPECT_EQ(console.tones.size(), 10u);
+}
+
+} // namespace

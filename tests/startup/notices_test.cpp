@@ -1,0 +1,282 @@
+#include "startup/notices.h"
+
+#include "fakes/fake_console.h"
+#include "fakes/host_tree.h"
+#include "platform/exit_request.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <regex>
+
+namespace {
+
+// The exit code the call ended the process with, or none when it returned.
+std::optional<int> exit_code_of(const std::function<void()>& call)
+{
+        try {
+                call();
+        } catch (const platform::ExitRequest& request) {
+                return request.code;
+        }
+        return std::nullopt;
+}
+
+// Text columns of the notice: screen columns 6 to 76.
+std::string notice_row(int first, const std::string& visible)
+{
+        std::string row(71, ' ');
+        if (!visible.empty())
+                row.replace(static_cast<std::size_t>(first - 6), visible.size(),
+                            visible);
+        return row;
+}
+
+struct NoticeLine
+{
+        int first; // screen column of the first visible character
+        std::string visible;
+        std::uint8_t attr; // of that character
+};
+
+struct NoticeCase
+{
+        int code;
+        const char* text;
+        NoticeLine rows[4]; // screen rows 11 to 14
+        int tone_step;      // 0: no tone
+        std::optional<int> exit_code;
+};
+
+constexpr std::uint8_t white  = 0x4F;
+constexpr std::uint8_t yellow = 0x4E;
+const NoticeLine none{6, "", white};
+
+TEST(Notice, LinesTonesAndEnd)
+{
+        const NoticeCase cases[] = {
+            {NOTICE_FIRST_CALL,
+             "JOHN SMITH",  {{28, "Today Is The First Call For", white},
+              {37, "JOHN SMITH", yellow},
+              {28, "No Need To Change Passwords", white},
+              none},
+             0,   0           },
+            {NOTICE_NO_GTPATH,
+             "IGNORED",     {none,
+              {28, "GTPATH Environment Variable", white},
+              {34, "Has Not Been Set", white},
+              none},
+             50,  1           },
+            {NOTICE_CANNOT_OPEN,
+             "//RX.DAT",    {none,
+              {35, "Unable To Open", yellow},
+              {38, "//RX.DAT", white},
+              none},
+             75,  2           },
+            {NOTICE_NO_USER,
+             "//RJOHN",     {none,
+              {24, "Unable To Locate USER.CTL Entry For", yellow},
+              {38, "JOHN", 0x4C},
+              none},
+             100, 3           },
+            {NOTICE_LOG_FAILED,
+             "C:\\LOG.TXT", {{29, "Unable To Rotakey Log File", yellow},
+              {37, "C:\\LOG.TXT", white},
+              {21, "Logging Will Not Be Activated This Session", yellow},
+              none},
+             75,  std::nullopt},
+            {NOTICE_NO_HISTORY,
+             "JOHN SMITH",  {none,
+              {23, "Unable To Locate ROTAKEY.CTL Entry For", yellow},
+              {37, "JOHN SMITH", white},
+              none},
+             100, 6           },
+        };
+        for (const NoticeCase& c : cases) {
+                SCOPED_TRACE(c.code);
+                fakes::FakeConsole console;
+                EXPECT_EQ(exit_code_of([&] { show_notice(c.text, c.code); }),
+                          c.exit_code);
+                // Left on the screen after the end.
+                for (int i = 0; i < 4; ++i) {
+                        const NoticeLine& line = c.rows[i];
+                        SCOPED_TRACE(line.visible);
+                        EXPECT_EQ(console.row_text(11 + i, 6, 76),
+                                  notice_row(line.first, line.visible));
+                        EXPECT_EQ(console.screen.at(line.first, 11 + i).attr,
+                                  line.attr);
+                }
+                std::vector<int> tones;
+                for (int hertz = 800; c.tone_step != 0 && hertz > c.tone_step;
+                     hertz -= c.tone_step)
+                        tones.push_back(hertz);
+                EXPECT_EQ(console.tones, tones);
+                EXPECT_EQ(console.silences, c.tone_step != 0 ? 1 : 0);
+                const long pause = c.exit_code ? 0 : 6500;
+                EXPECT_EQ(console.delayed_ms,
+                          50 * static_cast<long>(tones.size()) + pause);
+        }
+}
+
+TEST(Notice, SweepLengths)
+{
+        const struct
+        {
+                int code;
+                std::size_t tones;
+                int last;
+        } cases[] = {
+            {NOTICE_NO_GTPATH,   15, 100},
+            {NOTICE_CANNOT_OPEN, 10, 125},
+            {NOTICE_NO_USER,     7,  200},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.code);
+                fakes::FakeConsole console;
+                exit_code_of([&] { show_notice("X", c.code); });
+                ASSERT_EQ(console.tones.size(), c.tones);
+                EXPECT_EQ(console.tones.front(), 800);
+                EXPECT_EQ(console.tones.back(), c.last);
+        }
+}
+
+TEST(Notice, WindowWithGreyShadow)
+{
+        fakes::FakeConsole console;
+        for (auto& cell : console.screen.cells)
+                cell = {'x', 0x1E};
+        exit_code_of([] { show_notice(nullptr, NOTICE_NO_GTPATH); });
+        EXPECT_EQ(console.screen.at(5, 10), (platform::Cell{0xDA, white}));
+        EXPECT_EQ(console.screen.at(77, 15), (platform::Cell{0xD9, white}));
+        EXPECT_EQ(console.screen.at(6, 11), (platform::Cell{' ', white}));
+        // The grey shadow keeps the characters underneath.
+        EXPECT_EQ(console.screen.at(78, 10), (platform::Cell{'x', 0x1E}));
+        EXPECT_EQ(console.screen.at(78, 11), (platform::Cell{'x', 0x07}));
+        EXPECT_EQ(console.screen.at(79, 15), (platform::Cell{'x', 0x07}));
+        EXPECT_EQ(console.screen.at(13, 16), (platform::Cell{'x', 0x1E}));
+        EXPECT_EQ(console.screen.at(14, 16), (platform::Cell{'x', 0x07}));
+        EXPECT_EQ(console.screen.at(78, 16), (platform::Cell{'x', 0x07}));
+        EXPECT_EQ(console.screen.at(79, 16), (platform::Cell{'x', 0x1E}));
+}
+
+TEST(Notice, MonochromeIsWhiteOnBlack)
+{
+        fakes::FakeConsole console;
+        console.mode = 7;
+        exit_code_of([] { show_notice(nullptr, NOTICE_NO_USER); });
+        EXPECT_EQ(console.screen.at(5, 10).attr, 0x0F);
+        EXPECT_EQ(console.screen.at(24, 12).attr, 0x0F);
+        EXPECT_EQ(console.screen.at(40, 13).attr, 0x0F);
+}
+
+TEST(Notice, LongNameIsCutAtTheFrame)
+{
+        fakes::FakeConsole console;
+        std::string name;
+        for (int i = 0; i < 80; ++i)
+                name += static_cast<char>('A' + i % 26);
+        EXPECT_EQ(exit_code_of(
+                      [&] { show_notice(name.c_str(), NOTICE_CANNOT_OPEN); }),
+                  2);
+        EXPECT_EQ(console.row_text(13, 6, 76), name.substr(0, 71));
+        EXPECT_EQ(console.screen.at(77, 13).ch, 0xB3);
+}
+
+TEST(Notice, NoTextLeavesItsRowBlank)
+{
+        for (int code : {NOTICE_FIRST_CALL, NOTICE_CANNOT_OPEN, NOTICE_NO_USER,
+                         NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
+                SCOPED_TRACE(code);
+                fakes::FakeConsole console;
+                exit_code_of([&] { show_notice(nullptr, code); });
+                const int text_row =
+                    code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
+                                                                           : 13;
+                EXPECT_EQ(console.row_text(text_row, 6, 76), notice_row(6, ""));
+        }
+}
+
+TEST(Ending, EndProcessCarriesTheCode)
+{
+        for (int code : {0, 1, 2, 4, 6, 255})
+                EXPECT_EQ(exit_code_of([&] { end_process(code); }), code);
+}
+
+// The activity log and the report buffer of a start-up, in a host tree.
+class FatalStop : public ::testing::Test
+{
+protected:
+        void SetUp() override
+        {
+                tree.make_dir("VORNEKA");
+                open_report_buffer();
+                open_activity_log(run_state.host_path + "VORNEKA\\ROTAKEY.LOG");
+        }
+        // The last line of the activity log, its time stamp replaced by T.
+        std::string last_event() const
+        {
+                const std::string log = tree.read("VORNEKA/ROTAKEY.LOG");
+                const std::size_t end = log.rfind("\r\n");
+                const std::size_t begin =
+                    log.rfind("\r\n", end - 1) == std::string::npos
+                        ? 0
+                        : log.rfind("\r\n", end - 1) + 2;
+                const std::string line = log.substr(begin, end + 2 - begin);
+                static const std::regex stamp(
+                    R"(^\d{1,2}-\d\d-\d{2,3} \d\d:\d\d  )");
+                return std::regex_replace(line, stamp, "T ");
+        }
+        std::string report() const { return tree.read("VORNEKA/RKMSGLOG.TXT"); }
+
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+};
+
+TEST_F(FatalStop, CannotOpenTracesThenEndsWithCode2)
+{
+        EXPECT_EQ(exit_code_of([] { fatal_cannot_open("C:\\GT\\USER.CTL"); }),
+                  2);
+        EXPECT_EQ(last_event(),
+                  "T *ERROR* Unable To Open C:\\GT\\USER.CTL\r\n");
+        EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
+                            "  Unable To Open C:\\GT\\USER.CTL\r\n\r\n"
+                            " \r\n     Sincerely,\r\n\r\n     Rotakey 1.00");
+        EXPECT_EQ(console.row_text(13, 6, 76),
+                  notice_row(35, "C:\\GT\\USER.CTL"));
+        EXPECT_EQ(console.tones.size(), 10u);
+}
+
+TEST_F(FatalStop, CannotLocateTrace)
+{
+        fatal_trace_cannot_locate("JOHN SMITH", "USER.CTL");
+        EXPECT_EQ(last_event(),
+                  "T *ERROR* Unable To Locate JOHN SMITH in USER.CTL\r\n");
+        EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
+                            "  Unable To Locate JOHN SMITH in USER.CTL\r\n\r\n"
+                            " \r\n     Sincerely,\r\n\r\n     Rotakey 1.00");
+        EXPECT_TRUE(console.tones.empty()) << "the trace shows nothing";
+}
+
+TEST_F(FatalStop, CallerGoneLogsAndEndsWithCode4)
+{
+        EXPECT_EQ(exit_code_of([] { end_caller_gone("*ERROR* Line Dropped"); }),
+                  EXIT_CALLER_GONE);
+        EXPECT_EQ(last_event(), "T *ERROR* Line Dropped\r\n");
+        EXPECT_EQ(report(), "");
+}
+
+TEST(FatalStopWithoutLogs, WritesNothing)
+{
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+        tree.make_dir("VORNEKA");
+        fatal_trace_cannot_open("USER.CTL");
+        fatal_trace_cannot_locate("JOHN", "USER.CTL");
+        EXPECT_FALSE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
+        EXPECT_FALSE(tree.exists("VORNEKA/ROTAKEY.LOG"));
+}
+
+} // namespace
