@@ -14,7 +14,10 @@ public:
         static constexpr int escape_wait_ms = 50;
 
         // `fd` -1: no keyboard, as if its input had already ended.
-        explicit TerminalKeyboard(int fd) : fd_(fd) {}
+        explicit TerminalKeyboard(int fd);
+        ~TerminalKeyboard();
+        TerminalKeyboard(const TerminalKeyboard&)            = delete;
+        TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
         bool has_key() const { return decoder_.has_key(); }
         int take_key() { return decoder_.take_key(); }
@@ -30,14 +33,21 @@ public:
         // signal arrives.
         void wait_input();
 
-        // Readable when input may be waiting; -1 once the input has ended.
-        int fd() const { return fd_; }
+        // Readable when input may be waiting, or when a held Esc's wait is
+        // over (then poll_input() makes it a key); -1 once the input has
+        // ended. A caller that waits on it alone never misses a lone Esc.
+        int fd() const;
 
 private:
         void read_chunk();
         void settle_escape();
+        void set_escape_timer(int milliseconds);
 
         int fd_ = -1;
+        // An epoll set of fd_ and a timer for the Esc wait; -1 where fd_
+        // cannot be watched that way (a regular file never blocks anyway).
+        int wake_fd_  = -1;
+        int timer_fd_ = -1;
         KeyDecoder decoder_;
         std::int64_t last_byte_ms_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,27 @@ TEST_F(PipeKeyboard, LoneEscIsEscOnceTheInputIsQuiet)
                 keyboard.wait_input();
         EXPECT_EQ(keyboard.take_key(), 0x011B);
         EXPECT_FALSE(keyboard.ended());
+}
+
+TEST_F(PipeKeyboard, ItsDescriptorWakesAWaiterForALoneEsc)
+{
+        platform::TerminalKeyboard keyboard(reader());
+        send("\x1b");
+        keyboard.poll_input();
+        ASSERT_FALSE(keyboard.has_key());
+        // A caller waiting on the keyboard's descriptor alone must not sleep
+        // past the Esc wait: the descriptor becomes readable once it is over.
+        // (The cap only keeps a broken build from hanging.)
+        for (int wakes = 0; !keyboard.has_key() && wakes < 100; ++wakes) {
+                pollfd waiting{keyboard.fd(), POLLIN, 0};
+                ASSERT_EQ(::poll(&waiting, 1, 10'000), 1);
+                keyboard.poll_input();
+        }
+        ASSERT_TRUE(keyboard.has_key());
+        EXPECT_EQ(keyboard.take_key(), 0x011B);
+        // Nothing is left to wake anyone.
+        pollfd waiting{keyboard.fd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, 0), 0);
 }
 
 TEST_F(PipeKeyboard, EndOfInputSettlesAnEscAndEndsTheKeyboard)
