@@ -15,6 +15,7 @@
 
 using platform::DosFile;
 using platform::OpenMode;
+using platform::Owner;
 using platform::Transfer;
 
 namespace {
@@ -65,29 +66,66 @@ std::optional<std::string> read_report_buffer()
         return text;
 }
 
-// The newest message's header and where the next header goes. An index
-// shorter than one record (no message yet, or a damaged file) counts as
-// holding message 0 at its start, so the next header overwrites it from
-// offset 0 and the new message is number 1.
-struct LastHeader
+bool write_at(DosFile& file, std::int64_t offset, const void* bytes,
+              std::size_t count)
 {
-        MessageHeader header;
+        return file.seek(offset) && file.write(bytes, count);
+}
+
+// The newest message's header and where the next header goes: at the end,
+// after the last record. In an index shorter than one record (no message
+// yet, or a damaged file) the next header goes to offset 0, and the newest
+// header counts as message 0, so that the new message is number 1.
+struct IndexEnd
+{
+        MessageHeader last;
         std::int64_t next_offset;
 };
 
-std::optional<LastHeader> read_last_header(DosFile& index)
+std::optional<IndexEnd> read_index_end(DosFile& index)
 {
         const auto length = index.size();
         if (!length)
                 return std::nullopt;
         const auto record = static_cast<std::int64_t>(message_header::size);
         if (*length < record)
-                return LastHeader{MessageHeader{}, 0};
+                return IndexEnd{MessageHeader{}, 0};
         MessageHeaderBytes bytes{};
         if (!index.seek(*length - record) ||
             !index.read_exact(bytes.data(), bytes.size()))
                 return std::nullopt;
-        return LastHeader{decode_message_header(bytes), *length};
+        return IndexEnd{decode_message_header(bytes), *length};
+}
+
+// Appends the message to its text file, then its header to the index. The
+// result is the name of the file that could not be opened, read or written.
+std::optional<std::string> post_message(const std::string& area,
+                                        const std::string& report,
+                                        const std::string& sysop,
+                                        const platform::LocalTime& now)
+{
+        const std::string index_name = area + "MESSAGE.CTL";
+        auto index = DosFile::open(index_name, OpenMode::read_write,
+                                   Transfer::binary, Owner::host);
+        if (!index)
+                return index_name;
+        const auto end = read_index_end(*index);
+        if (!end)
+                return index_name;
+
+        const MessagePlace place = place_after(end->last.number);
+        const std::string text_name =
+            message_file_name(area, place.file_number);
+        auto text = DosFile::open(text_name, OpenMode::append_create,
+                                  Transfer::text, Owner::host);
+        if (!text || !text->write(message_text(place.place, report)))
+                return text_name;
+
+        const MessageHeaderBytes header =
+            encode_message_header(next_message_header(end->last, sysop, now));
+        if (!write_at(*index, end->next_offset, header.data(), header.size()))
+                return index_name;
+        return std::nullopt;
 }
 
 } // namespace
@@ -105,40 +143,9 @@ void post_sysop_report(const ConfigRecord& record)
                                   "VORNEKA\\RKMSGLOG.TXT");
                 return;
         }
-
-        const std::string area = platform::field_text(record.message_area_path);
-        const std::string index_name = area + "MESSAGE.CTL";
-        auto index = DosFile::open(index_name, OpenMode::read_write,
-                                   Transfer::binary, platform::Owner::host);
-        if (!index) {
-                report_not_posted(index_name);
-                return;
-        }
-        const auto last = read_last_header(*index);
-        if (!last) {
-                report_not_posted(index_name);
-                return;
-        }
-
-        const MessagePlace place = place_after(last->header.number);
-        const std::string text_name =
-            message_file_name(area, place.file_number);
-        auto text_file = DosFile::open(text_name, OpenMode::append_create,
-                                       Transfer::text, platform::Owner::host);
-        if (!text_file) {
-                report_not_posted(text_name);
-                return;
-        }
-        if (!text_file->write(message_text(place.place, *report))) {
-                report_not_posted(text_name);
-                return;
-        }
-
-        const MessageHeaderBytes header = encode_message_header(
-            next_message_header(last->header, sysop, now));
-        if (!index->seek(last->next_offset) ||
-            !index->write(header.data(), header.size())) {
-                report_not_posted(index_name);
-                return;
-        }
+        const auto failed =
+            post_message(platform::field_text(record.message_area_path),
+                         *report, sysop, now);
+        if (failed)
+                report_not_posted(*failed);
 }
