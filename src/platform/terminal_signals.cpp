@@ -51,14 +51,20 @@ void run_rescue()
                             rescue.byte_count - done);
                 if (n > 0)
                         done += static_cast<std::size_t>(n);
-                else if (n < 0 && errno != EINTR)
+                else if (n == 0 || errno != EINTR)
                         break;
         }
         if (rescue.modes_fd >= 0)
                 ::tcsetattr(rescue.modes_fd, TCSANOW, &rescue.modes);
 }
 
-extern "C" void on_ending_signal(int signal_number)
+bool is_fault(int signal_number)
+{
+        return signal_number == SIGSEGV || signal_number == SIGBUS ||
+               signal_number == SIGFPE || signal_number == SIGILL;
+}
+
+extern "C" void on_ending_signal(int signal_number, siginfo_t* info, void*)
 {
         const int saved_errno = errno;
         run_rescue();
@@ -66,9 +72,12 @@ extern "C" void on_ending_signal(int signal_number)
         for (std::size_t i = 0; i < ending_signals.size(); ++i)
                 if (ending_signals[i] == signal_number)
                         ::sigaction(signal_number, &former[i], nullptr);
-        // Blocked until this handler returns; then the former action runs.
-        // A fault signal comes again from the faulting instruction.
-        ::raise(signal_number);
+        // A fault the kernel raised comes again from the faulting
+        // instruction, now to the former handler (a sanitizer's, say) with
+        // its own details. Any other signal is sent again; it is held back
+        // until this handler returns.
+        if (!is_fault(signal_number) || info == nullptr || info->si_code <= 0)
+                ::raise(signal_number);
         errno = saved_errno;
 }
 
@@ -99,7 +108,8 @@ void install_terminal_signals()
         struct sigaction action
         {
         };
-        action.sa_handler = on_ending_signal;
+        action.sa_sigaction = on_ending_signal;
+        action.sa_flags     = SA_SIGINFO;
         ::sigfillset(&action.sa_mask);
         for (std::size_t i = 0; i < ending_signals.size(); ++i) {
                 ::sigaction(ending_signals[i], nullptr, &former[i]);
