@@ -17,9 +17,7 @@ namespace {
 
 bool is_executable_file(const std::string& path)
 {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                ::access(path.c_str(), X_OK) == 0;
 }
@@ -59,7 +57,8 @@ void write_all(int fd, std::string_view bytes)
         }
 }
 
-// The terminal is the console's while the shell is away and after it.
+// The terminal goes to the child in its normal modes; the console takes it
+// back, raw mode and screen, however the run of the child ends.
 class TerminalLent
 {
 public:
@@ -69,6 +68,14 @@ public:
         TerminalLent& operator=(const TerminalLent&) = delete;
 };
 
+struct sigaction ignored_action()
+{
+        struct sigaction action = {};
+        action.sa_handler       = SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        return action;
+}
+
 // As system() does, the parent lets the terminal's Ctrl-C and Ctrl-\ go to
 // the child alone while it waits.
 class InterruptsIgnored
@@ -76,11 +83,7 @@ class InterruptsIgnored
 public:
         InterruptsIgnored()
         {
-                struct sigaction ignore
-                {
-                };
-                ignore.sa_handler = SIG_IGN;
-                sigemptyset(&ignore.sa_mask);
+                const struct sigaction ignore = ignored_action();
                 ::sigaction(SIGINT, &ignore, &old_int_);
                 ::sigaction(SIGQUIT, &ignore, &old_quit_);
         }
@@ -93,12 +96,8 @@ public:
         InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
 
 private:
-        struct sigaction old_int_
-        {
-        };
-        struct sigaction old_quit_
-        {
-        };
+        struct sigaction old_int_  = {};
+        struct sigaction old_quit_ = {};
 };
 
 // The child starts with every signal at its default and none blocked,
@@ -141,14 +140,8 @@ void take_back_terminal(bool was_foreground)
 {
         if (!was_foreground || ::tcgetpgrp(STDIN_FILENO) == ::getpgrp())
                 return;
-        struct sigaction ignore
-        {
-        };
-        struct sigaction old
-        {
-        };
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
+        const struct sigaction ignore = ignored_action();
+        struct sigaction old          = {};
         ::sigaction(SIGTTOU, &ignore, &old);
         ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
         ::sigaction(SIGTTOU, &old, nullptr);
