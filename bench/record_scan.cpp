@@ -7,6 +7,8 @@
 #include "startup/config_record.h"
 #include "startup/run_state.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
