@@ -1,0 +1,71 @@
+// GTUSER.BBS of any bytes, read as the run reads it: through the text
+// stream, then decoded. The file's reading must give what decoding the text
+// gives; every field keeps its terminator; the local flag follows the words.
+#include "ageing/caller_info.h"
+#include "fuzz_check.h"
+#include "fuzz_host.h"
+#include "platform/exit_request.h"
+#include "startup/run_state.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+template <std::size_t N>
+bool terminated(const platform::TextField<N>& field)
+{
+        return std::find(field.begin(), field.end(), '\0') != field.end();
+}
+
+// What the text stream gives: CR dropped, the text ended at a Ctrl-Z.
+std::string text_mode(std::string_view bytes)
+{
+        std::string text;
+        for (const char c : bytes) {
+                if (c == '\x1A')
+                        break;
+                if (c != '\r')
+                        text += c;
+        }
+        return text;
+}
+
+bool same(const CallerInfo& a, const CallerInfo& b)
+{
+        return a.lead_word == b.lead_word && a.first_name == b.first_name &&
+               a.last_name == b.last_name && a.extra_word == b.extra_word &&
+               a.baud == b.baud && a.port_word == b.port_word &&
+               a.ansi == b.ansi && a.trailer == b.trailer;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size)
+{
+        const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+        const CallerInfo decoded = decode_caller_info(text_mode(bytes));
+        FUZZ_CHECK(
+            terminated(decoded.lead_word) && terminated(decoded.first_name) &&
+            terminated(decoded.last_name) && terminated(decoded.extra_word) &&
+            terminated(decoded.baud) && terminated(decoded.port_word) &&
+            terminated(decoded.trailer));
+        FUZZ_CHECK(decoded.ansi == 0 || decoded.ansi == 1);
+        FUZZ_CHECK(caller_name(decoded).size() <= 24 + 1 + 24);
+
+        fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
+        host.write("GTUSER.BBS", bytes);
+        CallerInfo read;
+        try {
+                FUZZ_CHECK(read_caller_info(read) == 0);
+        } catch (const platform::ExitRequest&) {
+                FUZZ_CHECK(false); // a readable file is never refused
+        }
+        FUZZ_CHECK(same(read, decoded));
+        FUZZ_CHECK(run_state.is_local == (is_local_caller(read) ? 1 : 0));
+        return 0;
+}

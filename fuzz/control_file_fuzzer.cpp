@@ -1,0 +1,147 @@
+// The control file ROTAKEY.CTL of any bytes, read as start-up reads the
+// configuration record and as the run finds or appends the caller's
+// history record. The last input byte chooses the caller: the name of one
+// of the history records or a fixed name.
+//
+// A file that start-up would replace by the default record (missing, empty,
+// or too short for the settings) goes to the editor, which is no reader of
+// the file: such inputs skip the configuration load.
+#include "ageing/history_record.h"
+#include "ageing/name_match.h"
+#include "ageing/user_record.h"
+#include "fakes/fake_console.h"
+#include "fuzz_check.h"
+#include "fuzz_host.h"
+#include "platform/exit_request.h"
+#include "startup/config_file.h"
+#include "startup/run_state.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* fixed_names[] = {"JOHN DOE", "", "Mary Major",
+                                       "A NAME THAT FILLS ITS WHOLE FIELD"};
+constexpr const char* control_file  = "VORNEKA/ROTAKEY.CTL";
+
+HistoryRecord history_at(const std::string& file, std::size_t offset)
+{
+        HistoryBytes bytes{};
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                    bytes.size(), bytes.begin());
+        return decode_history(bytes);
+}
+
+std::size_t whole_records(const std::string& file)
+{
+        if (file.size() < history_record::first)
+                return 0;
+        return (file.size() - history_record::first) / history_record::size;
+}
+
+std::size_t offset_of(std::size_t index)
+{
+        return history_record::first + index * history_record::size;
+}
+
+std::string chosen_name(const std::string& file, std::uint8_t selector)
+{
+        const std::size_t records = whole_records(file);
+        if (selector < 128 && records > 0)
+                return platform::field_text(
+                    history_at(file, offset_of(selector % 32 % records)).name);
+        return fixed_names[selector % std::size(fixed_names)];
+}
+
+void check_load_config(const std::string& file)
+{
+        if (file.size() < 2)
+                return;
+        const auto id = platform::get_le16(
+            reinterpret_cast<const std::uint8_t*>(file.data()));
+        if (id == CONFIG_FORMAT_ID && file.size() < config_record::size)
+                return;
+        ConfigRecord record;
+        try {
+                load_config(record);
+        } catch (const platform::ExitRequest& stop) {
+                // A foreign file is left alone and the run ends quietly.
+                FUZZ_CHECK(id != CONFIG_FORMAT_ID && stop.code == EXIT_DONE);
+                return;
+        }
+        FUZZ_CHECK(id == CONFIG_FORMAT_ID);
+        ConfigBytes bytes{};
+        std::copy_n(file.begin(), bytes.size(), bytes.begin());
+        FUZZ_CHECK(encode_config(record) == bytes);
+}
+
+void check_history(const fuzz::FuzzHost& host, const std::string& file,
+                   const std::string& caller)
+{
+        // A user record's name may fill its field without a terminator.
+        UserRecord user;
+        std::copy_n(caller.begin(), std::min(caller.size(), user.name.size()),
+                    user.name.begin());
+        platform::set_field_text(user.password, "SECRET");
+        const std::string name = platform::field_text(user.name);
+
+        std::optional<std::size_t> match;
+        for (std::size_t i = 0; i < whole_records(file) && !match; ++i)
+                if (names_match(platform::field_text(
+                                    history_at(file, offset_of(i)).name),
+                                name))
+                        match = i;
+
+        HistoryRecord history;
+        int result = 0;
+        try {
+                result = find_or_create_history(user, history);
+        } catch (const platform::ExitRequest& stop) {
+                // Only a file without the whole configuration record.
+                FUZZ_CHECK(stop.code == EXIT_CANNOT_OPEN);
+                FUZZ_CHECK(file.size() < history_record::first);
+                FUZZ_CHECK(host.read(control_file) == file);
+                return;
+        }
+        FUZZ_CHECK(file.size() >= history_record::first);
+        const std::string after = host.read(control_file);
+        if (match) {
+                FUZZ_CHECK(result == 0);
+                FUZZ_CHECK(encode_history(history) ==
+                           encode_history(history_at(file, offset_of(*match))));
+                FUZZ_CHECK(after == file);
+                return;
+        }
+        // The new record goes after the last whole one; the bytes before it
+        // stay as they were.
+        FUZZ_CHECK(result == -2);
+        const std::size_t at = offset_of(whole_records(file));
+        FUZZ_CHECK(after.size() == at + history_record::size);
+        FUZZ_CHECK(after.compare(0, at, file, 0, at) == 0);
+        const HistoryRecord written = history_at(after, at);
+        FUZZ_CHECK(names_match(platform::field_text(written.name), name));
+        FUZZ_CHECK(written.last_change == 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size)
+{
+        if (size == 0)
+                return 0;
+        const std::string file(reinterpret_cast<const char*>(data), size - 1);
+        const std::string name = chosen_name(file, data[size - 1]);
+        fuzz::FuzzHost& host   = fuzz::FuzzHost::fresh();
+        fakes::FakeConsole console;
+
+        host.write(control_file, file);
+        check_load_config(file);
+        host.write(control_file, file);
+        check_history(host, file, name);
+        return 0;
+}

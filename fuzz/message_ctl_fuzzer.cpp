@@ -1,0 +1,83 @@
+// The message index MESSAGE.CTL of any bytes (and any SYSOP.BBS and report
+// text), as the sysop report is posted into it. The new header follows the
+// last whole one, numbered after it, and the bytes before it stay; the
+// message text goes into the text file that the number names.
+#include "fakes/fake_console.h"
+#include "fuzz_check.h"
+#include "fuzz_host.h"
+#include "platform/exit_request.h"
+#include "report/message_header.h"
+#include "report/message_text.h"
+#include "report/sysop_report.h"
+#include "startup/config_record.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* index_file = "MSGS/MESSAGE.CTL";
+
+MessageHeader header_at(const std::string& index, std::size_t offset)
+{
+        MessageHeaderBytes bytes{};
+        std::copy_n(index.begin() + static_cast<std::ptrdiff_t>(offset),
+                    bytes.size(), bytes.begin());
+        return decode_message_header(bytes);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size)
+{
+        FuzzedDataProvider in(data, size);
+        fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
+        fakes::FakeConsole console;
+
+        host.write("SYSOP.BBS", in.ConsumeRandomLengthString(120));
+        const std::string report = in.ConsumeRandomLengthString(300);
+        const std::string index  = in.ConsumeRemainingBytesAsString();
+        host.write(index_file, index);
+        host.make_dir("MSGS/GTMSGS");
+        host.make_dir("VORNEKA");
+
+        open_report_buffer();
+        FUZZ_CHECK(run_state.report_buffer.has_value());
+        report_line("%s", report.c_str());
+        ConfigRecord config;
+        platform::set_field_text(config.message_area_path,
+                                 run_state.host_path + "MSGS\\");
+
+        try {
+                post_sysop_report(config);
+        } catch (const platform::ExitRequest&) {
+                FUZZ_CHECK(false); // a report never ends the run
+        }
+
+        const std::size_t record = message_header::size;
+        const bool has_header    = index.size() >= record;
+        const std::size_t at     = has_header ? index.size() : 0;
+        const std::uint16_t last =
+            has_header ? header_at(index, index.size() - record).number : 0;
+        const std::string after = host.read(index_file);
+        FUZZ_CHECK(after.size() == at + record);
+        FUZZ_CHECK(after.compare(0, at, index, 0, at) == 0);
+        const MessageHeader posted = header_at(after, at);
+        FUZZ_CHECK(posted.number == static_cast<std::uint16_t>(last + 1));
+        FUZZ_CHECK(posted.status == 0);
+
+        char number[16];
+        std::snprintf(number, sizeof number, "%05d",
+                      place_after(last).file_number);
+        FUZZ_CHECK(
+            !host.read(std::string("MSGS/GTMSGS/") + number + ".MES").empty());
+        return 0;
+}

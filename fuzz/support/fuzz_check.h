@@ -1,0 +1,15 @@
+// A property of the code under fuzzing that must hold for every input: a
+// failed one is reported like a crash, so libFuzzer keeps the input.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(condition)                                                  \
+        do {                                                                   \
+                if (!(condition)) {                                            \
+                        std::fprintf(stderr, "%s:%d: check failed: %s\n",      \
+                                     __FILE__, __LINE__, #condition);          \
+                        std::abort();                                          \
+                }                                                              \
+        } while (false)

@@ -1,0 +1,112 @@
+// The sysop's message file of any bytes, shown with the variables of any
+// records: the input's last bytes choose the caller (local or remote, ANSI
+// or not) and the clock; its first bytes fill the record fields as a host
+// file may hold them (no terminator, any byte); the rest is the message
+// file. A file without a variable reaches the screen and the line byte for
+// byte as the text stream gives it.
+#include "ageing/caller_info.h"
+#include "ageing/history_record.h"
+#include "ageing/user_record.h"
+#include "dialogue/template_message.h"
+#include "fakes/fake_console.h"
+#include "fuzz_check.h"
+#include "fuzz_host.h"
+#include "fuzz_line.h"
+#include "platform/exit_request.h"
+#include "startup/config_record.h"
+#include "startup/run_state.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+template <std::size_t N>
+void fill(platform::TextField<N>& field, FuzzedDataProvider& in)
+{
+        const std::string bytes = in.ConsumeRandomLengthString(N);
+        std::copy_n(bytes.begin(), std::min(bytes.size(), N), field.begin());
+}
+
+std::string text_mode(const std::string& bytes)
+{
+        std::string text;
+        for (const char c : bytes) {
+                if (c == '\x1A')
+                        break;
+                if (c != '\r')
+                        text += c;
+        }
+        return text;
+}
+
+// A LF goes on the line as LF CR.
+std::string line_bytes(const std::string& text)
+{
+        std::string wire;
+        for (const char c : text) {
+                wire += c;
+                if (c == '\n')
+                        wire += '\r';
+        }
+        return wire;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size)
+{
+        FuzzedDataProvider in(data, size);
+        fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
+        fakes::FakeConsole console;
+        fuzz::FuzzLine line(run_state.uart_base);
+
+        const bool remote      = in.ConsumeBool();
+        const bool ansi_caller = in.ConsumeBool();
+        const bool ansi_file   = in.ConsumeBool();
+        const auto now         = in.ConsumeIntegral<std::int32_t>();
+        run_state.is_local     = remote ? 0 : 1;
+
+        CallerInfo caller;
+        caller.ansi = ansi_caller ? 1 : 0;
+        fill(caller.first_name, in);
+        fill(caller.last_name, in);
+        UserRecord user;
+        fill(user.name, in);
+        fill(user.h_text, in);
+        fill(user.password, in);
+        HistoryRecord history;
+        fill(history.password_1, in);
+        fill(history.password_2, in);
+        fill(history.password_3, in);
+        history.last_change = in.ConsumeIntegral<std::int32_t>();
+        ConfigRecord config;
+        fill(config.change_days, in);
+        platform::set_field_text(config.ascii_message_file,
+                                 run_state.host_path + "ROTAKEY.BBS");
+        platform::set_field_text(config.ansi_message_file,
+                                 run_state.host_path + "ROTAKEY.CBS");
+
+        const std::string message = in.ConsumeRemainingBytesAsString();
+        host.write("ROTAKEY.BBS", message);
+        if (ansi_file)
+                host.write("ROTAKEY.CBS", message);
+
+        try {
+                show_template_at(config, caller, user, history, now);
+        } catch (const platform::ExitRequest&) {
+                FUZZ_CHECK(false); // the message file is there
+        }
+
+        if (message.find('%') == std::string::npos) {
+                const std::string shown = text_mode(message);
+                FUZZ_CHECK(console.stdout_bytes == shown);
+                FUZZ_CHECK(line.sent == (remote ? line_bytes(shown) : ""));
+        }
+        return 0;
+}
