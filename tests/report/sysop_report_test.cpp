@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -145,19 +144,27 @@ protected:
                 return files;
         }
 
+        // The event texts of the activity log, each line's time stamp
+        // checked and dropped.
         std::vector<std::string> log_events() const
         {
-                static const std::regex line(
-                    R"(\d{1,2}-\d\d-\d+ \d\d:\d\d  (.*)\r)");
                 std::vector<std::string> events;
                 std::istringstream in(tree.read("VORNEKA/ROTAKEY.LOG"));
-                std::string text;
-                while (std::getline(in, text)) {
-                        std::smatch match;
-                        if (std::regex_match(text, match, line))
-                                events.push_back(match[1]);
+                std::string line;
+                while (std::getline(in, line)) {
+                        int month, day, year, hour, minute;
+                        int stamp = 0;
+                        const bool stamped =
+                            std::sscanf(line.c_str(), "%d-%d-%d %d:%d%n",
+                                        &month, &day, &year, &hour, &minute,
+                                        &stamp) == 5 &&
+                            line.compare(stamp, 2, "  ") == 0 &&
+                            line.back() == '\r';
+                        if (stamped)
+                                events.push_back(line.substr(
+                                    stamp + 2, line.size() - stamp - 3));
                         else
-                                ADD_FAILURE() << "log line: " << text;
+                                ADD_FAILURE() << "log line: " << line;
                 }
                 return events;
         }
