@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -174,40 +175,83 @@ bool DosFile::read_exact(void* buffer, std::size_t count)
         return read(buffer, count) == count;
 }
 
+// Puts the bytes at `at`, or at the end of a file opened for appending;
+// `done` tells how many went out, also when it fails.
+bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,
+                      std::size_t& done)
+{
+        done = 0;
+        while (done < count) {
+                const ssize_t put =
+                        mode_ == OpenMode::append_create
+                                ? file_io().append(fd_, data + done,
+                                                   count - done)
+                                : file_io().pwrite(
+                                          fd_, data + done, count - done,
+                                          static_cast<off_t>(
+                                                  at + static_cast<std::int64_t>(
+                                                               done)));
+                if (put < 0 && errno == EINTR)
+                        continue;
+                if (put <= 0)
+                        return false;
+                done += static_cast<std::size_t>(put);
+        }
+        return true;
+}
+
+// At most `count` bytes of the file from `at` on; fewer where it ends or a
+// read fails.
+std::string DosFile::bytes_at(std::int64_t at, std::size_t count)
+{
+        std::string bytes(count, '\0');
+        std::size_t got = 0;
+        while (got < count) {
+                const ssize_t n = file_io().pread(
+                        fd_, bytes.data() + got, count - got,
+                        static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+                if (n < 0 && errno == EINTR)
+                        continue;
+                if (n <= 0)
+                        break;
+                got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+}
+
+// Puts back what a failed write changed: the bytes it overwrote, and the
+// length the file had. The pages of the overwritten bytes are the file's
+// already, so putting them back needs no space on a full disk.
+void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
+                        const std::string& overwritten, std::size_t done)
+{
+        std::size_t put = 0;
+        put_all(overwritten.data(), std::min(done, overwritten.size()), at,
+                put);
+        if (length && size().value_or(*length) > *length)
+                file_io().truncate(fd_, static_cast<off_t>(*length));
+}
+
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
         buffer_.clear();
-        if (mode_ == OpenMode::append_create) {
-                std::size_t done = 0;
-                while (done < count) {
-                        const ssize_t put = file_io().append(fd_, data + done,
-                                                             count - done);
-                        if (put < 0 && errno == EINTR)
-                                continue;
-                        if (put <= 0) {
-                                failed_ = true;
-                                return false;
-                        }
-                        done += static_cast<std::size_t>(put);
-                }
-                position_ = size().value_or(position_);
-                return true;
-        }
+        const bool appending = mode_ == OpenMode::append_create;
+        const std::optional<std::int64_t> length = size();
+        const std::int64_t at = appending ? length.value_or(position_) : position_;
+        std::string overwritten;
+        if (!appending && length && at < *length)
+                overwritten = bytes_at(
+                        at, std::min(count, static_cast<std::size_t>(*length - at)));
         std::size_t done = 0;
-        while (done < count) {
-                const ssize_t put = file_io().pwrite(
-                        fd_, data + done, count - done,
-                        static_cast<off_t>(position_));
-                if (put < 0 && errno == EINTR)
-                        continue;
-                if (put <= 0) {
-                        failed_ = true;
-                        return false;
-                }
-                done += static_cast<std::size_t>(put);
-                position_ += put;
+        if (!put_all(data, count, at, done)) {
+                failed_ = true;
+                take_back(length, at, overwritten, done);
+                return false;
         }
+        position_ = appending ? size().value_or(position_)
+                              : at + static_cast<std::int64_t>(count);
         return true;
 }
 
@@ -228,6 +272,15 @@ bool DosFile::write(std::string_view bytes)
 bool DosFile::write(const void* buffer, std::size_t count)
 {
         return write(std::string_view(static_cast<const char*>(buffer), count));
+}
+
+bool DosFile::truncate(std::int64_t length)
+{
+        buffer_.clear();
+        if (length < 0 || file_io().truncate(fd_, static_cast<off_t>(length)) != 0)
+                return false;
+        position_ = std::min(position_, length);
+        return true;
 }
 
 bool DosFile::seek(std::int64_t position)
@@ -260,6 +313,12 @@ bool file_exists(const std::string& dos_path)
         const auto path = resolve_dos_path(dos_path);
         struct stat info {};
         return path && ::stat(path->c_str(), &info) == 0;
+}
+
+bool remove_file(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        return path && (::unlink(path->c_str()) == 0 || errno == ENOENT);
 }
 
 bool make_directory(const std::string& dos_path)

@@ -31,7 +31,9 @@ enum class Owner { system, host };
 // An open DOS file. Reads are buffered; writes go straight to the file, so
 // that what was written is on disk on every way out of the process.
 // Every transfer loops until it is done; a failed or short transfer sets the
-// error flag and is reported to the caller, never taken for success.
+// error flag and is reported to the caller, never taken for success. A write
+// that fails part-way is taken back: the file keeps its former length and
+// bytes, so that a full disk leaves no piece of a record or a line.
 class DosFile {
 public:
         static std::optional<DosFile> open(const std::string& dos_path,
@@ -59,6 +61,10 @@ public:
         bool write(std::string_view bytes);
         bool write(const void* buffer, std::size_t count);
 
+        // Cuts the file to `length` bytes (taking back what was written
+        // after that point).
+        bool truncate(std::int64_t length);
+
         bool seek(std::int64_t position);
         std::int64_t tell() const { return position_; }
         std::optional<std::int64_t> size() const;
@@ -74,6 +80,11 @@ private:
         DosFile(int fd, std::string path, OpenMode mode, Transfer transfer);
         bool fill_buffer();
         bool write_raw(const char* data, std::size_t count);
+        bool put_all(const char* data, std::size_t count, std::int64_t at,
+                     std::size_t& done);
+        std::string bytes_at(std::int64_t at, std::size_t count);
+        void take_back(std::optional<std::int64_t> length, std::int64_t at,
+                       const std::string& overwritten, std::size_t done);
 
         int fd_ = -1;
         std::string path_;
@@ -88,6 +99,9 @@ private:
 
 // True when the DOS path names an existing file or directory.
 bool file_exists(const std::string& dos_path);
+
+// Removes a file; true when it is gone.
+bool remove_file(const std::string& dos_path);
 
 // Makes a directory (private to its owner); true when it exists afterwards.
 bool make_directory(const std::string& dos_path);

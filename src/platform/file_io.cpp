@@ -26,6 +26,11 @@ ssize_t FileIo::append(int fd, const void* buffer, std::size_t count)
         return ::write(fd, buffer, count);
 }
 
+int FileIo::truncate(int fd, off_t length)
+{
+        return ::ftruncate(fd, length);
+}
+
 FileIo& file_io()
 {
         return *current_io;

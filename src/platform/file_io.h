@@ -17,6 +17,7 @@ public:
                                off_t offset);
         // A write at the end of a file opened for appending.
         virtual ssize_t append(int fd, const void* buffer, std::size_t count);
+        virtual int truncate(int fd, off_t length);
 };
 
 FileIo& file_io();
