@@ -97,6 +97,19 @@ std::optional<IndexEnd> read_index_end(DosFile& index)
         return IndexEnd{decode_message_header(bytes), *length};
 }
 
+// A message that cannot be posted whole is taken out of its text file
+// again, and a text file made for it is removed: the host must never meet
+// a message text without its header. `former_length` is negative for a
+// file made for the message.
+void withdraw_text(DosFile& text, const std::string& name,
+                   std::int64_t former_length)
+{
+        if (former_length >= 0)
+                text.truncate(former_length);
+        else
+                platform::remove_file(name);
+}
+
 // Appends the message to its text file, then its header to the index. The
 // result is the name of the file that could not be opened, read or written.
 std::optional<std::string> post_message(const std::string& area,
@@ -116,15 +129,24 @@ std::optional<std::string> post_message(const std::string& area,
         const MessagePlace place = place_after(end->last.number);
         const std::string text_name =
             message_file_name(area, place.file_number);
+        const bool text_existed = platform::file_exists(text_name);
         auto text = DosFile::open(text_name, OpenMode::append_create,
                                   Transfer::text, Owner::host);
-        if (!text || !text->write(message_text(place.place, report)))
+        const auto length = text ? text->size() : std::nullopt;
+        if (!length)
                 return text_name;
+        const std::int64_t former_length = text_existed ? *length : -1;
+        if (!text->write(message_text(place.place, report))) {
+                withdraw_text(*text, text_name, former_length);
+                return text_name;
+        }
 
         const MessageHeaderBytes header =
             encode_message_header(next_message_header(end->last, sysop, now));
-        if (!write_at(*index, end->next_offset, header.data(), header.size()))
+        if (!write_at(*index, end->next_offset, header.data(), header.size())) {
+                withdraw_text(*text, text_name, former_length);
                 return index_name;
+        }
         return std::nullopt;
 }
 
