@@ -111,7 +111,8 @@ void withdraw_text(DosFile& text, const std::string& name,
 }
 
 // Appends the message to its text file, then its header to the index. The
-// result is the name of the file that could not be opened, read or written.
+// result is the name of the file that could not be opened, read or written;
+// the files of the area are then as they were.
 std::optional<std::string> post_message(const std::string& area,
                                         const std::string& report,
                                         const std::string& sysop,
@@ -135,7 +136,10 @@ std::optional<std::string> post_message(const std::string& area,
         const auto length = text ? text->size() : std::nullopt;
         if (!length)
                 return text_name;
-        const std::int64_t former_length = text_existed ? *length : -1;
+        // A file that another writer made in the meantime is not ours to
+        // remove.
+        const std::int64_t former_length =
+            text_existed || *length > 0 ? *length : -1;
         if (!text->write(message_text(place.place, report))) {
                 withdraw_text(*text, text_name, former_length);
                 return text_name;
