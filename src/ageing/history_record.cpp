@@ -174,7 +174,8 @@ void record_password_change(HistoryRecord& history,
         history.last_change = at;
 }
 
-void write_history_record(const UserRecord& user, const HistoryRecord& history)
+HistoryRecord write_history_record(const UserRecord& user,
+                                   const HistoryRecord& history)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
@@ -184,7 +185,8 @@ void write_history_record(const UserRecord& user, const HistoryRecord& history)
         if (!search.found) {
                 fatal_trace_cannot_locate(name, path);
                 show_notice(name.c_str(), NOTICE_NO_HISTORY);
-                return;
+                return on_disk;
         }
         write_at(file, path, *search.found, history);
+        return on_disk;
 }

@@ -73,7 +73,10 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history);
 void record_password_change(HistoryRecord& history,
                             std::string_view new_password, std::int64_t now);
 
-// Overwrites the caller's record in the control file with `history`.
-// Returns only on success: no record of the user's name ends the process
-// with exit code 6, a file that cannot be opened, read or written with 2.
-void write_history_record(const UserRecord& user, const HistoryRecord& history);
+// Overwrites the caller's record in the control file with `history` and
+// gives the record as it stood there before, so that the change can be
+// taken back. Returns only on success: no record of the user's name ends
+// the process with exit code 6, a file that cannot be opened, read or
+// written with 2.
+HistoryRecord write_history_record(const UserRecord& user,
+                                   const HistoryRecord& history);

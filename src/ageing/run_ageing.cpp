@@ -94,8 +94,10 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         }
         record_password_change(history, platform::field_text(user.password),
                                platform::wall_clock_now());
-        write_history_record(user, history);
-        write_user_record(user);
+        const HistoryRecord former = write_history_record(user, history);
+        // Should USER.CTL not take the new password, the history must not
+        // keep a change that did not happen.
+        write_user_record(user, [&] { write_history_record(user, former); });
 
         // Passwords are secrets: the log and the report name the change only.
         const std::string name = platform::field_text(user.name);

@@ -18,17 +18,20 @@ std::string user_file_path()
 
 // Reads records from the file position on until one is named `name`, and
 // gives the offset of that record. A piece shorter than a record at the end
-// is no record; a read that fails ends the process.
-std::optional<std::int64_t> seek_user(DosFile& file, const std::string& path,
-                                      const std::string& name,
-                                      UserRecord& record)
+// is no record; a read that fails ends the process, after `before_stop`.
+std::optional<std::int64_t>
+seek_user(DosFile& file, const std::string& path, const std::string& name,
+          UserRecord& record, const std::function<void()>& before_stop = {})
 {
         UserBytes bytes{};
         while (!file.at_end()) {
                 const std::int64_t start = file.tell();
                 if (!file.read_exact(bytes.data(), bytes.size())) {
-                        if (file.failed())
+                        if (file.failed()) {
+                                if (before_stop)
+                                        before_stop();
                                 fatal_cannot_open(path);
+                        }
                         break;
                 }
                 record = decode_user(bytes);
@@ -82,16 +85,24 @@ int find_user_record(const std::string& caller_name, UserRecord& record)
         return -2;
 }
 
-void write_user_record(const UserRecord& record)
+void write_user_record(const UserRecord& record,
+                       const std::function<void()>& before_stop)
 {
+        const auto stop_cannot_open = [&](const std::string& file_name) {
+                if (before_stop)
+                        before_stop();
+                fatal_cannot_open(file_name);
+        };
         const std::string path = user_file_path();
         const std::string name = field_text(record.name);
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
         if (!file)
-                fatal_cannot_open(path);
+                stop_cannot_open(path);
         UserRecord on_disk;
-        const auto start = seek_user(*file, path, name, on_disk);
+        const auto start = seek_user(*file, path, name, on_disk, before_stop);
         if (!start) {
+                if (before_stop)
+                        before_stop();
                 fatal_trace_cannot_locate(name, path);
                 show_notice(name.c_str(), NOTICE_NO_USER);
                 return;
@@ -102,5 +113,5 @@ void write_user_record(const UserRecord& record)
             field_text(record.password).substr(0, record.password.size() - 1);
         if (!file->seek(*start + std::int64_t{user_record::password}) ||
             !file->write(password.c_str(), password.size() + 1))
-                fatal_cannot_open(path);
+                stop_cannot_open(path);
 }

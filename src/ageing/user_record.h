@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Byte layout. The system interprets five fields; the widths of
@@ -60,5 +61,7 @@ int find_user_record(const std::string& caller_name, UserRecord& record);
 // and its zero byte, so that whatever the host changed in the file while the
 // caller was typing stays. Returns only on success: no match ends the
 // process with exit code 3, a file that cannot be opened, read or written
-// with exit code 2.
-void write_user_record(const UserRecord& record);
+// with exit code 2; `before_stop`, when given, runs first, before the
+// failure is logged.
+void write_user_record(const UserRecord& record,
+                       const std::function<void()>& before_stop = {});
