@@ -15,6 +15,7 @@ from hostfiles import *  # noqa: E402,F401,F403  the file images
 
 BINARY = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 _failures = []
+_skipped = []
 
 
 def check(condition, what, log=""):
@@ -23,6 +24,8 @@ def check(condition, what, log=""):
 
 
 def finish():
+    for reason in _skipped:
+        print(f"SKIPPED: {reason}")
     if _failures:
         print("\n".join(_failures))
         sys.exit(1)
@@ -106,3 +109,244 @@ def run(args, env, keys=None, timeout=60, cwd=None, at=None):
     out = proc.stdout.read()
     proc.wait(timeout=timeout)
     return proc.returncode, out
+
+
+class Pty:
+    """A pseudo-terminal of 80x25 held by the test: the program gets the
+    slave's name or descriptor, the test reads and writes the master."""
+
+    def __init__(self):
+        import fcntl
+        import struct
+        import termios
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", 25, 80, 0, 0))
+        self.name = os.ttyname(self.slave)
+        self.output = b""
+
+    def modes(self):
+        import termios
+        return termios.tcgetattr(self.slave)
+
+    def read_until(self, marker, timeout=15, proc=None):
+        """Collects output until `marker` has come (True), or the time is
+        up, the other side is gone or the process `proc` has ended without
+        it (False)."""
+        import select
+        deadline = time.monotonic() + timeout
+        while marker not in self.output:
+            left = deadline - time.monotonic()
+            if left <= 0 or self.master is None:
+                return False
+            if proc is not None and proc.poll() is not None:
+                self.drain()
+                return marker in self.output
+            ready, _, _ = select.select([self.master], [], [], min(left, 0.1))
+            if ready:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    return False
+                if not chunk:
+                    return False
+                self.output += chunk
+        return True
+
+    def drain(self):
+        """Takes what is waiting, without blocking."""
+        import select
+        while self.master is not None and select.select([self.master], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def hang_up(self):
+        """Closes the master: the slave side sees the line drop."""
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+    def close(self):
+        self.hang_up()
+        if self.slave is not None:
+            os.close(self.slave)
+            self.slave = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def start(args, env, console=None, at=None, out_file=None):
+    """Starts the program without waiting for it. With a `console` Pty the
+    pty is its terminal (standard input, output and error); else standard
+    input is a pipe the test never writes and the output goes to
+    `out_file` (a file object), so that a full pipe never stops it."""
+    command = [BINARY] + list(args)
+    if at is not None:
+        command = ["faketime", at] + command
+    if console is not None:
+        return subprocess.Popen(command, env=env, stdin=console.slave,
+                                stdout=console.slave, stderr=console.slave)
+    return subprocess.Popen(command, env=env, stdin=subprocess.PIPE,
+                            stdout=out_file or subprocess.DEVNULL,
+                            stderr=subprocess.STDOUT)
+
+
+def wait_ended(proc, console=None, timeout=30):
+    """Waits for the end of a started program, reading its terminal
+    meanwhile; the exit code (negative: the signal that ended it), or None
+    when it did not end in time (it is then killed)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if console is not None:
+            console.drain()
+        if proc.poll() is not None:
+            if console is not None:
+                console.drain()
+            return proc.returncode
+        time.sleep(0.05)
+    proc.kill()
+    proc.wait()
+    return None
+
+
+class SmallDisk:
+    """A tmpfs of a few pages mounted for the test, or None from `mount()`
+    where mounting is not possible (not root, no tmpfs)."""
+
+    def __init__(self, pages):
+        self.dir = tempfile.mkdtemp(prefix="rotakey-disk-")
+        self.pages = pages
+
+    @classmethod
+    def mount(cls, pages=16):
+        disk = cls(pages)
+        result = subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", f"size={pages * 4096},mode=0755",
+             "tmpfs", disk.dir], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, check=False)
+        if result.returncode != 0:
+            os.rmdir(disk.dir)
+            return None
+        return disk
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def fill(self):
+        """Takes every free page, so that any write needing a new page
+        fails with ENOSPC; writes within pages already held still work."""
+        fd = os.open(self.path("FILLER"), os.O_WRONLY | os.O_CREAT | os.O_APPEND)
+        try:
+            while True:
+                os.write(fd, b"\xAA" * 4096)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+    def unmount(self):
+        subprocess.run(["umount", self.dir], check=False)
+        os.rmdir(self.dir)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.unmount()
+
+
+def skip(reason):
+    """Notes a part of a script that cannot run on this machine; finish()
+    names it."""
+    _skipped.append(reason)
+
+
+DAY = 86400
+FIRST_PROMPT = b"Enter New Password:(4 - 20 Characters) :"
+SECOND_PROMPT = b"Again For Password Verification Please :"
+
+
+def write_change_tree(tree, baud="LOCAL", with_history=True,
+                      message_file="\n  Hello %nf, please choose a new password.\n\n",
+                      **config):
+    """A host tree (drive C:, host C:\\GT) in which the caller JOHN SMITH is
+    due for a change: USER.CTL of three users, his history record last
+    changed 45 days ago (or none), a control file whose message area is
+    C:\\GT\\MSGS\\SYSOP\\ with one message, an activity log with one line, and
+    the message files. A `baud` other than LOCAL makes him a remote caller
+    with a plain terminal. Returns the environment to run it in."""
+    now = int(time.time())
+    line = "LOCAL ANSI" if baud == "LOCAL" else f"{baud} 1 TTY"
+    tree.write("GT/GTUSER.BBS", dos_text(
+        f"01 JOHN SMITH SPRINGFIELD {line} 1 0 0 0 0\n"))
+    tree.write("GT/USER.CTL", b"".join([
+        user_record("JANE DOE", "4-12-99", "Springfield", "JANE1999", "5"),
+        user_record("JOHN SMITH", "1-05-93", "Springfield", "OLDSECRET", "5"),
+        user_record("SYSOP", "1-01-93", "The Board", "SYSOP1", "S"),
+    ]))
+    tree.write("GT/SYSOP.BBS", dos_text("THE BOARD\n555-0100\nMARY SYSOP\n"))
+    tree.write("GT/MSGS/SYSOP/MESSAGE.CTL",
+               message_header(1, "JANE DOE", "MARY SYSOP", "Hello", now - 3 * DAY))
+    tree.write("GT/MSGS/SYSOP/GTMSGS/00001.MES",
+               b"\x18" + dos_text("SOM0\n\nWelcome to the new board, Mary!\n"))
+    settings = {"com_port": 2, "message_area_path": "C:\\GT\\MSGS\\SYSOP\\",
+                "excluded_levels": "S"}
+    settings.update(config)
+    history = history_record("JOHN SMITH", ["OLDSECRET", "WINTER", "AUTUMN"],
+                             [now - 45 * DAY, now - 80 * DAY, now - 130 * DAY])
+    tree.write("GT/VORNEKA/ROTAKEY.CTL", config_record("C:\\GT\\", **settings) +
+               (history if with_history else b""), 0o600)
+    tree.write("GT/VORNEKA/ROTAKEY.LOG", dos_text("12-21-126 09:00  earlier line\n"),
+               0o600)
+    tree.write("GT/VORNEKA/ROTAKEY.BBS", dos_text(message_file))
+    tree.write("GT/VORNEKA/ROTAKEY.CBS", dos_text(message_file))
+    return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir)
+
+
+def tree_files(tree):
+    """Every file of the tree by its relative name, with its bytes (a
+    symbolic link with where it points)."""
+    files = {}
+    for root, _, names in os.walk(tree.dir):
+        for name in names:
+            full = os.path.join(root, name)
+            if os.path.islink(full):
+                files[os.path.relpath(full, tree.dir)] = "-> " + os.readlink(full)
+                continue
+            with open(full, "rb") as f:
+                files[os.path.relpath(full, tree.dir)] = f.read()
+    return files
+
+
+def changed_files(before, after):
+    """The names of files added, removed or changed between two
+    tree_files() snapshots."""
+    return sorted(name for name in set(before) | set(after)
+                  if before.get(name) != after.get(name))
+
+
+def run_change(env, password=b"NEWPASS1", timeout=40):
+    """Runs a local caller's dialogue on a pty console, answering both
+    prompts with `password`. Returns (exit code, terminal output); the
+    output so far when a prompt does not come."""
+    with Pty() as console:
+        proc = start([], env, console=console)
+        for prompt in (FIRST_PROMPT, SECOND_PROMPT):
+            if not console.read_until(prompt, timeout, proc):
+                break
+            console.output = console.output.replace(prompt, b"<prompt>", 1)
+            console.send(password + b"\r")
+        code = wait_ended(proc, console, timeout)
+        return code, console.output
