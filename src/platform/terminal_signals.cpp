@@ -1,5 +1,7 @@
 #include "platform/terminal_signals.h"
 
+#include "platform/caller_line.h"
+
 #include <linux/kd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -56,6 +58,8 @@ void run_rescue()
         }
         if (rescue.modes_fd >= 0)
                 ::tcsetattr(rescue.modes_fd, TCSANOW, &rescue.modes);
+        // The caller's line, too, is left as the host set it.
+        restore_line_settings_for_signal();
 }
 
 bool is_fault(int signal_number)

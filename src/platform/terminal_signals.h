@@ -9,8 +9,8 @@ namespace platform {
 
 // Handlers for the signals that end the process (SIGHUP, SIGINT, SIGQUIT,
 // SIGTERM and the crash signals): each silences the speaker, writes the
-// rescue bytes, restores the terminal modes, and then lets the signal take
-// its former course. Signals the parent set to be ignored stay ignored.
+// rescue bytes, restores the terminal modes and those of the caller's line,
+// and then lets the signal take its former course. Signals the parent set to be ignored stay ignored.
 // SIGPIPE is ignored: a reader of standard output or a caller's connection
 // that goes away gives a failed write, never a death half-way through
 // writing the host's files. SIGWINCH is noted for take_resize().
