@@ -116,7 +116,7 @@ bool DosFile::fill_buffer()
 int DosFile::get_char()
 {
         for (;;) {
-                if (ended_)
+                if (ended_ || failed_)
                         return -1;
                 const std::int64_t offset = position_ - buffer_start_;
                 if (offset < 0 ||
@@ -143,6 +143,8 @@ std::size_t DosFile::read(void* buffer, std::size_t count)
 {
         auto* out        = static_cast<char*>(buffer);
         std::size_t done = 0;
+        if (failed_)
+                return 0; // a stream in error stays in error
         if (transfer_ == Transfer::text) {
                 while (done < count) {
                         const int c = get_char();
@@ -304,8 +306,13 @@ bool DosFile::at_end()
 {
         if (ended_)
                 return true;
-        const auto length = size();
-        return !length || position_ >= *length;
+        // Bytes still in the buffer settle it without asking the system, so
+        // a scan of a large file costs no call per record.
+        const std::int64_t offset = position_ - buffer_start_;
+        if (offset >= 0 && offset < static_cast<std::int64_t>(buffer_.size()))
+                return false;
+        // A read that failed is no end: the next read reports the failure.
+        return !fill_buffer() && !failed_;
 }
 
 bool file_exists(const std::string& dos_path)
