@@ -2,8 +2,8 @@
 // records: the input's last bytes choose the caller (local or remote, ANSI
 // or not) and the clock; its first bytes fill the record fields as a host
 // file may hold them (no terminator, any byte); the rest is the message
-// file. A file without a variable reaches the screen and the line byte for
-// byte as the text stream gives it.
+// file. The line gets what the screen gets, with CRs added; a file without
+// a variable reaches both byte for byte as the text stream gives it.
 #include "ageing/caller_info.h"
 #include "ageing/history_record.h"
 #include "ageing/user_record.h"
@@ -42,6 +42,12 @@ std::string text_mode(const std::string& bytes)
                         text += c;
         }
         return text;
+}
+
+std::string without_cr(std::string bytes)
+{
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+        return bytes;
 }
 
 // A LF goes on the line as LF CR.
@@ -103,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 FUZZ_CHECK(false); // the message file is there
         }
 
+        // The line adds only CRs to what the screen shows, in order.
+        if (remote)
+                FUZZ_CHECK(without_cr(line.sent) ==
+                           without_cr(console.stdout_bytes));
         if (message.find('%') == std::string::npos) {
                 const std::string shown = text_mode(message);
                 FUZZ_CHECK(console.stdout_bytes == shown);
