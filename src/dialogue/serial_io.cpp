@@ -22,37 +22,40 @@ std::uint16_t port(std::uint16_t offset)
         return static_cast<std::uint16_t>(run_state.uart_base + offset);
 }
 
-// The UART has no way to say that the line behind it is gone, so the stand
-// in is asked after each access. A received byte is never lost to this:
-// a dropped line counts as dropped only once nothing is left to read.
-void check_line()
+// The UART has no way to say that the line behind it is gone: a line that
+// cannot be opened or has dropped shows neither a received byte nor an
+// empty transmitter, and the stand-in is asked why when a wanted status bit
+// is missing. A received byte is never lost to this: a dropped line counts
+// as dropped only once nothing is left to read.
+void check_line(platform::Uart& uart)
 {
-        switch (platform::uart().fault()) {
+        switch (uart.fault()) {
         case platform::LineFault::none:
                 return;
         case platform::LineFault::cannot_open:
-                fatal_cannot_open(platform::uart().line_name());
+                fatal_cannot_open(uart.line_name());
         case platform::LineFault::dropped:
                 end_caller_gone("*ERROR* Caller Connection Lost");
         }
 }
 
-std::uint8_t line_status()
+std::uint8_t line_status(platform::Uart& uart, std::uint8_t wanted)
 {
         const std::uint8_t status =
-            platform::uart().read_port(port(platform::UART_LINE_STATUS));
-        check_line();
+            uart.read_port(port(platform::UART_LINE_STATUS));
+        if (!(status & wanted))
+                check_line(uart);
         return status;
 }
 
 // Every byte waits for the transmitter, the CR after a LF included.
-void transmit(char byte)
+void transmit(platform::Uart& uart, char byte)
 {
-        while (!uart_tx_empty()) {
+        while (!(line_status(uart, platform::LSR_TX_EMPTY) &
+                 platform::LSR_TX_EMPTY)) {
         }
-        platform::uart().write_port(port(platform::UART_DATA),
-                                    static_cast<std::uint8_t>(byte));
-        check_line();
+        uart.write_port(port(platform::UART_DATA),
+                        static_cast<std::uint8_t>(byte));
 }
 
 } // namespace
@@ -61,14 +64,16 @@ int uart_data_ready()
 {
         if (is_local())
                 return 0;
-        return line_status() & platform::LSR_DATA_READY;
+        return line_status(platform::uart(), platform::LSR_DATA_READY) &
+               platform::LSR_DATA_READY;
 }
 
 int uart_tx_empty()
 {
         if (is_local())
                 return 0;
-        return line_status() & platform::LSR_TX_EMPTY;
+        return line_status(platform::uart(), platform::LSR_TX_EMPTY) &
+               platform::LSR_TX_EMPTY;
 }
 
 int uart_read_data()
@@ -89,9 +94,10 @@ void line_put_char(char byte)
 {
         if (is_local())
                 return;
-        transmit(byte);
+        platform::Uart& uart = platform::uart();
+        transmit(uart, byte);
         if (byte == LF)
-                transmit(CR);
+                transmit(uart, CR);
 }
 
 void line_put_string(std::string_view text)

@@ -21,18 +21,14 @@ public:
 };
 
 DetachedUart detached;
-Uart* current_uart = &detached;
 
 } // namespace
 
-Uart& uart()
-{
-        return *current_uart;
-}
+Uart* detail::installed_uart = &detached;
 
 void set_uart(Uart* u)
 {
-        current_uart = u != nullptr ? u : &detached;
+        detail::installed_uart = u != nullptr ? u : &detached;
 }
 
 } // namespace platform

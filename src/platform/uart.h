@@ -15,8 +15,9 @@ constexpr std::uint16_t UART_LINE_STATUS = 5;
 constexpr std::uint8_t LSR_DATA_READY    = 0x01;
 constexpr std::uint8_t LSR_TX_EMPTY      = 0x20;
 
-// What became of the line behind the ports. A UART chip cannot say this, so
-// the dialogue asks after each port access.
+// What became of the line behind the ports. A UART chip cannot say this:
+// while the line is faulty, the line status shows neither a received byte
+// nor an empty transmitter, and the dialogue asks here why.
 enum class LineFault {
         none,
         cannot_open, // the line could not be opened: nothing was sent
@@ -50,9 +51,16 @@ public:
         virtual std::string line_name() = 0;
 };
 
+namespace detail {
+extern Uart* installed_uart;
+}
+
 // The UART in use. Until one is installed, a UART without a line stands in:
-// its line cannot be opened.
-Uart& uart();
+// its line cannot be opened. Inline: the dialogue asks for it at every byte.
+inline Uart& uart()
+{
+        return *detail::installed_uart;
+}
 void set_uart(Uart* u);
 
 } // namespace platform

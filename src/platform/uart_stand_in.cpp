@@ -41,12 +41,11 @@ UartStandIn::~UartStandIn()
                 set_uart(nullptr);
 }
 
-bool UartStandIn::open_line(std::uint16_t base)
+bool UartStandIn::open_line(std::uint16_t port)
 {
-        if (open_tried_)
-                return line_.has_value();
         open_tried_      = true;
         const auto named = get_env("ROTAKEY_LINE");
+        const auto base  = static_cast<std::uint16_t>(port & ~7);
         name_ = named && !named->empty() ? *named : default_line_device(base);
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));
@@ -82,7 +81,7 @@ std::uint8_t UartStandIn::read_port(std::uint16_t port)
         const auto offset = static_cast<std::uint16_t>(port & 7);
         if (offset != UART_DATA && offset != UART_LINE_STATUS)
                 return 0xFF;
-        if (!open_line(static_cast<std::uint16_t>(port & ~7)))
+        if (!line_open(port))
                 return 0;
         if (offset == UART_DATA) {
                 if (has_received())
@@ -93,13 +92,15 @@ std::uint8_t UartStandIn::read_port(std::uint16_t port)
         if (!has_received() && !dropped_ &&
             (receive_due_ || ++reads_since_receive_ >= reads_per_receive))
                 receive();
-        return has_received() ? LSR_DATA_READY | LSR_TX_EMPTY : LSR_TX_EMPTY;
+        if (has_received())
+                return LSR_DATA_READY | LSR_TX_EMPTY;
+        // A line that dropped takes no more bytes.
+        return dropped_ ? 0 : LSR_TX_EMPTY;
 }
 
 void UartStandIn::write_port(std::uint16_t port, std::uint8_t value)
 {
-        if ((port & 7) != UART_DATA ||
-            !open_line(static_cast<std::uint16_t>(port & ~7)) || dropped_)
+        if ((port & 7) != UART_DATA || !line_open(port) || dropped_)
                 return;
         if (telnet_)
                 TelnetFilter::encode(value, pending_);

@@ -37,7 +37,13 @@ public:
         std::string line_name() override { return name_; }
 
 private:
-        bool open_line(std::uint16_t base);
+        // The line behind the ports of `port`'s UART, opened at the first
+        // call; false when it could not be.
+        bool line_open(std::uint16_t port)
+        {
+                return open_tried_ ? line_.has_value() : open_line(port);
+        }
+        bool open_line(std::uint16_t port);
         bool has_received() const { return next_ < received_.size(); }
         void receive();
         void send_pending(int stall_ms);

@@ -24,7 +24,9 @@ std::uint8_t FakeUart::read_port(std::uint16_t port)
                 typed.erase(0, 1);
         } else if (port == base + platform::UART_LINE_STATUS) {
                 value = typed.empty() ? 0 : platform::LSR_DATA_READY;
-                if (status_reads_since_write_++ >= busy_reads_per_byte)
+                // A faulty line shows no empty transmitter either.
+                if (status_reads_since_write_++ >= busy_reads_per_byte &&
+                    fault() == platform::LineFault::none)
                         value |= platform::LSR_TX_EMPTY;
         }
         accesses.push_back({false, port, value});
