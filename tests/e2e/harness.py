@@ -2,11 +2,16 @@
 program run in a clean environment, and checks that print a log only when
 they fail."""
 
+import fcntl
 import os
+import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -113,27 +118,47 @@ def run(args, env, keys=None, timeout=60, cwd=None, at=None):
 
 class Pty:
     """A pseudo-terminal of 80x25 held by the test: the program gets the
-    slave's name or descriptor, the test reads and writes the master."""
+    slave's name or descriptor, the test reads and writes the master.
+    Waiting on one pty reads every pty the thread has open, so that a
+    program writing to two of them is never held up by the other."""
+
+    _open = threading.local()
 
     def __init__(self):
-        import fcntl
-        import struct
-        import termios
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
                     struct.pack("HHHH", 25, 80, 0, 0))
         self.name = os.ttyname(self.slave)
         self.output = b""
+        Pty._thread_ptys().append(self)
+
+    @staticmethod
+    def _thread_ptys():
+        if not hasattr(Pty._open, "ptys"):
+            Pty._open.ptys = []
+        return Pty._open.ptys
+
+    @staticmethod
+    def _read_ready(timeout):
+        """Reads what has come on any open pty within `timeout` seconds."""
+        ptys = [p for p in Pty._thread_ptys() if p.master is not None]
+        if not ptys:
+            return
+        ready, _, _ = select.select([p.master for p in ptys], [], [], timeout)
+        for pty in ptys:
+            if pty.master in ready:
+                try:
+                    pty.output += os.read(pty.master, 65536)
+                except OSError:
+                    pass  # the slave side is closed: nothing more comes
 
     def modes(self):
-        import termios
         return termios.tcgetattr(self.slave)
 
     def read_until(self, marker, timeout=15, proc=None):
         """Collects output until `marker` has come (True), or the time is
-        up, the other side is gone or the process `proc` has ended without
+        up, the master is closed or the process `proc` has ended without
         it (False)."""
-        import select
         deadline = time.monotonic() + timeout
         while marker not in self.output:
             left = deadline - time.monotonic()
@@ -142,28 +167,17 @@ class Pty:
             if proc is not None and proc.poll() is not None:
                 self.drain()
                 return marker in self.output
-            ready, _, _ = select.select([self.master], [], [], min(left, 0.1))
-            if ready:
-                try:
-                    chunk = os.read(self.master, 65536)
-                except OSError:
-                    return False
-                if not chunk:
-                    return False
-                self.output += chunk
+            Pty._read_ready(min(left, 0.1))
         return True
 
-    def drain(self):
-        """Takes what is waiting, without blocking."""
-        import select
-        while self.master is not None and select.select([self.master], [], [], 0)[0]:
-            try:
-                chunk = os.read(self.master, 65536)
-            except OSError:
+    @staticmethod
+    def drain():
+        """Takes what is waiting on every open pty, without blocking."""
+        for _ in range(100):
+            before = sum(len(p.output) for p in Pty._thread_ptys())
+            Pty._read_ready(0)
+            if sum(len(p.output) for p in Pty._thread_ptys()) == before:
                 return
-            if not chunk:
-                return
-            self.output += chunk
 
     def send(self, data):
         os.write(self.master, data)
@@ -179,6 +193,8 @@ class Pty:
         if self.slave is not None:
             os.close(self.slave)
             self.slave = None
+        if self in Pty._thread_ptys():
+            Pty._thread_ptys().remove(self)
 
     def __enter__(self):
         return self
@@ -203,19 +219,16 @@ def start(args, env, console=None, at=None, out_file=None):
                             stderr=subprocess.STDOUT)
 
 
-def wait_ended(proc, console=None, timeout=30):
-    """Waits for the end of a started program, reading its terminal
+def wait_ended(proc, timeout=30):
+    """Waits for the end of a started program, reading the open ptys
     meanwhile; the exit code (negative: the signal that ended it), or None
     when it did not end in time (it is then killed)."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if console is not None:
-            console.drain()
         if proc.poll() is not None:
-            if console is not None:
-                console.drain()
+            Pty.drain()
             return proc.returncode
-        time.sleep(0.05)
+        Pty._read_ready(0.05)
     proc.kill()
     proc.wait()
     return None
@@ -348,5 +361,5 @@ def run_change(env, password=b"NEWPASS1", timeout=40):
                 break
             console.output = console.output.replace(prompt, b"<prompt>", 1)
             console.send(password + b"\r")
-        code = wait_ended(proc, console, timeout)
+        code = wait_ended(proc, timeout)
         return code, console.output
