@@ -104,7 +104,7 @@ TEST_F(UartStandInTest, LineIsOpenedAtItsFirstUse)
         uart.write_port(DATA + 4, 1);
         EXPECT_EQ(uart.fault(), LineFault::none);
 
-        uart.read_port(STATUS);
+        EXPECT_EQ(uart.read_port(STATUS), 0);
         EXPECT_EQ(uart.fault(), LineFault::cannot_open);
         EXPECT_EQ(uart.line_name(), "/nonexistent/ttyS7");
 }
@@ -163,7 +163,33 @@ TEST_F(UartStandInTest, HangUp)
                 uart.read_port(STATUS);
         }
         EXPECT_EQ(uart.fault(), LineFault::dropped);
-        EXPECT_EQ(uart.read_port(STATUS) & platform::LSR_DATA_READY, 0);
+        // A line that dropped takes no more bytes.
+        EXPECT_EQ(uart.read_port(STATUS), 0);
+}
+
+TEST_F(UartStandInTest, BytesThatCameBeforeTheDropAreStillRead)
+{
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        platform::set_env("ROTAKEY_LINE", "fd:" + std::to_string(pair[0]));
+        UartStandIn uart;
+        ASSERT_EQ(uart.read_port(STATUS), platform::LSR_TX_EMPTY);
+        ASSERT_EQ(::write(pair[1], "ab", 2), 2);
+        uart.wait_for_input(true, -1, 5000);
+        ASSERT_EQ(uart.read_port(STATUS),
+                  platform::LSR_DATA_READY | platform::LSR_TX_EMPTY);
+        ::close(pair[1]);
+        // A block of output to the closed socket fails: the line drops.
+        send_all(uart, std::string(8192, 'x'));
+        EXPECT_EQ(uart.fault(), LineFault::none);
+        // The echo of what was typed still goes nowhere, but it goes.
+        EXPECT_EQ(uart.read_port(STATUS),
+                  platform::LSR_DATA_READY | platform::LSR_TX_EMPTY);
+        EXPECT_EQ(uart.read_port(DATA), 'a');
+        EXPECT_EQ(uart.read_port(DATA), 'b');
+        EXPECT_EQ(uart.read_port(STATUS), 0);
+        EXPECT_EQ(uart.fault(), LineFault::dropped);
+        ::close(pair[0]);
 }
 
 TEST_F(UartStandInTest, Telnet)
