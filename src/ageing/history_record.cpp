@@ -52,8 +52,10 @@ HistorySearch seek_history(DosFile& file, const std::string& path,
                                 fatal_cannot_open(path);
                         break;
                 }
-                record = decode_history(bytes);
-                if (names_match(field_text(record.name), name)) {
+                if (names_match(stored_text(bytes.data() + history_record::name,
+                                            31),
+                                name)) {
+                        record       = decode_history(bytes);
                         search.found = search.after_last;
                         break;
                 }

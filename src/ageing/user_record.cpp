@@ -34,9 +34,14 @@ seek_user(DosFile& file, const std::string& path, const std::string& name,
                         }
                         break;
                 }
-                record = decode_user(bytes);
-                if (names_match(field_text(record.name), name))
+                // The name is compared in place; only the caller's record
+                // is decoded, so a long file costs no copy per record.
+                if (names_match(stored_text(bytes.data() + user_record::name,
+                                            31),
+                                name)) {
+                        record = decode_user(bytes);
                         return start;
+                }
         }
         return std::nullopt;
 }

@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t read_buffer_size = 64 * 1024;
+constexpr std::size_t read_buffer_size = 128 * 1024;
 constexpr char ctrl_z                  = 0x1A;
 
 int open_flags(OpenMode mode)
@@ -62,7 +62,8 @@ DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
 DosFile::DosFile(DosFile&& other) noexcept
         : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
           transfer_(other.transfer_), position_(other.position_),
-          buffer_(std::move(other.buffer_)), buffer_start_(other.buffer_start_),
+          buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
+          buffer_start_(other.buffer_start_),
           ended_(other.ended_), failed_(other.failed_)
 {
         other.fd_ = -1;
@@ -79,6 +80,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
                 transfer_     = other.transfer_;
                 position_     = other.position_;
                 buffer_       = std::move(other.buffer_);
+                buffered_     = other.buffered_;
                 buffer_start_ = other.buffer_start_;
                 ended_        = other.ended_;
                 failed_       = other.failed_;
@@ -95,7 +97,10 @@ DosFile::~DosFile()
 
 bool DosFile::fill_buffer()
 {
-        buffer_.resize(read_buffer_size);
+        // Sized once: growing it again for every fill would clear it too.
+        if (buffer_.size() < read_buffer_size)
+                buffer_.resize(read_buffer_size);
+        buffered_ = 0;
         buffer_start_ = position_;
         for (;;) {
                 const ssize_t got = file_io().pread(fd_, buffer_.data(),
@@ -105,10 +110,9 @@ bool DosFile::fill_buffer()
                         continue;
                 if (got < 0) {
                         failed_ = true;
-                        buffer_.clear();
                         return false;
                 }
-                buffer_.resize(static_cast<std::size_t>(got));
+                buffered_ = static_cast<std::size_t>(got);
                 return got > 0;
         }
 }
@@ -120,7 +124,7 @@ int DosFile::get_char()
                         return -1;
                 const std::int64_t offset = position_ - buffer_start_;
                 if (offset < 0 ||
-                    offset >= static_cast<std::int64_t>(buffer_.size())) {
+                    offset >= static_cast<std::int64_t>(buffered_)) {
                         if (!fill_buffer())
                                 return -1;
                         continue;
@@ -157,14 +161,14 @@ std::size_t DosFile::read(void* buffer, std::size_t count)
         while (done < count) {
                 const std::int64_t offset = position_ - buffer_start_;
                 if (offset < 0 ||
-                    offset >= static_cast<std::int64_t>(buffer_.size())) {
+                    offset >= static_cast<std::int64_t>(buffered_)) {
                         if (!fill_buffer())
                                 break;
                         continue;
                 }
                 const auto start = static_cast<std::size_t>(offset);
                 const std::size_t take =
-                        std::min(count - done, buffer_.size() - start);
+                        std::min(count - done, buffered_ - start);
                 std::memcpy(out + done, buffer_.data() + start, take);
                 done += take;
                 position_ += static_cast<std::int64_t>(take);
@@ -238,7 +242,7 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
-        buffer_.clear();
+        buffered_ = 0;
         const bool appending = mode_ == OpenMode::append_create;
         const std::optional<std::int64_t> length = size();
         const std::int64_t at = appending ? length.value_or(position_) : position_;
@@ -278,7 +282,7 @@ bool DosFile::write(const void* buffer, std::size_t count)
 
 bool DosFile::truncate(std::int64_t length)
 {
-        buffer_.clear();
+        buffered_ = 0;
         if (length < 0 || file_io().truncate(fd_, static_cast<off_t>(length)) != 0)
                 return false;
         position_ = std::min(position_, length);
@@ -309,7 +313,7 @@ bool DosFile::at_end()
         // Bytes still in the buffer settle it without asking the system, so
         // a scan of a large file costs no call per record.
         const std::int64_t offset = position_ - buffer_start_;
-        if (offset >= 0 && offset < static_cast<std::int64_t>(buffer_.size()))
+        if (offset >= 0 && offset < static_cast<std::int64_t>(buffered_))
                 return false;
         // A read that failed is no end: the next read reports the failure.
         return !fill_buffer() && !failed_;

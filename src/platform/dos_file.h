@@ -92,6 +92,7 @@ private:
         Transfer transfer_;
         std::int64_t position_ = 0;
         std::vector<char> buffer_;
+        std::size_t buffered_ = 0; // bytes of buffer_ that hold the file
         std::int64_t buffer_start_ = 0; // file offset of buffer_[0]
         bool ended_                = false; // text mode: a Ctrl-Z was read
         bool failed_               = false;

@@ -55,8 +55,9 @@ std::string match_component(const std::string& dir, const std::string& name)
 
 std::optional<std::string> resolve_dos_path(const std::string& dos_path)
 {
-        std::string rest = dos_path;
+        const std::string& rest = dos_path;
         std::string linux_path;
+        std::size_t pos = 0;
         if (rest.size() >= 2 && rest[1] == ':') {
                 const char letter = fold(rest[0]);
                 if (letter < 'A' || letter > 'Z')
@@ -67,12 +68,11 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path)
                 linux_path = *root;
                 while (linux_path.size() > 1 && linux_path.back() == '/')
                         linux_path.pop_back();
-                rest.erase(0, 2);
+                pos = 2;
         } else if (!rest.empty() && is_separator(rest[0])) {
                 linux_path = "/";
         }
 
-        std::size_t pos = 0;
         bool trailing_separator = false;
         while (pos < rest.size()) {
                 if (is_separator(rest[pos])) {
@@ -92,8 +92,8 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path)
                 pos = end;
         }
         if (linux_path.empty())
-                linux_path = ".";
-        else if (trailing_separator && linux_path.back() != '/')
+                return std::string(".");
+        if (trailing_separator && linux_path.back() != '/')
                 linux_path += '/';
         return linux_path;
 }
