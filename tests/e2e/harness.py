@@ -4,6 +4,7 @@ they fail."""
 
 import fcntl
 import os
+import re
 import select
 import shutil
 import struct
@@ -203,14 +204,16 @@ class Pty:
         self.close()
 
 
-def start(args, env, console=None, at=None, out_file=None):
+def start(args, env, console=None, at=None, out_file=None, prefix=()):
     """Starts the program without waiting for it. With a `console` Pty the
     pty is its terminal (standard input, output and error); else standard
     input is a pipe the test never writes and the output goes to
-    `out_file` (a file object), so that a full pipe never stops it."""
+    `out_file` (a file object), so that a full pipe never stops it.
+    `prefix` is a command that runs it (ReadOnly.prefix)."""
     command = [BINARY] + list(args)
     if at is not None:
         command = ["faketime", at] + command
+    command = list(prefix) + command
     if console is not None:
         return subprocess.Popen(command, env=env, stdin=console.slave,
                                 stdout=console.slave, stderr=console.slave)
@@ -350,16 +353,142 @@ def changed_files(before, after):
                   if before.get(name) != after.get(name))
 
 
-def run_change(env, password=b"NEWPASS1", timeout=40):
+class ReadOnly:
+    """Makes directories read-only to the program while the block runs, as
+    a write-protected disk would be. Not root: their write bits go. Root,
+    whom the bits do not stop: a read-only bind mount, or else the program
+    runs as nobody (start() with `prefix`), with the tree readable and the
+    `writable` directories open to all. `how` names the means; None when
+    none works here."""
+
+    AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+
+    def __init__(self, dirs, writable=(), tree=None):
+        self.dirs, self.writable, self.tree = list(dirs), list(writable), tree
+        self.prefix, self.how = [], None
+        self._mounted, self._modes = [], {}
+
+    def _chmod(self, top, change):
+        """Applies change(mode, is_directory) to `top` and all below it."""
+        for root, _, files in os.walk(top):
+            for path in [root] + [os.path.join(root, f) for f in files]:
+                if not os.path.islink(path):
+                    mode = os.stat(path).st_mode & 0o7777
+                    self._modes.setdefault(path, mode)
+                    os.chmod(path, change(mode, os.path.isdir(path)))
+
+    def _bind_read_only(self):
+        for path in self.dirs:
+            bind = subprocess.run(["mount", "--bind", path, path],
+                                  capture_output=True, check=False)
+            if bind.returncode != 0:
+                return False
+            self._mounted.append(path)
+            ro = subprocess.run(["mount", "-o", "remount,bind,ro", path, path],
+                                capture_output=True, check=False)
+            if ro.returncode != 0:
+                return False
+        return True
+
+    def _nobody_works(self):
+        return shutil.which("setpriv") is not None and subprocess.run(
+            self.AS_NOBODY + ["true"], capture_output=True,
+            check=False).returncode == 0
+
+    def __enter__(self):
+        if os.geteuid() != 0:
+            for path in self.dirs:
+                self._chmod(path, lambda mode, _: mode & ~0o222)
+            self.how = "write bits removed"
+        elif self._bind_read_only():
+            self.how = "read-only bind mount"
+        elif self._nobody_works():
+            self._unmount()
+            self._chmod(self.tree.dir, lambda mode, is_dir:
+                        mode | (0o555 if is_dir else 0o444))
+            for path in self.writable:
+                self._chmod(path, lambda mode, is_dir:
+                            mode | (0o777 if is_dir else 0o666))
+            for path in self.dirs:
+                self._chmod(path, lambda mode, _: mode & ~0o222)
+            self.prefix = self.AS_NOBODY
+            self.how = "run as nobody"
+        else:
+            self._unmount()
+        return self
+
+    def _unmount(self):
+        for path in reversed(self._mounted):
+            subprocess.run(["umount", path], capture_output=True, check=False)
+        self._mounted = []
+
+    def __exit__(self, *exc):
+        self._unmount()
+        for path, mode in self._modes.items():
+            if os.path.exists(path):
+                os.chmod(path, mode)
+
+
+_CONTROL = re.compile(r"\x1b\[([0-9;?]*)[ -/]*([@-~])|\x1b.|[\r\n\x08]")
+
+
+def rows_shown(output):
+    """Plays a terminal's output on an 80x25 text screen (cursor moves,
+    erase, text) and gives the text of every row as it stood each time the
+    cursor left it, and at the end. Windows drawn one over another redraw
+    only the cells that differ; this finds each of them whole."""
+    rows = [[" "] * 80 for _ in range(26)]
+    row, column, seen = 1, 1, set()
+
+    def leave():
+        seen.add("".join(rows[row]).strip())
+
+    text = output.decode("utf-8", "replace")
+    pos = 0
+    while pos < len(text):
+        match = _CONTROL.match(text, pos)
+        if not match:
+            if 1 <= row <= 25 and 1 <= column <= 80:
+                rows[row][column - 1] = text[pos]
+            column += 1
+            pos += 1
+            continue
+        pos = match.end()
+        final, params = match.group(2), match.group(1) or ""
+        numbers = [int(p) if p.isdigit() else 0 for p in params.split(";")]
+        if final == "H":
+            leave()
+            row = max(numbers[0], 1)
+            column = max(numbers[1], 1) if len(numbers) > 1 else 1
+        elif final == "C":
+            column += max(numbers[0], 1)
+        elif final == "J" and numbers[0] == 2:
+            leave()
+            rows = [[" "] * 80 for _ in range(26)]
+        elif match.group(0) == "\r":
+            column = 1
+        elif match.group(0) == "\n":
+            leave()
+            row = min(row + 1, 25)
+    for row in range(1, 26):
+        leave()
+    return seen
+
+
+def shown(output, text):
+    """True when some row of the screen held `text` at some moment."""
+    return any(text in row for row in rows_shown(output))
+
+
+def run_change(env, password=b"NEWPASS1", timeout=40, prefix=()):
     """Runs a local caller's dialogue on a pty console, answering both
     prompts with `password`. Returns (exit code, terminal output); the
     output so far when a prompt does not come."""
     with Pty() as console:
-        proc = start([], env, console=console)
+        proc = start([], env, console=console, prefix=prefix)
         for prompt in (FIRST_PROMPT, SECOND_PROMPT):
             if not console.read_until(prompt, timeout, proc):
                 break
-            console.output = console.output.replace(prompt, b"<prompt>", 1)
             console.send(password + b"\r")
         code = wait_ended(proc, timeout)
         return code, console.output

@@ -13,9 +13,10 @@ in where a file is only written."""
 import os
 from concurrent.futures import ThreadPoolExecutor
 
-from harness import (SmallDisk, HostTree, changed_files, check, dos_text,
-                     finish, history_record, message_header, run_change, skip,
-                     tree_files, user_record, write_change_tree)
+from harness import (FIRST_PROMPT, HostTree, SmallDisk, changed_files, check,
+                     dos_text, finish, history_record, message_header,
+                     run_change, shown, skip, tree_files, user_record,
+                     write_change_tree)
 
 PAGE = 4096
 LOG = "GT/VORNEKA/ROTAKEY.LOG"
@@ -24,7 +25,7 @@ CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
 USERS = "GT/USER.CTL"
 INDEX = "GT/MSGS/SYSOP/MESSAGE.CTL"
 TEXT = "GT/MSGS/SYSOP/GTMSGS/00001.MES"
-LOG_FAILED = b"Unable To Rotakey Log File"
+LOG_FAILED = "Unable To Rotakey Log File"
 NEW = b"NEWPASS1"
 LOG_NAME = "C:\\GT\\VORNEKA\\ROTAKEY.LOG"
 BUFFER_NAME = "C:\\GT\\VORNEKA\\RKMSGLOG.TXT"
@@ -93,7 +94,7 @@ def log_failed(name, setup, disk, failed_file):
         code, out = run_change(env)
         after = tree_files(tree)
         check(code == 0, f"{name}: exit code 0 (got {code})", out)
-        check(LOG_FAILED in out and failed_file.encode() in out,
+        check(shown(out, LOG_FAILED) and shown(out, failed_file),
               f"{name}: the log notice names the file", out)
         check(password_in(after[USERS], 1) == NEW,
               f"{name}: the password is changed", after[USERS])
@@ -151,10 +152,11 @@ def stopped(name, setup, disk, failed_file, asked):
         code, out = run_change(env)
         after = tree_files(tree)
         check(code == 2, f"{name}: exit code 2 (got {code})", out)
-        check(failed_file.encode() in out, f"{name}: the notice names the file", out)
+        check(shown(out, "Unable To Open") and shown(out, failed_file),
+              f"{name}: the notice names the file", out)
         check(after[LOG].endswith(dos_text(f"*ERROR* Unable To Open {failed_file}\n")),
               f"{name}: the log names the file", after[LOG])
-        check((b"<prompt>" in out) == asked,
+        check((FIRST_PROMPT in out) == asked,
               f"{name}: the caller is {'' if asked else 'not '}asked", out)
         changed(name, before, after, [LOG, BUFFER])
         for place, data in on_disk.items():
@@ -207,7 +209,8 @@ def area_failed(name, setup, disk, failed_file):
         code, out = run_change(env)
         after = tree_files(tree)
         check(code == 0, f"{name}: exit code 0 (got {code})", out)
-        check(failed_file.encode() in out, f"{name}: the window names the file", out)
+        check(shown(out, "Unable To Open") and shown(out, failed_file),
+              f"{name}: the window names the file", out)
         lines = after[LOG].split(b"\r\n")[-3:]
         check([line[17:] for line in lines] ==
               [f"*ERROR* Unable To Open {failed_file}".encode(),
