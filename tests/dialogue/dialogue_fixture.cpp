@@ -5,7 +5,6 @@
 #include "startup/run_state.h"
 
 #include <ctime>
-#include <regex>
 #include <sstream>
 
 namespace dialogue_test {
@@ -39,18 +38,36 @@ std::string DialogueTest::dos_path(const std::string& relative)
         return run_state.host_path + relative;
 }
 
+namespace {
+
+// The log's time stamp: month, day, years since 1900, hour and minute.
+bool is_time_stamp(const std::string& stamp)
+{
+        std::string shape;
+        for (const char c : stamp)
+                shape += (c >= '0' && c <= '9') ? 'd' : c;
+        for (const std::string month : {"d", "dd"})
+                for (const std::string year : {"dd", "ddd"})
+                        if (shape == month + "-dd-" + year + " dd:dd")
+                                return true;
+        return false;
+}
+
+} // namespace
+
 std::vector<std::string> DialogueTest::log_events() const
 {
-        static const std::regex stamped(
-            R"(\d{1,2}-\d\d-\d+ \d\d:\d\d  (.*)\r)");
         std::vector<std::string> events;
         std::istringstream lines(tree.read("VORNEKA/ROTAKEY.LOG"));
         for (std::string text; std::getline(lines, text);) {
-                std::smatch match;
-                if (std::regex_match(text, match, stamped))
-                        events.push_back(match[1]);
-                else
+                const std::size_t gap = text.find("  ");
+                if (gap == std::string::npos || text.empty() ||
+                    text.back() != '\r' ||
+                    !is_time_stamp(text.substr(0, gap))) {
                         events.push_back("unstamped: " + text);
+                        continue;
+                }
+                events.push_back(text.substr(gap + 2, text.size() - gap - 3));
         }
         return events;
 }
