@@ -237,22 +237,31 @@ def wait_ended(proc, timeout=30):
     return None
 
 
-class SmallDisk:
-    """A tmpfs of a few pages mounted for the test, or None from `mount()`
-    where mounting is not possible (not root, no tmpfs)."""
+def succeeds(command):
+    """Runs a helper command quietly: True when it exists and succeeds."""
+    try:
+        return subprocess.run(command, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, check=False).returncode == 0
+    except OSError:
+        return False
 
-    def __init__(self, pages):
+
+class SmallDisk:
+    """A tmpfs of a few 4 KiB pages mounted for the test; mount() gives None
+    where that is not possible (not root, no tmpfs, other pages)."""
+
+    PAGE = 4096
+
+    def __init__(self):
         self.dir = tempfile.mkdtemp(prefix="rotakey-disk-")
-        self.pages = pages
 
     @classmethod
     def mount(cls, pages=16):
-        disk = cls(pages)
-        result = subprocess.run(
-            ["mount", "-t", "tmpfs", "-o", f"size={pages * 4096},mode=0755",
-             "tmpfs", disk.dir], stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL, check=False)
-        if result.returncode != 0:
+        if os.sysconf("SC_PAGE_SIZE") != cls.PAGE:
+            return None
+        disk = cls()
+        if not succeeds(["mount", "-t", "tmpfs", "-o",
+                         f"size={pages * cls.PAGE},mode=0755", "tmpfs", disk.dir]):
             os.rmdir(disk.dir)
             return None
         return disk
@@ -266,21 +275,15 @@ class SmallDisk:
         fd = os.open(self.path("FILLER"), os.O_WRONLY | os.O_CREAT | os.O_APPEND)
         try:
             while True:
-                os.write(fd, b"\xAA" * 4096)
+                os.write(fd, b"\xAA" * self.PAGE)
         except OSError:
             pass
         finally:
             os.close(fd)
 
     def unmount(self):
-        subprocess.run(["umount", self.dir], check=False)
+        succeeds(["umount", self.dir])
         os.rmdir(self.dir)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.unmount()
 
 
 def skip(reason):
@@ -379,21 +382,15 @@ class ReadOnly:
 
     def _bind_read_only(self):
         for path in self.dirs:
-            bind = subprocess.run(["mount", "--bind", path, path],
-                                  capture_output=True, check=False)
-            if bind.returncode != 0:
+            if not succeeds(["mount", "--bind", path, path]):
                 return False
             self._mounted.append(path)
-            ro = subprocess.run(["mount", "-o", "remount,bind,ro", path, path],
-                                capture_output=True, check=False)
-            if ro.returncode != 0:
+            if not succeeds(["mount", "-o", "remount,bind,ro", path, path]):
                 return False
         return True
 
     def _nobody_works(self):
-        return shutil.which("setpriv") is not None and subprocess.run(
-            self.AS_NOBODY + ["true"], capture_output=True,
-            check=False).returncode == 0
+        return succeeds(self.AS_NOBODY + ["true"])
 
     def __enter__(self):
         if os.geteuid() != 0:
@@ -419,7 +416,7 @@ class ReadOnly:
 
     def _unmount(self):
         for path in reversed(self._mounted):
-            subprocess.run(["umount", path], capture_output=True, check=False)
+            succeeds(["umount", path])
         self._mounted = []
 
     def __exit__(self, *exc):

@@ -18,7 +18,7 @@ from harness import (FIRST_PROMPT, HostTree, SmallDisk, changed_files, check,
                      run_change, shown, skip, tree_files, user_record,
                      write_change_tree)
 
-PAGE = 4096
+PAGE = SmallDisk.PAGE
 LOG = "GT/VORNEKA/ROTAKEY.LOG"
 BUFFER = "GT/VORNEKA/RKMSGLOG.TXT"
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
@@ -273,7 +273,7 @@ def run_case(case, with_disk):
         return
     disk = SmallDisk.mount()
     if disk is None:
-        skip(f"{name}: no tmpfs can be mounted here (needs root)")
+        skip(f"{name}: no small tmpfs can be mounted here (needs root)")
         return
     try:
         runner(name, setup, disk, *rest)
