@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 
@@ -115,6 +116,44 @@ TEST(DosFile, DirectoriesAndTheSearchPath)
                   tree.path("bin") + "/SYSOP.BBS");
         EXPECT_EQ(platform::search_path("NONE.BBS"), std::nullopt);
         platform::set_env("PATH", old_path);
+}
+
+} // namespace
+
+namespace {
+
+// A write that fails part-way is reported and taken back: the bytes it
+// overwrote and the file's former length.
+TEST(DosFile, AWriteThatFailsPartWayIsTakenBack)
+{
+        fakes::HostTree tree;
+        const struct {
+                const char* what;
+                OpenMode mode;
+                std::int64_t at;
+                std::string data;
+        } cases[] = {
+                {"overwrite", OpenMode::read_write, 2, "abcd"},
+                {"overwrite past the end", OpenMode::read_write, 8, "abcdef"},
+                {"append", OpenMode::append_create, 0, "abcdef"},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                tree.write("F.DAT", "0123456789");
+                auto file = DosFile::open(tree.path("F.DAT"), c.mode,
+                                          Transfer::binary);
+                ASSERT_TRUE(file);
+                file->seek(c.at);
+                fakes::FakeFileIo io;
+                const auto call = c.mode == OpenMode::append_create
+                                          ? fakes::FakeFileIo::Call::append
+                                          : fakes::FakeFileIo::Call::pwrite;
+                io.cut(call, 1, 1); // one byte goes out,
+                io.fail(call, 2);   // then the disk is full
+                EXPECT_FALSE(file->write(c.data));
+                EXPECT_TRUE(file->failed());
+                EXPECT_EQ(tree.read("F.DAT"), "0123456789");
+        }
 }
 
 } // namespace
