@@ -2,6 +2,7 @@
 // operations on the caller's records and their fatal stops.
 #pragma once
 
+#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "platform/exit_request.h"
@@ -39,16 +40,6 @@ protected:
         fakes::HostTree tree;
 };
 
-// The exit code with which `run` ends the process, or -1 when it returns.
-template <class Run>
-int exit_code_of(Run&& run)
-{
-        try {
-                run();
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
-        return -1;
-}
+using fakes::exit_code_of;
 
 } // namespace ageing_test

@@ -2,6 +2,7 @@
 // activity log open, and the clock's local time in UTC.
 #pragma once
 
+#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_uart.h"
 #include "fakes/host_tree.h"
@@ -34,16 +35,6 @@ protected:
         fakes::FakeUart line;
 };
 
-// The exit code with which `run` ends the process, or -1 when it returns.
-template <class Run>
-int exit_code_of(Run&& run)
-{
-        try {
-                run();
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
-        return -1;
-}
+using fakes::exit_code_of;
 
 } // namespace dialogue_test

@@ -1,8 +1,8 @@
 #include "startup/config_file.h"
 
+#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
-#include "platform/exit_request.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +75,7 @@ TEST_F(ControlFile, AForeignFileEndsTheRunUntouched)
         bytes[1]          = 0;
         write_control(bytes);
         ConfigRecord record;
-        try {
-                load_config(record);
-                ADD_FAILURE() << "the run went on";
-        } catch (const platform::ExitRequest& request) {
-                EXPECT_EQ(request.code, 0);
-        }
+        EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 0);
         EXPECT_EQ(control(), bytes);
 }
 

@@ -1,9 +1,9 @@
 #include "startup/host_environment.h"
 
+#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "platform/exit_request.h"
 #include "startup/run_state.h"
 
 #include <gtest/gtest.h>
@@ -98,12 +98,8 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
         };
         for (const auto& c : cases) {
                 platform::set_env("GTPATH", c.gtpath);
-                try {
-                        read_host_environment();
-                        ADD_FAILURE() << "the run went on";
-                } catch (const platform::ExitRequest& request) {
-                        EXPECT_EQ(request.code, c.exit_code);
-                }
+                EXPECT_EQ(fakes::exit_code_of(read_host_environment),
+                          c.exit_code);
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
         EXPECT_NO_THROW(read_host_environment());
