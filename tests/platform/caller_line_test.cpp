@@ -1,3 +1,4 @@
+#include "fakes/read_bytes.h"
 #include "platform/caller_line.h"
 
 #include <gtest/gtest.h>
@@ -62,23 +63,7 @@ struct SocketPair
         int fds[2] = {-1, -1};
 };
 
-// Reads from `fd` until `count` bytes came or nothing more comes for a
-// while (a guard against a hang, not a measurement).
-std::string read_bytes(int fd, std::size_t count)
-{
-        std::string got;
-        while (got.size() < count) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 5000) <= 0)
-                        break;
-                char buffer[4096];
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0)
-                        break;
-                got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-}
+using fakes::read_bytes;
 
 // Collects what the line gives until `count` bytes came.
 std::string receive(CallerLine& line, std::size_t count)

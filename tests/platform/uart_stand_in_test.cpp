@@ -1,3 +1,4 @@
+#include "fakes/read_bytes.h"
 #include "platform/uart_stand_in.h"
 
 #include "platform/environment.h"
@@ -28,23 +29,7 @@ std::string bytes(std::initializer_list<int> values)
         return out;
 }
 
-// Reads from `fd` until `count` bytes came or nothing more comes for a
-// while (a guard against a hang, not a measurement).
-std::string read_bytes(int fd, std::size_t count)
-{
-        std::string got;
-        while (got.size() < count) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 5000) <= 0)
-                        break;
-                char buffer[4096];
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0)
-                        break;
-                got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-}
+using fakes::read_bytes;
 
 void send_all(UartStandIn& uart, const std::string& text)
 {
