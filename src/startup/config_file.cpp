@@ -10,6 +10,7 @@
 #include "startup/text_case.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -47,19 +48,20 @@ void set_default_path(platform::TextField<41>& field, const char* name)
 }
 
 // The defaults that GT.CNF gives: the COM port and the sysop's message area.
+// Without GT.CNF, or without its SM= line, there is no message area to post
+// the report in, and the report starts switched off.
 void read_host_defaults(ConfigRecord& record)
 {
         record.com_port = 0;
+        platform::set_field_text(record.message_area_path,
+                                 "CANNOT FIND SYSOP MESSAGE AREA");
+        record.message_log_on = 0;
         auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
                                             platform::OpenMode::read,
                                             platform::Transfer::text);
-        if (!file) {
-                platform::set_field_text(record.message_area_path,
-                                         "CANNOT FIND SYSOP MESSAGE AREA");
-                record.message_log_on = 0;
+        if (!file)
                 return;
-        }
-        std::string message_area;
+        std::optional<std::string> message_area;
         scan_keys(*file,
                   {{"CM=",
                     [&](const std::string& value) {
@@ -69,17 +71,19 @@ void read_host_defaults(ConfigRecord& record)
                     }},
                    {"SM=", [&](const std::string& value) {
                             message_area = value;
-                            if (message_area.empty() ||
-                                message_area.back() != '\\')
-                                    message_area += '\\';
+                            if (message_area->empty() ||
+                                message_area->back() != '\\')
+                                    *message_area += '\\';
                             return false;
                     }}});
-        if (message_area.size() > path_field_capacity)
-                refuse_value("SM= In GT.CNF", message_area,
+        if (!message_area)
+                return;
+        if (message_area->size() > path_field_capacity)
+                refuse_value("SM= In GT.CNF", *message_area,
                              "Shorten The SM= Line (Map A Drive Letter)",
                              EXIT_CANNOT_OPEN);
         platform::set_field_text(record.message_area_path,
-                                 to_upper(message_area));
+                                 to_upper(*message_area));
         record.message_log_on = 1;
 }
 

@@ -3,6 +3,9 @@
 #include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
+#include "platform/environment.h"
+#include "startup/run_state.h"
+#include "startup/text_case.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,89 @@ TEST(TrimTrailingBlanks, CutsAfterTheLastNonBlank)
         full.fill(' ');
         trim_trailing_blanks(full); // no terminator in the field at all
         EXPECT_EQ(field_text(full), "");
+}
+
+} // namespace
+
+namespace {
+
+// A first start: the defaults from GT.CNF are saved before the editor opens
+// (which the keys leave again without a second save).
+ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
+{
+        fakes::FakeConsole screen;
+        if (gt_cnf != nullptr)
+                tree.write("GT.CNF", gt_cnf);
+        screen.push_keys({0x1C0D, 0x011B, 0x316E}); // any key, Esc, n
+        ConfigRecord record;
+        EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 0);
+        const std::string saved = tree.read("VORNEKA/ROTAKEY.CTL");
+        EXPECT_EQ(saved.size(), 217u);
+        ConfigBytes bytes{};
+        std::copy_n(saved.begin(), std::min<std::size_t>(saved.size(), 217),
+                    bytes.begin());
+        return decode_config(bytes);
+}
+
+TEST(DefaultConfig, ComesFromGtCnf)
+{
+        const struct {
+                const char* gt_cnf;
+                int com_port;
+                const char* message_area;
+                int message_log_on;
+        } cases[] = {
+                {"CM=2\nSM=c:\\gt\\msgs\n", 2, "C:\\GT\\MSGS\\", 1},
+                {"SM=C:\\GT\\MSGS\\\nCM=2\n", 1, "C:\\GT\\MSGS\\", 1},
+                {"CM=2\nCM=x\nSM=D:\\M\n", 1, "D:\\M\\", 1},
+                {"CM=2\n", 2, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
+                {nullptr, 1, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.gt_cnf != nullptr ? c.gt_cnf : "no GT.CNF");
+                fakes::HostTree tree;
+                const ConfigRecord r = first_start(tree, c.gt_cnf);
+                EXPECT_EQ(r.format_id, 100);
+                EXPECT_EQ(r.com_port, c.com_port);
+                EXPECT_EQ(field_text(r.message_area_path), c.message_area);
+                EXPECT_EQ(r.message_log_on, c.message_log_on);
+                EXPECT_EQ(field_text(r.change_days), " 30");
+                EXPECT_EQ(r.text_log_on, 1);
+                EXPECT_EQ(field_text(r.excluded_levels), "0");
+                // The save upper-cases the paths, as the host path is.
+                const std::string host = to_upper(run_state.host_path);
+                EXPECT_EQ(field_text(r.text_log_file),
+                          host + "VORNEKA\\ROTAKEY.LOG");
+                EXPECT_EQ(field_text(r.ascii_message_file),
+                          host + "VORNEKA\\ROTAKEY.BBS");
+                EXPECT_EQ(field_text(r.ansi_message_file),
+                          host + "VORNEKA\\ROTAKEY.CBS");
+        }
+}
+
+TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
+{
+        const struct {
+                std::string host_path;
+                std::string gt_cnf;
+        } cases[] = {
+                {"C:\\A23456789012345678\\", ""},            // 22: paths too long
+                {"C:\\GT\\", "SM=C:\\" + std::string(37, 'M') + "\n"}, // 41
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.host_path + c.gt_cnf);
+                fakes::FakeConsole screen;
+                fakes::HostTree tree;
+                platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
+                run_state.host_path = c.host_path;
+                tree.write(c.host_path.substr(3, c.host_path.size() - 4) + "/GT.CNF",
+                           c.gt_cnf);
+                ConfigRecord record;
+                EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 2);
+                EXPECT_NE(screen.row_text(11).find("Is Too Long"),
+                          std::string::npos);
+                platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);
+        }
 }
 
 } // namespace
