@@ -7,8 +7,9 @@ namespace platform {
 namespace {
 
 // Sending in blocks of this size keeps a long message file from costing a
-// system call per byte.
-constexpr std::size_t send_block = 4096;
+// system call per byte, or per few bytes: a pseudo-terminal or socket takes
+// a whole sysop's message file in one write.
+constexpr std::size_t send_block = 64 * 1024;
 
 // How long the last bytes may take to leave when the process ends: a line
 // that takes nothing must not keep the process from ending.

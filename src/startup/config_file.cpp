@@ -82,6 +82,7 @@ void read_host_defaults(ConfigRecord& record)
                 refuse_value("SM= In GT.CNF", *message_area,
                              "Shorten The SM= Line (Map A Drive Letter)",
                              EXIT_CANNOT_OPEN);
+        record.message_area_path = {};
         platform::set_field_text(record.message_area_path,
                                  to_upper(*message_area));
         record.message_log_on = 1;

@@ -165,7 +165,7 @@ TEST_F(UartStandInTest, BytesThatCameBeforeTheDropAreStillRead)
                   platform::LSR_DATA_READY | platform::LSR_TX_EMPTY);
         ::close(pair[1]);
         // A block of output to the closed socket fails: the line drops.
-        send_all(uart, std::string(8192, 'x'));
+        send_all(uart, std::string(128 * 1024, 'x'));
         EXPECT_EQ(uart.fault(), LineFault::none);
         // The echo of what was typed still goes nowhere, but it goes.
         EXPECT_EQ(uart.read_port(STATUS),
