@@ -78,7 +78,8 @@ void report_line(const char* format, ...)
                 return;
         va_list args;
         va_start(args, format);
-        const std::string text = " " + format_text_v(format, args);
+        std::string text(1, ' ');
+        text += format_text_v(format, args);
         va_end(args);
         write_or_give_up(run_state.report_buffer, run_state.report_enabled,
                          report_buffer_name, text);
