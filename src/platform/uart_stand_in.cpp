@@ -18,7 +18,7 @@ constexpr int final_stall_ms = 2000;
 // While the dialogue only writes, the line status port is read before every
 // byte; the line is asked for new input on one read of this many, and on
 // the first read after each wait.
-constexpr int reads_per_receive = 256;
+constexpr int reads_per_receive = 4096;
 
 // The idle limit also bounds a line that takes no output.
 int stall_limit_ms()
