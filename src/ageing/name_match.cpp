@@ -17,8 +17,11 @@ std::string_view stored_text(const std::uint8_t* field, std::size_t width)
 
 bool names_match(std::string_view stored_name, std::string_view searched_name)
 {
-        return std::equal(
-            stored_name.begin(), stored_name.end(), searched_name.begin(),
-            searched_name.end(),
-            [](char a, char b) { return to_upper(a) == to_upper(b); });
+        if (stored_name.size() != searched_name.size())
+                return false;
+        for (std::size_t i = 0; i < stored_name.size(); ++i)
+                if (stored_name[i] != searched_name[i] &&
+                    to_upper(stored_name[i]) != to_upper(searched_name[i]))
+                        return false;
+        return true;
 }
