@@ -6,6 +6,7 @@
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_name.h"
+#include "screen/tones.h"
 #include "screen/window.h"
 #include "startup/logs.h"
 #include "startup/run_state.h"
@@ -24,7 +25,6 @@ constexpr int red    = 4;
 constexpr int yellow = 14;
 constexpr int white  = 15;
 
-constexpr int tone_step_ms = 50;
 constexpr int pause_ms     = 6500;
 
 // The report is dropped: the sysop reads why on the local screen and in the
@@ -37,13 +37,8 @@ void report_not_posted(const std::string& file_name)
         win_print(window, ALIGN_CENTRE, 2, red, yellow, "Unable To Open");
         win_print_plain(window, ALIGN_CENTRE, 3, red, white, file_name.c_str());
         win_show(window);
-        auto& speaker = platform::console();
-        for (int hertz = 400; hertz > 75; hertz -= 75) {
-                speaker.tone(hertz);
-                speaker.delay(tone_step_ms);
-        }
-        speaker.silence();
-        speaker.delay(pause_ms);
+        play_falling_tones(400, 75);
+        platform::console().delay(pause_ms);
         log_event("*ERROR* Unable To Open %s", file_name.c_str());
         log_event("        No Message Log Written");
 }

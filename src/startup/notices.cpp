@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_request.h"
+#include "screen/tones.h"
 #include "screen/window.h"
 #include "startup/logs.h"
 #include "startup/run_state.h"
@@ -14,7 +15,6 @@ constexpr int white  = 15;
 
 constexpr int no_tone             = 0;
 constexpr int log_failed_pause_ms = 6500;
-constexpr int tone_step_ms        = 50;
 
 // One row of a notice: a fixed text, or the caller's text (null) shown
 // through the colour codes or character for character.
@@ -75,17 +75,6 @@ const Notice* find_notice(int code)
         return nullptr;
 }
 
-// From 800 Hz down by the step while the frequency stays above it.
-void play_tone_sweep(int step)
-{
-        auto& speaker = platform::console();
-        for (int hertz = 800; hertz > step; hertz -= step) {
-                speaker.tone(hertz);
-                speaker.delay(tone_step_ms);
-        }
-        speaker.silence();
-}
-
 // Draws the notice and sounds its tones. The window is never hidden: it is
 // left on the screen for the sysop to read after the process has ended. A
 // code outside the table gets the bare window and no tone.
@@ -117,7 +106,7 @@ void present_notice(const char* text, int code)
         }
         win_show(window);
         if (notice != nullptr && notice->tone_step != no_tone)
-                play_tone_sweep(notice->tone_step);
+                play_falling_tones(800, notice->tone_step);
 }
 
 [[noreturn]] void show_ending_notice(const char* text, int code)

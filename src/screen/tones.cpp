@@ -1,0 +1,19 @@
+#include "screen/tones.h"
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr int tone_ms = 50;
+
+} // namespace
+
+void play_falling_tones(int start_hertz, int step_hertz)
+{
+        auto& speaker = platform::console();
+        for (int hertz = start_hertz; hertz > step_hertz; hertz -= step_hertz) {
+                speaker.tone(hertz);
+                speaker.delay(tone_ms);
+        }
+        speaker.silence();
+}
