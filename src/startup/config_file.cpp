@@ -70,10 +70,7 @@ void read_host_defaults(ConfigRecord& record)
                             return true;
                     }},
                    {"SM=", [&](const std::string& value) {
-                            message_area = value;
-                            if (message_area->empty() ||
-                                message_area->back() != '\\')
-                                    *message_area += '\\';
+                            message_area = ending_in_backslash(value);
                             return false;
                     }}});
         if (!message_area)

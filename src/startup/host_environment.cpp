@@ -15,6 +15,13 @@ constexpr std::size_t bb_dir_limit    = 79;
 
 } // namespace
 
+std::string ending_in_backslash(std::string dir)
+{
+        if (dir.empty() || dir.back() != '\\')
+                dir += '\\';
+        return dir;
+}
+
 void skip_rest_of_line(platform::DosFile& file)
 {
         for (int c = file.get_char(); c >= 0 && c != '\n'; c = file.get_char()) {
@@ -67,9 +74,7 @@ void read_host_environment()
         if (!gtpath)
                 show_notice(nullptr, NOTICE_NO_GTPATH);
 
-        std::string host = *gtpath;
-        if (host.empty() || host.back() != '\\')
-                host += '\\';
+        const std::string host = ending_in_backslash(*gtpath);
         if (host.size() > host_path_limit)
                 refuse_value("GTPATH", host,
                              "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
@@ -82,9 +87,8 @@ void read_host_environment()
         if (!file)
                 return;
         scan_keys(*file, {{"BB=", [](const std::string& value) {
-                                   std::string dir = value;
-                                   if (dir.empty() || dir.back() != '\\')
-                                           dir += '\\';
+                                   const std::string dir =
+                                           ending_in_backslash(value);
                                    if (dir.size() > bb_dir_limit)
                                            refuse_value("BB= In GT.CNF", dir,
                                                         "Shorten The BB= Line",

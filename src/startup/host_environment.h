@@ -10,6 +10,10 @@
 // Sets host_path and bb_dir of run_state; an unset GTPATH ends the run.
 void read_host_environment();
 
+// A directory as DOS names take it: `dir` with a backslash appended unless it
+// already ends in one (so an empty one becomes a single backslash).
+std::string ending_in_backslash(std::string dir);
+
 // Reads and drops characters up to and including the next newline.
 void skip_rest_of_line(platform::DosFile& file);
 
