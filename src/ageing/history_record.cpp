@@ -8,6 +8,7 @@
 #include "startup/notices.h"
 #include "startup/run_state.h"
 
+#include <cstring>
 #include <optional>
 
 using namespace platform;
@@ -45,17 +46,20 @@ HistorySearch seek_history(DosFile& file, const std::string& path,
         HistorySearch search;
         search.after_last = history_record::first;
         file.seek(search.after_last);
-        HistoryBytes bytes{};
         while (!file.at_end()) {
-                if (!file.read_exact(bytes.data(), bytes.size())) {
+                const std::string_view bytes =
+                        file.read_view(history_record::size);
+                if (bytes.size() < history_record::size) {
                         if (file.failed())
                                 fatal_cannot_open(path);
                         break;
                 }
-                if (names_match(stored_text(bytes.data() + history_record::name,
-                                            31),
+                if (names_match(stored_text(bytes.substr(history_record::name,
+                                                         31)),
                                 name)) {
-                        record       = decode_history(bytes);
+                        HistoryBytes found{};
+                        std::memcpy(found.data(), bytes.data(), found.size());
+                        record       = decode_history(found);
                         search.found = search.after_last;
                         break;
                 }

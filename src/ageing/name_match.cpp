@@ -3,16 +3,10 @@
 #include "startup/text_case.h"
 
 #include <algorithm>
-#include <cstring>
 
-std::string_view stored_text(const std::uint8_t* field, std::size_t width)
+std::string_view stored_text(std::string_view field)
 {
-        const void* end = std::memchr(field, 0, width);
-        const std::size_t length =
-                end != nullptr
-                        ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - field)
-                        : width;
-        return {reinterpret_cast<const char*>(field), length};
+        return field.substr(0, field.find('\0'));
 }
 
 bool names_match(std::string_view stored_name, std::string_view searched_name)

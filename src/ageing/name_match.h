@@ -1,13 +1,11 @@
 // How the host's records are found by the caller's name.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string_view>
 
-// The zero-terminated text of a record field of `width` bytes, read where it
-// lies (the whole field when it holds no terminator).
-std::string_view stored_text(const std::uint8_t* field, std::size_t width);
+// The zero-terminated text of a record field, read where it lies (the whole
+// field when it holds no terminator).
+std::string_view stored_text(std::string_view field);
 
 // Equal over the whole length, the letters a to z and A to Z compared without
 // regard to case, every other byte exactly.

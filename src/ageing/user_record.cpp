@@ -5,6 +5,7 @@
 #include "startup/notices.h"
 #include "startup/run_state.h"
 
+#include <cstring>
 #include <optional>
 
 using namespace platform;
@@ -23,10 +24,10 @@ std::optional<std::int64_t>
 seek_user(DosFile& file, const std::string& path, const std::string& name,
           UserRecord& record, const std::function<void()>& before_stop = {})
 {
-        UserBytes bytes{};
         while (!file.at_end()) {
                 const std::int64_t start = file.tell();
-                if (!file.read_exact(bytes.data(), bytes.size())) {
+                const std::string_view bytes = file.read_view(user_record::size);
+                if (bytes.size() < user_record::size) {
                         if (file.failed()) {
                                 if (before_stop)
                                         before_stop();
@@ -34,12 +35,14 @@ seek_user(DosFile& file, const std::string& path, const std::string& name,
                         }
                         break;
                 }
-                // The name is compared in place; only the caller's record
-                // is decoded, so a long file costs no copy per record.
-                if (names_match(stored_text(bytes.data() + user_record::name,
-                                            31),
+                // The name is compared where it lies; only the caller's
+                // record is copied out, so a long file costs no copy per
+                // record.
+                if (names_match(stored_text(bytes.substr(user_record::name, 31)),
                                 name)) {
-                        record = decode_user(bytes);
+                        UserBytes found{};
+                        std::memcpy(found.data(), bytes.data(), found.size());
+                        record = decode_user(found);
                         return start;
                 }
         }

@@ -181,6 +181,24 @@ bool DosFile::read_exact(void* buffer, std::size_t count)
         return read(buffer, count) == count;
 }
 
+std::string_view DosFile::read_view(std::size_t count)
+{
+        if (failed_ || count > read_buffer_size)
+                return {};
+        std::int64_t offset = position_ - buffer_start_;
+        if (offset < 0 ||
+            offset + static_cast<std::int64_t>(count) >
+                    static_cast<std::int64_t>(buffered_)) {
+                fill_buffer(); // the buffer now starts at the position
+                offset = 0;
+        }
+        const auto start = static_cast<std::size_t>(offset);
+        const std::size_t length =
+                std::min(count, buffered_ > start ? buffered_ - start : 0);
+        position_ += static_cast<std::int64_t>(length);
+        return {buffer_.data() + start, length};
+}
+
 // Puts the bytes at `at`, or at the end of a file opened for appending;
 // `done` tells how many went out, also when it fails.
 bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,

@@ -57,6 +57,13 @@ public:
         // True when exactly `count` bytes were read.
         bool read_exact(void* buffer, std::size_t count);
 
+        // The next `count` bytes of a binary stream where they lie in the
+        // read buffer, and the position moved past them; fewer only at the
+        // end of the file or on an error (see failed()). A scan of a large
+        // file then copies nothing per record. The view holds until the next
+        // transfer. `count` is at most a buffer's size (128 KiB).
+        std::string_view read_view(std::size_t count);
+
         // Writes all bytes (text mode: LF becomes CR LF); false on failure.
         bool write(std::string_view bytes);
         bool write(const void* buffer, std::size_t count);

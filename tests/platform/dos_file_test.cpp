@@ -157,3 +157,34 @@ TEST(DosFile, AWriteThatFailsPartWayIsTakenBack)
 }
 
 } // namespace
+
+namespace {
+
+// Records read in place: across the end of a read buffer, and a short piece
+// at the end of the file.
+TEST(DosFile, ReadViewGivesRecordsWhereTheyLie)
+{
+        fakes::HostTree tree;
+        std::string bytes;
+        for (int i = 0; i < 1000; ++i)
+                bytes += std::string(175, static_cast<char>('A' + i % 26)) + '\n';
+        bytes += "tail";
+        tree.write("R.DAT", bytes);
+        auto file = DosFile::open(tree.path("R.DAT"), OpenMode::read,
+                                  Transfer::binary);
+        int records = 0;
+        while (!file->at_end()) {
+                const std::string_view record = file->read_view(176);
+                if (record.size() < 176) {
+                        EXPECT_EQ(record, "tail");
+                        break;
+                }
+                EXPECT_EQ(record, bytes.substr(static_cast<std::size_t>(records) * 176, 176));
+                ++records;
+        }
+        EXPECT_EQ(records, 1000);
+        EXPECT_FALSE(file->failed());
+        EXPECT_TRUE(file->at_end());
+}
+
+} // namespace
