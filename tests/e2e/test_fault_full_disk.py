@@ -10,6 +10,7 @@ when it begins in the last page of its file; a file with a hole fails in
 the middle of a record. /dev/full, which fails every write at once, stands
 in where a file is only written."""
 
+import collections
 import os
 from concurrent.futures import ThreadPoolExecutor
 
@@ -81,34 +82,46 @@ def changed(name, before, after, allowed):
     check(not extra, f"{name}: nothing but {allowed} changed", f"changed: {extra}")
 
 
-def log_failed(name, setup, disk, failed_file):
-    """A log or the report buffer fails mid-run: the notice names it, and
-    the run goes on. The password is changed, the failed file is as before,
-    and a report is posted only from a whole report buffer."""
+Outcome = collections.namedtuple("Outcome", "code out before after kept")
+
+
+def run_on_full_disk(setup, disk, with_history=True):
+    """A password change with the disk full after `setup` put its files on
+    it: the exit code, the output, the tree's files before and after, and
+    for each file that setup placed its bytes before and after the run."""
     with HostTree() as tree:
-        env = write_change_tree(tree)
+        env = write_change_tree(tree, with_history=with_history)
         places = setup(tree, disk)
         fill(disk)
         before = tree_files(tree)
         on_disk = {p: read(p) for p in places}
         code, out = run_change(env)
         after = tree_files(tree)
-        check(code == 0, f"{name}: exit code 0 (got {code})", out)
-        check(shown(out, LOG_FAILED) and shown(out, failed_file),
-              f"{name}: the log notice names the file", out)
-        check(password_in(after[USERS], 1) == NEW,
-              f"{name}: the password is changed", after[USERS])
-        for place, data in on_disk.items():
-            check(read(place) == data, f"{name}: the file is as before",
-                  f"{data[-60:]!r} -> {read(place)[-60:]!r}")
-        if failed_file == BUFFER_NAME:
-            changed(name, before, after, [USERS, CONTROL, LOG, BUFFER])
-            check(after[LOG].endswith(b"JOHN SMITH Changed Password ******** "
-                                      b"to ********\r\n"),
-                  f"{name}: the change is logged", after[LOG])
-        else:
-            check(INDEX in changed_files(before, after),
-                  f"{name}: the report is posted", out)
+        kept = {p: (data, read(p)) for p, data in on_disk.items()}
+    return Outcome(code, out, before, after, kept)
+
+
+def log_failed(name, setup, disk, failed_file):
+    """A log or the report buffer fails mid-run: the notice names it, and
+    the run goes on. The password is changed, the failed file is as before,
+    and a report is posted only from a whole report buffer."""
+    code, out, before, after, kept = run_on_full_disk(setup, disk)
+    check(code == 0, f"{name}: exit code 0 (got {code})", out)
+    check(shown(out, LOG_FAILED) and shown(out, failed_file),
+          f"{name}: the log notice names the file", out)
+    check(password_in(after[USERS], 1) == NEW,
+          f"{name}: the password is changed", after[USERS])
+    for was, now in kept.values():
+        check(now == was, f"{name}: the file is as before",
+              f"{was[-60:]!r} -> {now[-60:]!r}")
+    if failed_file == BUFFER_NAME:
+        changed(name, before, after, [USERS, CONTROL, LOG, BUFFER])
+        check(after[LOG].endswith(b"JOHN SMITH Changed Password ******** "
+                                  b"to ********\r\n"),
+              f"{name}: the change is logged", after[LOG])
+    else:
+        check(INDEX in changed_files(before, after),
+              f"{name}: the report is posted", out)
 
 
 def log_at_page_end(tree, disk):
@@ -143,25 +156,18 @@ def stopped(name, setup, disk, failed_file, asked):
     buffer differ from before. The caller is asked first (`asked`) when the
     record is one that is written after the dialogue; the new record is
     made before it."""
-    with HostTree() as tree:
-        env = write_change_tree(tree, with_history=asked)
-        places = setup(tree, disk)
-        fill(disk)
-        before = tree_files(tree)
-        on_disk = {p: read(p) for p in places}
-        code, out = run_change(env)
-        after = tree_files(tree)
-        check(code == 2, f"{name}: exit code 2 (got {code})", out)
-        check(shown(out, "Unable To Open") and shown(out, failed_file),
-              f"{name}: the notice names the file", out)
-        check(after[LOG].endswith(dos_text(f"*ERROR* Unable To Open {failed_file}\n")),
-              f"{name}: the log names the file", after[LOG])
-        check((FIRST_PROMPT in out) == asked,
-              f"{name}: the caller is {'' if asked else 'not '}asked", out)
-        changed(name, before, after, [LOG, BUFFER])
-        for place, data in on_disk.items():
-            check(read(place) == data, f"{name}: {os.path.basename(place)} as before",
-                  f"{len(data)} bytes -> {len(read(place))} bytes")
+    code, out, before, after, kept = run_on_full_disk(setup, disk, with_history=asked)
+    check(code == 2, f"{name}: exit code 2 (got {code})", out)
+    check(shown(out, "Unable To Open") and shown(out, failed_file),
+          f"{name}: the notice names the file", out)
+    check(after[LOG].endswith(dos_text(f"*ERROR* Unable To Open {failed_file}\n")),
+          f"{name}: the log names the file", after[LOG])
+    check((FIRST_PROMPT in out) == asked,
+          f"{name}: the caller is {'' if asked else 'not '}asked", out)
+    changed(name, before, after, [LOG, BUFFER])
+    for place, (was, now) in kept.items():
+        check(now == was, f"{name}: {os.path.basename(place)} as before",
+              f"{len(was)} bytes -> {len(now)} bytes")
 
 
 def others(count):
@@ -200,27 +206,20 @@ def user_in_hole(tree, disk):
 def area_failed(name, setup, disk, failed_file):
     """The report cannot be posted: the red window, the two log lines,
     exit code 0 with the password changed, and the message area as before."""
-    with HostTree() as tree:
-        env = write_change_tree(tree)
-        places = setup(tree, disk)
-        fill(disk)
-        before = tree_files(tree)
-        on_disk = {p: read(p) for p in places}
-        code, out = run_change(env)
-        after = tree_files(tree)
-        check(code == 0, f"{name}: exit code 0 (got {code})", out)
-        check(shown(out, "Unable To Open") and shown(out, failed_file),
-              f"{name}: the window names the file", out)
-        lines = after[LOG].split(b"\r\n")[-3:]
-        check([line[17:] for line in lines] ==
-              [f"*ERROR* Unable To Open {failed_file}".encode(),
-               b"        No Message Log Written", b""],
-              f"{name}: the two log lines", after[LOG])
-        check(password_in(after[USERS], 1) == NEW, f"{name}: the password is changed")
-        changed(name, before, after, [USERS, CONTROL, LOG, BUFFER])
-        for place, data in on_disk.items():
-            check(read(place) == data, f"{name}: {os.path.basename(place)} as before",
-                  f"{len(data)} bytes -> {len(read(place))} bytes")
+    code, out, before, after, kept = run_on_full_disk(setup, disk)
+    check(code == 0, f"{name}: exit code 0 (got {code})", out)
+    check(shown(out, "Unable To Open") and shown(out, failed_file),
+          f"{name}: the window names the file", out)
+    lines = after[LOG].split(b"\r\n")[-3:]
+    check([line[17:] for line in lines] ==
+          [f"*ERROR* Unable To Open {failed_file}".encode(),
+           b"        No Message Log Written", b""],
+          f"{name}: the two log lines", after[LOG])
+    check(password_in(after[USERS], 1) == NEW, f"{name}: the password is changed")
+    changed(name, before, after, [USERS, CONTROL, LOG, BUFFER])
+    for place, (was, now) in kept.items():
+        check(now == was, f"{name}: {os.path.basename(place)} as before",
+              f"{len(was)} bytes -> {len(now)} bytes")
 
 
 def text_ending_mid_page(tree, disk):
