@@ -245,11 +245,7 @@ TEST_F(HistoryFileTest, AMissingRecordStopsTheWrite)
         EXPECT_EQ(exit_code_of([&] { write_history_record(user, history); }),
                   6);
         EXPECT_EQ(control(), file);
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{
-                      "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
-                                         path() + "\n\n"));
+        expect_locate_trace("JOHN SMITH", path());
         EXPECT_EQ(notice_lines(),
                   (std::vector<std::string>{
                       "Unable To Locate ROTAKEY.CTL Entry For", "JOHN SMITH"}));

@@ -66,4 +66,14 @@ std::string RecordTest::fatal_report(const std::string& detail)
                " \n     Sincerely,\n\n     Rotakey 1.00";
 }
 
+void RecordTest::expect_locate_trace(const std::string& name,
+                                     const std::string& file) const
+{
+        EXPECT_EQ(log_events(),
+                  std::vector<std::string>{"*ERROR* Unable To Locate " + name +
+                                           " in " + file});
+        EXPECT_EQ(report(), fatal_report(" Unable To Locate " + name + " in " +
+                                         file + "\n\n"));
+}
+
 } // namespace ageing_test

@@ -36,6 +36,11 @@ protected:
         // text as formatted, before report_line puts its blank in front).
         static std::string fatal_report(const std::string& detail);
 
+        // The trace of a name not found in `file`: its one log line and the
+        // four report lines, and nothing else in either.
+        void expect_locate_trace(const std::string& name,
+                                 const std::string& file) const;
+
         fakes::FakeConsole console;
         fakes::HostTree tree;
 };

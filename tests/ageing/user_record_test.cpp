@@ -148,11 +148,7 @@ TEST_F(UserFileTest, NotFoundLeavesTheTraceAndReturns)
         tree.write("USER.CTL", user_bytes("JOHN SMITHERS", "PW", 1));
         UserRecord record;
         EXPECT_EQ(find_user_record("JOHN SMITH", record), -2);
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{
-                      "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
-                                         path() + "\n\n"));
+        expect_locate_trace("JOHN SMITH", path());
 }
 
 TEST_F(UserFileTest, FindStopsWhenTheFileCannotBeRead)
@@ -264,11 +260,7 @@ TEST_F(PasswordWriteTest, ACallerGoneFromTheFileStopsTheRun)
         tree.write("USER.CTL", others);
         EXPECT_EQ(exit_code_of([&] { write_user_record(caller); }), 3);
         EXPECT_EQ(user_file(), others);
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{
-                      "*ERROR* Unable To Locate JOHN SMITH in " + path()});
-        EXPECT_EQ(report(), fatal_report(" Unable To Locate JOHN SMITH in " +
-                                         path() + "\n\n"));
+        expect_locate_trace("JOHN SMITH", path());
         EXPECT_EQ(notice_lines(),
                   (std::vector<std::string>{
                       "Unable To Locate USER.CTL Entry For", "JOHN SMITH"}));
