@@ -2,6 +2,7 @@
 
 #include "platform/ansi_sys.h"
 #include "platform/clock.h"
+#include "platform/key_chars.h"
 #include "platform/speaker.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_modes.h"
@@ -99,7 +100,7 @@ private:
         RawMode raw_;
         TerminalKeyboard keyboard_;
         Speaker speaker_;
-        int pending_scan_ = -1; // read_char: the scan code still to give
+        KeyChars chars_; // read_char over read_key
 };
 
 int SystemConsole::speaker_fd(const Setup& setup)
@@ -258,30 +259,18 @@ bool SystemConsole::key_waiting()
 {
         flush();
         keyboard_.poll_input();
-        return pending_scan_ >= 0 || keyboard_.has_key();
+        return chars_.holds_scan() || keyboard_.has_key();
 }
 
 int SystemConsole::read_char()
 {
-        if (pending_scan_ >= 0) {
-                const int scan = pending_scan_;
-                pending_scan_  = -1;
-                return scan;
-        }
-        const int key = read_key();
-        if (key == KEY_INPUT_ENDED)
-                return key;
-        if ((key & 0xFF) == 0) {
-                pending_scan_ = (key >> 8) & 0xFF;
-                return 0;
-        }
-        return key & 0xFF;
+        return chars_.next([this] { return read_key(); });
 }
 
 bool SystemConsole::keyboard_ended()
 {
         keyboard_.poll_input();
-        return pending_scan_ < 0 && keyboard_.ended();
+        return !chars_.holds_scan() && keyboard_.ended();
 }
 
 int SystemConsole::key_fd()

@@ -59,24 +59,12 @@ int FakeConsole::read_key()
 
 bool FakeConsole::key_waiting()
 {
-        return pending_scan_ >= 0 || !keys.empty();
+        return chars_.holds_scan() || !keys.empty();
 }
 
 int FakeConsole::read_char()
 {
-        if (pending_scan_ >= 0) {
-                const int scan = pending_scan_;
-                pending_scan_  = -1;
-                return scan;
-        }
-        const int key = read_key();
-        if (key == platform::KEY_INPUT_ENDED)
-                return key;
-        if ((key & 0xFF) == 0) {
-                pending_scan_ = (key >> 8) & 0xFF;
-                return 0;
-        }
-        return key & 0xFF;
+        return chars_.next([this] { return read_key(); });
 }
 
 bool FakeConsole::keyboard_ended()

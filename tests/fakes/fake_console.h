@@ -4,6 +4,7 @@
 
 #include "platform/ansi_sys.h"
 #include "platform/console.h"
+#include "platform/key_chars.h"
 
 #include <deque>
 #include <string>
@@ -60,7 +61,7 @@ public:
 
 private:
         platform::AnsiSys ansi_{screen};
-        int pending_scan_ = -1; // read_char: the scan code still to give
+        platform::KeyChars chars_; // read_char over read_key
 };
 
 } // namespace fakes
