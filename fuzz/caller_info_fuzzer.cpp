@@ -4,6 +4,7 @@
 #include "ageing/caller_info.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
+#include "text_mode.h"
 #include "platform/exit_request.h"
 #include "startup/run_state.h"
 
@@ -21,19 +22,6 @@ bool terminated(const platform::TextField<N>& field)
         return std::find(field.begin(), field.end(), '\0') != field.end();
 }
 
-// What the text stream gives: CR dropped, the text ended at a Ctrl-Z.
-std::string text_mode(std::string_view bytes)
-{
-        std::string text;
-        for (const char c : bytes) {
-                if (c == '\x1A')
-                        break;
-                if (c != '\r')
-                        text += c;
-        }
-        return text;
-}
-
 bool same(const CallerInfo& a, const CallerInfo& b)
 {
         return a.lead_word == b.lead_word && a.first_name == b.first_name &&
@@ -48,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size)
 {
         const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-        const CallerInfo decoded = decode_caller_info(text_mode(bytes));
+        const CallerInfo decoded = decode_caller_info(fuzz::text_mode(bytes));
         FUZZ_CHECK(
             terminated(decoded.lead_word) && terminated(decoded.first_name) &&
             terminated(decoded.last_name) && terminated(decoded.extra_word) &&

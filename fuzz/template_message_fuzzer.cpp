@@ -11,6 +11,7 @@
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
+#include "text_mode.h"
 #include "fuzz_line.h"
 #include "platform/exit_request.h"
 #include "startup/config_record.h"
@@ -30,18 +31,6 @@ void fill(platform::TextField<N>& field, FuzzedDataProvider& in)
 {
         const std::string bytes = in.ConsumeRandomLengthString(N);
         std::copy_n(bytes.begin(), std::min(bytes.size(), N), field.begin());
-}
-
-std::string text_mode(const std::string& bytes)
-{
-        std::string text;
-        for (const char c : bytes) {
-                if (c == '\x1A')
-                        break;
-                if (c != '\r')
-                        text += c;
-        }
-        return text;
 }
 
 std::string without_cr(std::string bytes)
@@ -114,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 FUZZ_CHECK(without_cr(line.sent) ==
                            without_cr(console.stdout_bytes));
         if (message.find('%') == std::string::npos) {
-                const std::string shown = text_mode(message);
+                const std::string shown = fuzz::text_mode(message);
                 FUZZ_CHECK(console.stdout_bytes == shown);
                 FUZZ_CHECK(line.sent == (remote ? line_bytes(shown) : ""));
         }
