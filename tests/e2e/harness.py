@@ -295,6 +295,29 @@ def skip(reason):
 DAY = 86400
 FIRST_PROMPT = b"Enter New Password:(4 - 20 Characters) :"
 SECOND_PROMPT = b"Again For Password Verification Please :"
+MISMATCH = b"Passwords Don't Match! Please Try Again."
+
+
+def reach_stage(stage, caller, proc):
+    """Brings the dialogue to `stage` by answering on `caller` (a Pty): the
+    "first prompt", "mid-entry" (part of an entry typed), the "second
+    prompt", or the first prompt again "after a mismatch". True when it got
+    there."""
+    if not caller.read_until(FIRST_PROMPT, 15, proc):
+        return False
+    if stage == "first prompt":
+        return True
+    if stage == "mid-entry":
+        caller.send(b"NEW")
+        return caller.read_until(b"***", 15, proc)
+    caller.send(b"NEWPASS1\r")
+    if not caller.read_until(SECOND_PROMPT, 15, proc):
+        return False
+    if stage == "second prompt":
+        return True
+    caller.send(b"NEWPASS2\r")
+    return caller.read_until(MISMATCH, 15, proc) and \
+        caller.read_until(FIRST_PROMPT, 15, proc)
 
 
 def write_change_tree(tree, baud="LOCAL", with_history=True,

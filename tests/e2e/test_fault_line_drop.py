@@ -7,15 +7,14 @@ the next run asks again) and no report is posted."""
 
 import tempfile
 
-from harness import (FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty,
-                     changed_files, check, finish, start,
-                     tree_files, wait_ended, write_change_tree)
+from harness import (FIRST_PROMPT, HostTree, Pty, changed_files, check,
+                     finish, reach_stage, start, tree_files, wait_ended,
+                     write_change_tree)
 
 LOG = "GT/VORNEKA/ROTAKEY.LOG"
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
 BUFFER = "GT/VORNEKA/RKMSGLOG.TXT"  # emptied by every start-up
 LOST = b"  *ERROR* Caller Connection Lost\r\n"
-MISMATCH = b"Passwords Don't Match! Please Try Again."
 
 # Far more than a pty holds: the program is still sending when the line
 # goes.
@@ -27,21 +26,7 @@ def reach(stage, line, proc):
     """Brings the dialogue to `stage`; True when it got there."""
     if stage == "message file":
         return line.read_until(b"Rule 100:", 15, proc)
-    if not line.read_until(FIRST_PROMPT, 15, proc):
-        return False
-    if stage == "first prompt":
-        return True
-    if stage == "mid-entry":
-        line.send(b"NEW")
-        return line.read_until(b"***", 15, proc)
-    line.send(b"NEWPASS1\r")
-    if not line.read_until(SECOND_PROMPT, 15, proc):
-        return False
-    if stage == "second prompt":
-        return True
-    line.send(b"NEWPASS2\r")
-    return line.read_until(MISMATCH, 15, proc) and \
-        line.read_until(FIRST_PROMPT, 15, proc)
+    return reach_stage(stage, line, proc)
 
 
 def dropped(stage, with_history=True):

@@ -11,27 +11,13 @@ import signal
 import subprocess
 import termios
 
-from harness import (BINARY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty,
-                     changed_files, check, finish, start, tree_files,
+from harness import (BINARY, FIRST_PROMPT, HostTree, Pty, changed_files,
+                     check, finish, reach_stage, start, tree_files,
                      wait_ended, write_change_tree)
 
 BUFFER = "GT/VORNEKA/RKMSGLOG.TXT"  # emptied by every start-up
 SHOW_CURSOR = b"\x1b[?25h"
 NORMAL_COLOURS = b"\x1b[0m"
-
-
-def reach(stage, caller, proc):
-    """Brings the dialogue to `stage`: the first prompt, part of an entry,
-    or the second prompt. True when it got there."""
-    if not caller.read_until(FIRST_PROMPT, 15, proc):
-        return False
-    if stage == "first prompt":
-        return True
-    if stage == "mid-entry":
-        caller.send(b"NEW")
-        return caller.read_until(b"***", 15, proc)
-    caller.send(b"NEWPASS1\r")
-    return caller.read_until(SECOND_PROMPT, 15, proc)
 
 
 def signalled(name, sig, stage, baud="LOCAL", with_history=True):
@@ -42,7 +28,7 @@ def signalled(name, sig, stage, baud="LOCAL", with_history=True):
         before = tree_files(tree)
         console_modes, line_modes = console.modes(), line.modes()
         proc = start([], env, console=console)
-        reached = reach(stage, caller, proc)
+        reached = reach_stage(stage, caller, proc)
         check(reached, f"{name}: the dialogue reaches the {stage}",
               console.output + line.output)
         check(console.modes() != console_modes, f"{name}: the console is raw")
