@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -305,6 +307,40 @@ bool DosFile::truncate(std::int64_t length)
                 return false;
         position_ = std::min(position_, length);
         return true;
+}
+
+bool DosFile::sync()
+{
+        int result;
+        do {
+                result = file_io().sync(fd_);
+        } while (result != 0 && errno == EINTR);
+        return result == 0;
+}
+
+bool DosFile::lock(LockKind kind, std::int64_t start, std::int64_t length,
+                   int wait_ms)
+{
+        const short type   = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
+        using Clock        = std::chrono::steady_clock;
+        const auto give_up = Clock::now() + std::chrono::milliseconds(wait_ms);
+        for (;;) {
+                if (file_io().lock(fd_, type, static_cast<off_t>(start),
+                                   static_cast<off_t>(length)) == 0)
+                        return true;
+                if (errno != EINTR && errno != EAGAIN && errno != EACCES)
+                        return false;
+                if (Clock::now() >= give_up)
+                        return false;
+                // Other runs hold their locks for a few writes only.
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+}
+
+void DosFile::unlock(std::int64_t start, std::int64_t length)
+{
+        file_io().lock(fd_, F_UNLCK, static_cast<off_t>(start),
+                       static_cast<off_t>(length));
 }
 
 bool DosFile::seek(std::int64_t position)

@@ -24,6 +24,12 @@ enum class Transfer {
         text,   // reading drops CR and ends at Ctrl-Z; writing turns LF into CR LF
 };
 
+enum class LockKind { shared, exclusive };
+
+// How long a lock is waited for before the file counts as unavailable: far
+// longer than any run holds one, short enough that a caller is not kept.
+constexpr int lock_wait_ms = 10'000;
+
 // Who a newly created file is for: the system's own files are private to
 // their owner (0600); files in the host's areas get 0666 less the umask.
 enum class Owner { system, host };
@@ -71,6 +77,19 @@ public:
         // Cuts the file to `length` bytes (taking back what was written
         // after that point).
         bool truncate(std::int64_t length);
+
+        // Flushes what was written to the disk; false on failure.
+        bool sync();
+
+        // An advisory lock that every run of the program honours: an open
+        // file description lock, so it belongs to this open file and goes
+        // with its close. A shared lock for readers, an exclusive one for
+        // writers; `length` 0 reaches to the end of the file and beyond.
+        // Waits at most `wait_ms` for another run to let go; false when the
+        // lock could not be had.
+        bool lock(LockKind kind, std::int64_t start = 0,
+                  std::int64_t length = 0, int wait_ms = lock_wait_ms);
+        void unlock(std::int64_t start = 0, std::int64_t length = 0);
 
         bool seek(std::int64_t position);
         std::int64_t tell() const { return position_; }

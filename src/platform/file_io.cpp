@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -29,6 +30,21 @@ ssize_t FileIo::append(int fd, const void* buffer, std::size_t count)
 int FileIo::truncate(int fd, off_t length)
 {
         return ::ftruncate(fd, length);
+}
+
+int FileIo::sync(int fd)
+{
+        return ::fdatasync(fd);
+}
+
+int FileIo::lock(int fd, short type, off_t start, off_t length)
+{
+        struct flock range {};
+        range.l_type   = type;
+        range.l_whence = SEEK_SET;
+        range.l_start  = start;
+        range.l_len    = length;
+        return ::fcntl(fd, F_OFD_SETLK, &range);
 }
 
 FileIo& file_io()

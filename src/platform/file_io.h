@@ -18,6 +18,12 @@ public:
         // A write at the end of a file opened for appending.
         virtual ssize_t append(int fd, const void* buffer, std::size_t count);
         virtual int truncate(int fd, off_t length);
+        // Flushes the file's data to the disk (fdatasync).
+        virtual int sync(int fd);
+        // One try at an open-file-description lock (F_OFD_SETLK): `type` is
+        // F_RDLCK, F_WRLCK or F_UNLCK; `length` 0 reaches to the end and
+        // beyond.
+        virtual int lock(int fd, short type, off_t start, off_t length);
 };
 
 FileIo& file_io();

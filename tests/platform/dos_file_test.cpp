@@ -187,4 +187,31 @@ TEST(DosFile, ReadViewGivesRecordsWhereTheyLie)
         EXPECT_TRUE(file->at_end());
 }
 
+// Two opens of one file stand for two runs: their locks exclude each other
+// as long as they are held, and a close lets go.
+TEST(DosFile, LocksExcludeOtherOpensUntilReleased)
+{
+        using platform::LockKind;
+        fakes::HostTree tree;
+        tree.write("C.CTL", "abc");
+        auto open = [&] {
+                return DosFile::open(tree.path("C.CTL"), OpenMode::read_write,
+                                     Transfer::binary);
+        };
+        auto first  = open();
+        auto second = open();
+        ASSERT_TRUE(first->lock(LockKind::exclusive, 0, 2));
+        EXPECT_FALSE(second->lock(LockKind::shared, 0, 0, 20));
+        EXPECT_TRUE(second->lock(LockKind::exclusive, 2, 1, 20))
+                << "a range the other run does not hold";
+        second->unlock(2, 1);
+        first->unlock(0, 2);
+        EXPECT_TRUE(second->lock(LockKind::shared, 0, 0, 20));
+        EXPECT_FALSE(first->lock(LockKind::exclusive, 0, 0, 20));
+        EXPECT_TRUE(first->lock(LockKind::shared, 0, 1, 20));
+        second.reset();
+        EXPECT_TRUE(first->lock(LockKind::exclusive, 0, 0, 20));
+        EXPECT_TRUE(first->sync());
+}
+
 } // namespace
