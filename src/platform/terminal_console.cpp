@@ -192,14 +192,17 @@ void SystemConsole::flush()
         out.append(static_cast<std::size_t>(bells_), '\a');
         bells_ = 0;
         dirty_ = false;
-        send(out);
-        if (!renderer_ || !installed_)
-                return;
-        std::string leave = renderer_->leave_bytes();
-        if (leave != rescue_bytes_) {
-                rescue_bytes_ = std::move(leave);
-                set_rescue_bytes(out_fd_, rescue_bytes_);
+        // The way out is armed for this frame before the frame goes out: a
+        // signal the moment a watcher sees it must still put the terminal
+        // right.
+        if (installed_) {
+                std::string leave = renderer_->leave_bytes();
+                if (leave != rescue_bytes_) {
+                        rescue_bytes_ = std::move(leave);
+                        set_rescue_bytes(out_fd_, rescue_bytes_);
+                }
         }
+        send(out);
 }
 
 bool SystemConsole::read_rect(int left, int top, int right, int bottom,

@@ -166,19 +166,35 @@ class Pty:
             if left <= 0 or self.master is None:
                 return False
             if proc is not None and proc.poll() is not None:
-                self.drain()
+                Pty.settle()
                 return marker in self.output
             Pty._read_ready(min(left, 0.1))
         return True
 
+    SETTLED = b"<e2e: all read>"
+
     @staticmethod
-    def drain():
-        """Takes what is waiting on every open pty, without blocking."""
-        for _ in range(100):
-            before = sum(len(p.output) for p in Pty._thread_ptys())
-            Pty._read_ready(0)
-            if sum(len(p.output) for p in Pty._thread_ptys()) == before:
-                return
+    def settle(timeout=30):
+        """Reads every open pty until all that its slave side was given so
+        far has come. The kernel hands a pty's output to the master side
+        later, on a busy machine much later, so an ended program's last
+        bytes may still be on the way: a mark written to the slave behind
+        them comes in order after them, and is taken out again."""
+        waiting = []
+        for pty in Pty._thread_ptys():
+            if pty.master is None or pty.slave is None:
+                continue
+            try:
+                os.write(pty.slave, Pty.SETTLED)
+                waiting.append(pty)
+            except OSError:
+                pass  # the slave side is hung up: nothing more comes
+        deadline = time.monotonic() + timeout
+        while any(Pty.SETTLED not in p.output for p in waiting) and \
+                time.monotonic() < deadline:
+            Pty._read_ready(0.1)
+        for pty in waiting:
+            pty.output = pty.output.replace(Pty.SETTLED, b"", 1)
 
     def send(self, data):
         os.write(self.master, data)
@@ -229,7 +245,7 @@ def wait_ended(proc, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         if proc.poll() is not None:
-            Pty.drain()
+            Pty.settle()
             return proc.returncode
         Pty._read_ready(0.05)
     proc.kill()

@@ -111,12 +111,12 @@ class Session:
         except OSError:  # the program has closed the line
             data = b""
         if not data:
-            time.sleep(timeout)
+            time.sleep(min(timeout, 0.05))  # the line has ended: no spin
             return False
         self.received += data
         return True
 
-    def wait_for(self, marker, timeout=10):
+    def wait_for(self, marker, timeout=30):
         """Reads the line until `marker` has come after what was seen
         before; gives the bytes up to and including it."""
         end = time.time() + timeout
@@ -151,12 +151,15 @@ class Session:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-        while self.master is not None and self._read(0.05):
-            pass
-        out = self.proc.stdout.read()
+        # With the program ended and this side's slave closed too, the line
+        # gives everything it still holds and then its end, however late
+        # a busy machine delivers it.
         if self.slave is not None:
             os.close(self.slave)
             self.slave = None
+        while self.master is not None and self._read(30):
+            pass
+        out = self.proc.stdout.read()
         return self.proc.returncode, out
 
 
