@@ -88,8 +88,7 @@ DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
                       const HistoryRecord& history)
 {
         LineBuffer entry;
-        show_text(texts.first_prompt);
-        read_line(entry);
+        read_line(entry, texts.first_prompt);
         const std::string typed = entry_text(entry);
         if (typed.size() < SHORTEST_PASSWORD) {
                 show_text(texts.too_short);
@@ -107,8 +106,7 @@ DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
 DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
 {
         LineBuffer entry;
-        show_text(texts.second_prompt);
-        read_line(entry);
+        read_line(entry, texts.second_prompt);
         if (same_password(entry_text(entry), field_text(user.password)))
                 return DialogueState::CONFIRMED;
         platform::console().write_stdout(texts.mismatch_screen);
