@@ -84,6 +84,11 @@ std::string reuse_refusal(const PasswordTexts& texts, const std::string& entry,
         return std::string();
 }
 
+const PasswordTexts& texts_for(const CallerInfo& caller)
+{
+        return caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+}
+
 DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
                       const HistoryRecord& history)
 {
@@ -131,8 +136,7 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                 return PasswordDialogue::no_history;
 
         show_template(config, caller, user, history);
-        const PasswordTexts& texts =
-            caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+        const PasswordTexts& texts = texts_for(caller);
         DialogueState state = DialogueState::ASK_NEW;
         while (state != DialogueState::CONFIRMED)
                 state = state == DialogueState::ASK_NEW
@@ -140,4 +144,10 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                             : ask_again(texts, user);
         flush_line();
         return PasswordDialogue::confirmed;
+}
+
+void tell_password_saved(const CallerInfo& caller)
+{
+        show_text(texts_for(caller).saved);
+        flush_line();
 }

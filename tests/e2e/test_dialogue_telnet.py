@@ -12,7 +12,8 @@ import tempfile
 import time
 
 from harness import BINARY, HostTree, check, clean_env, finish, skip
-from test_dialogue_line import (ANSI_AGAIN, ANSI_FIRST, NOW, Session,
+from test_dialogue_line import (ANSI_AGAIN, ANSI_FIRST, ANSI_SAVED, NOW,
+                                Session,
                                 log_events, make_tree, snapshot)
 
 IAC, DONT, DO, WONT, WILL = 255, 254, 253, 252, 251
@@ -40,22 +41,22 @@ def emulated_client():
         message = session.wait_for(ANSI_FIRST)
         check(message == b"\xff\xffHello JOHN\n\r" + ANSI_FIRST,
               "telnet: FFh doubled in the message", repr(message))
-        # The password holds an FFh (IAC IAC); the first entry ends in
-        # CR LF, the second in CR NUL.
+        # An FFh (IAC IAC) is no password character; the first entry ends
+        # in CR LF, the second in CR NUL.
         session.type(b"ab\xff\xffcd\r\n")
         echo = session.wait_for(ANSI_AGAIN)
         refusals = bytes([IAC, WONT, TTYPE, IAC, DONT, NAWS])
         check(echo is not None and echo.replace(refusals, b"") ==
-              b"*****\n\r\r" + ANSI_AGAIN and refusals in echo,
+              b"****\n\r\r" + ANSI_AGAIN and refusals in echo,
               "telnet: CR LF is one CR; the requests refused", repr(echo))
         session.type(b"AB\xff\xffCD\r\x00")
         code, out = session.finish()
         check(code == 0, f"telnet: exit code 0 (got {code})", out)
-        check(session.received.endswith(b"*****\n\r\r"),
+        check(session.received.endswith(b"****\n\r\r" + ANSI_SAVED),
               "telnet: CR NUL is one CR", repr(session.received))
-        stored = tree.read("GT/USER.CTL")[113:119]
-        check(stored == b"AB\xffCD\0", "telnet: IAC IAC typed is one FFh",
-              repr(stored))
+        stored = tree.read("GT/USER.CTL")[113:118]
+        check(stored == b"ABCD\0", "telnet: IAC IAC typed is one FFh, "
+              "which no password holds", repr(stored))
         ours.close()
 
     # The client closes the connection at the prompt.
