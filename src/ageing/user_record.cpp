@@ -82,8 +82,8 @@ UserRecord decode_user(const UserBytes& b)
 PasswordBytes encode_password(const UserRecord& record)
 {
         PasswordBytes field{};
-        const std::string text = field_text(record.password)
-                                     .substr(0, record.password.size() - 1);
+        const std::string text =
+            field_text(record.password).substr(0, record.password.size() - 1);
         std::copy(text.begin(), text.end(), field.begin());
         return field;
 }

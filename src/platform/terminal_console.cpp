@@ -43,8 +43,12 @@ bool write_all(int fd, std::string_view bytes)
 // True when both descriptors are the one terminal device.
 bool same_terminal(int fd, int other_fd)
 {
-        struct stat a{};
-        struct stat b{};
+        struct stat a
+        {
+        };
+        struct stat b
+        {
+        };
         return ::isatty(fd) != 0 && ::isatty(other_fd) != 0 &&
                ::fstat(fd, &a) == 0 && ::fstat(other_fd, &b) == 0 &&
                a.st_rdev == b.st_rdev;

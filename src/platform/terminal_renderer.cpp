@@ -265,8 +265,8 @@ void TerminalRenderer::follow_cursor(const TextScreen& screen)
 {
         const int left = view_start(view_left_, screen.cursor_column,
                                     visible_columns(), screen_width);
-        const int top  = view_start(view_top_, screen.cursor_row,
-                                    visible_rows(), screen_height);
+        const int top = view_start(view_top_, screen.cursor_row, visible_rows(),
+                                   screen_height);
         if (left == view_left_ && top == view_top_)
                 return;
         view_left_ = left;

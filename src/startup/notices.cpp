@@ -127,7 +127,8 @@ void present_notice(const char* text, int code)
         }
         win_show(window);
         if (notice != nullptr)
-                platform::console().write_stderr_line(notice_line(*notice, text));
+                platform::console().write_stderr_line(
+                    notice_line(*notice, text));
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }

@@ -130,18 +130,18 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
                 const char* text;
                 const char* line;
         } cases[] = {
-            {NOTICE_CANNOT_OPEN, "/dev/ttyS1", "Unable To Open /dev/ttyS1"},
-            {NOTICE_CANNOT_OPEN, "//RX.DAT", "Unable To Open //RX.DAT"},
-            {NOTICE_NO_USER, "//RJOHN",
-             "Unable To Locate USER.CTL Entry For JOHN"},
-            {NOTICE_NO_GTPATH, nullptr,
-             "GTPATH Environment Variable Has Not Been Set"},
-            {NOTICE_FIRST_CALL, "JOHN SMITH",
+            {NOTICE_CANNOT_OPEN, "/dev/ttyS1",  "Unable To Open /dev/ttyS1"},
+            {NOTICE_CANNOT_OPEN, "//RX.DAT",    "Unable To Open //RX.DAT"  },
+            {NOTICE_NO_USER,     "//RJOHN",
+             "Unable To Locate USER.CTL Entry For JOHN"                    },
+            {NOTICE_NO_GTPATH,   nullptr,
+             "GTPATH Environment Variable Has Not Been Set"                },
+            {NOTICE_FIRST_CALL,  "JOHN SMITH",
              "Today Is The First Call For JOHN SMITH No Need To Change "
-             "Passwords"},
-            {NOTICE_LOG_FAILED, "C:\\LOG.TXT",
+             "Passwords"                                                   },
+            {NOTICE_LOG_FAILED,  "C:\\LOG.TXT",
              "Unable To Rotakey Log File C:\\LOG.TXT Logging Will Not Be "
-             "Activated This Session"},
+             "Activated This Session"                                      },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.line);
