@@ -74,6 +74,7 @@ public:
         void silence() override {}
         void delay(int) override {}
         void write_stdout(std::string_view) override {}
+        void write_stderr_line(std::string_view) override {}
         void suspend() override {}
         void resume() override { renderer_.invalidate(); }
 

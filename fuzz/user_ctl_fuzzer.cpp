@@ -2,7 +2,8 @@
 // input byte chooses the name searched for: the stored name of one of the
 // records, with its letters' case changed or not, or a fixed name. The
 // search finds the first record of that name or none; the password is then
-// written into that record alone, leaving every other byte of the file.
+// written into that record alone, zero bytes filling the field after it,
+// leaving every other byte of the file.
 #include "ageing/name_match.h"
 #include "ageing/user_record.h"
 #include "fakes/fake_console.h"
@@ -103,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         }
         std::string after = file;
         after.replace(*expected * user_record::size + user_record::password,
-                      password.size() + 1, password + '\0');
+                      user_record::access_level - user_record::password,
+                      password + std::string(21 - password.size(), '\0'));
         FUZZ_CHECK(host.read("USER.CTL") == after);
         return 0;
 }

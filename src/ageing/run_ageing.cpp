@@ -98,6 +98,7 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         // Should USER.CTL not take the new password, the history must not
         // keep a change that did not happen.
         write_user_record(user, [&] { write_history_record(user, former); });
+        tell_password_saved(caller);
 
         // Passwords are secrets: the log and the report name the change only.
         const std::string name = platform::field_text(user.name);

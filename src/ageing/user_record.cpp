@@ -79,6 +79,15 @@ UserRecord decode_user(const UserBytes& b)
         return r;
 }
 
+PasswordBytes encode_password(const UserRecord& record)
+{
+        PasswordBytes field{};
+        const std::string text =
+            field_text(record.password).substr(0, record.password.size() - 1);
+        std::copy(text.begin(), text.end(), field.begin());
+        return field;
+}
+
 int find_user_record(const std::string& caller_name, UserRecord& record)
 {
         const std::string path = user_file_path();
@@ -115,11 +124,10 @@ void write_user_record(const UserRecord& record,
                 show_notice(name.c_str(), NOTICE_NO_USER);
                 return;
         }
-        // The password's text and its zero byte, and nothing else of the
-        // record: the host may have changed the rest meanwhile.
-        const std::string password =
-            field_text(record.password).substr(0, record.password.size() - 1);
+        // The password field and nothing else of the record: the host may
+        // have changed the rest meanwhile.
+        const PasswordBytes password = encode_password(record);
         if (!file->seek(*start + std::int64_t{user_record::password}) ||
-            !file->write(password.c_str(), password.size() + 1))
+            !file->write(password.data(), password.size()))
                 stop_cannot_open(path);
 }

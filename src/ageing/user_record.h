@@ -49,6 +49,13 @@ using UserBytes = std::array<std::uint8_t, user_record::size>;
 UserBytes encode_user(const UserRecord& record);
 UserRecord decode_user(const UserBytes& bytes);
 
+using PasswordBytes = std::array<std::uint8_t, 21>;
+
+// The password field as write_user_record stores it: the text and zero
+// bytes to the field's end, so that no tail of an older, longer password
+// is left behind its zero byte.
+PasswordBytes encode_password(const UserRecord& record);
+
 // Fills `record` with the first record of USER.CTL whose name matches
 // `caller_name` and returns its 1-based position. Without a match it writes
 // the fatal-stop trace and returns -2; the run then shows NOTICE_NO_USER.
@@ -57,8 +64,8 @@ UserRecord decode_user(const UserBytes& bytes);
 int find_user_record(const std::string& caller_name, UserRecord& record);
 
 // Stores the record's new password in USER.CTL: finds the first record whose
-// name matches record.name again and writes there only the password's text
-// and its zero byte, so that whatever the host changed in the file while the
+// name matches record.name again and writes there only the password field
+// (encode_password), so that whatever the host changed in the file while the
 // caller was typing stays. Returns only on success: no match ends the
 // process with exit code 3, a file that cannot be opened, read or written
 // with exit code 2; `before_stop`, when given, runs first, before the

@@ -9,32 +9,82 @@
 
 #include <string>
 
-int next_caller_key()
+namespace {
+
+constexpr int NUL    = 0x00;
+constexpr int CTRL_C = 0x03;
+constexpr int LF     = 0x0A;
+constexpr int CR     = 0x0D;
+
+// The warning comes this long before the idle limit, for limits over
+// twice as long.
+constexpr long IDLE_WARNING_LEAD_MS = 30'000;
+
+// The line byte that began the last Enter from the line, while its partner
+// may still follow; 0 otherwise. It outlives one entry: the LF of a CR LF
+// may arrive after the entry that the CR ended.
+int open_line_end = 0;
+
+// False for the second byte of a two-byte Enter.
+bool starts_a_key(int byte)
+{
+        const bool partner =
+            (open_line_end == CR && (byte == LF || byte == NUL)) ||
+            (open_line_end == LF && byte == CR);
+        open_line_end = !partner && (byte == CR || byte == LF) ? byte : 0;
+        return !partner;
+}
+
+// A waiting key from the line or the keyboard, else -1.
+int take_key()
+{
+        for (int byte = line_get_char(); byte >= 0; byte = line_get_char())
+                if (starts_a_key(byte))
+                        return byte;
+        const int key = local_get_key();
+        if (key == 0)
+                local_get_key(); // the scan code of a key without character
+        return key;
+}
+
+} // namespace
+
+int next_caller_key(IdleTime& idle)
 {
         const bool remote       = run_state.is_local == 0;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
         const long limit_ms     = limit_seconds * 1000L;
-        long idle_ms            = 0;
+        const long warning_ms   = limit_ms > 2 * IDLE_WARNING_LEAD_MS
+                                      ? limit_ms - IDLE_WARNING_LEAD_MS
+                                      : limit_ms;
         for (;;) {
-                int key = line_get_char();
-                if (key >= 0)
+                const int key = take_key();
+                if (key == CTRL_C && !remote)
+                        end_caller_gone("*ERROR* Stopped From The Keyboard");
+                if (key >= 0) {
+                        idle = IdleTime{};
                         return key;
-                key = local_get_key();
-                if (key >= 0)
-                        return key;
+                }
 
                 platform::Console& keyboard = platform::console();
                 const bool keyboard_gone    = keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
                         end_caller_gone("*ERROR* Keyboard Input Ended");
-                if (limit_ms > 0 && idle_ms >= limit_ms)
+                if (limit_ms > 0 && idle.idle_ms >= limit_ms)
                         end_caller_gone("*ERROR* Caller Inactive For " +
                                         std::to_string(limit_seconds) +
                                         " Seconds");
+                const bool warning_due = warning_ms < limit_ms && !idle.warned;
+                if (warning_due && idle.idle_ms >= warning_ms) {
+                        idle.warned = true;
+                        return CALLER_IDLE_WARNING;
+                }
+                const long until_ms = warning_due ? warning_ms : limit_ms;
                 // An ended keyboard stays readable: it must not wake the
                 // wait.
-                idle_ms += platform::uart().wait_for_input(
+                idle.idle_ms += platform::uart().wait_for_input(
                     remote, keyboard_gone ? -1 : keyboard.key_fd(),
-                    limit_ms > 0 ? static_cast<int>(limit_ms - idle_ms) : -1);
+                    limit_ms > 0 ? static_cast<int>(until_ms - idle.idle_ms)
+                                 : -1);
         }
 }

@@ -1,10 +1,27 @@
 // Waiting for the caller's next key, from the line or the local keyboard.
 #pragma once
 
+// Given instead of a key, once per idle stretch, when a remote caller has
+// typed nothing for 30 seconds less than an idle limit of over a minute.
+constexpr int CALLER_IDLE_WARNING = -2;
+
+// How long the caller of one entry has been idle since the last key, kept
+// across the warning so that the limit still counts from that key.
+struct IdleTime
+{
+        long idle_ms = 0;
+        bool warned  = false;
+};
+
 // The next key: the line is polled first, then the keyboard (where the
 // sysop may type for the caller), sleeping while neither has anything.
+// An Enter that the line sends as two bytes (CR LF, LF CR, CR NUL) comes
+// as its first byte only; a local key without a character code (0, then
+// its scan code) comes as one 0. A key starts the idle time again.
+//
 // Ends the run with exit code 4 (one activity-log line, nothing changed)
 // when the line drops, when a remote caller types nothing for the idle
-// limit, or when a local caller's keyboard input has ended. For a remote
-// caller an ended keyboard only means the sysop can type no more.
-int next_caller_key();
+// limit, when a local caller's keyboard input has ended, or when Ctrl-C is
+// typed for a local caller. For a remote caller an ended keyboard only
+// means the sysop can type no more.
+int next_caller_key(IdleTime& idle);

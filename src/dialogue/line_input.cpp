@@ -7,41 +7,76 @@
 
 namespace {
 
-constexpr int CR = 0x0D;
-constexpr int BS = 0x08;
+constexpr int BS  = 0x08;
+constexpr int LF  = 0x0A;
+constexpr int CR  = 0x0D;
+constexpr int DEL = 0x7F;
 
 // What a password character shows instead of itself.
 constexpr char MASK = '*';
 
+constexpr char IDLE_WARNING[] = "\a\nAre You Still There?\n";
+
+enum class KeyKind { enter, erase, stored, dropped };
+
+KeyKind kind_of(int key)
+{
+        if (key == CR || key == LF)
+                return KeyKind::enter;
+        if (key == BS || key == DEL)
+                return KeyKind::erase;
+        if ((key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFE))
+                return KeyKind::stored;
+        return KeyKind::dropped;
+}
+
+// To the local screen and the caller's line alike.
+void echo(std::string_view bytes)
+{
+        platform::console().write_stdout(bytes);
+        for (const char byte : bytes)
+                line_put_char(byte);
+}
+
 } // namespace
 
-void read_line(LineBuffer& buffer)
+void read_line(LineBuffer& buffer, std::string_view prompt)
 {
-        platform::Console& screen = platform::console();
+        show_text(prompt);
         buffer.fill('\0');
         std::size_t count = 0;
+        IdleTime idle;
         for (;;) {
-                const int key = next_caller_key();
-                if (key == CR) {
-                        screen.write_stdout("\n\r");
+                const int key = next_caller_key(idle);
+                if (key == CALLER_IDLE_WARNING) {
+                        show_text(IDLE_WARNING);
+                        show_text(prompt);
+                        buffer.fill('\0');
+                        count = 0;
+                        continue;
+                }
+                switch (kind_of(key)) {
+                case KeyKind::enter:
+                        platform::console().write_stdout("\n\r");
                         line_put_char('\n');
                         line_put_char('\r');
-                        break;
-                }
-                if (key == BS) {
+                        for (char& c : buffer)
+                                c = to_upper(c);
+                        return;
+                case KeyKind::erase:
                         if (count > 0) {
                                 buffer[--count] = '\0';
-                                screen.write_stdout("\b \b");
-                                line_put_char('\b');
+                                echo("\b \b");
                         }
-                        continue;
+                        break;
+                case KeyKind::stored:
+                        if (count < LINE_INPUT_LIMIT) {
+                                buffer[count++] = static_cast<char>(key);
+                                echo(std::string_view(&MASK, 1));
+                        }
+                        break;
+                case KeyKind::dropped:
+                        break;
                 }
-                if (count == LINE_INPUT_LIMIT)
-                        continue;
-                buffer[count++] = static_cast<char>(key);
-                screen.write_stdout(std::string_view(&MASK, 1));
-                line_put_char(MASK);
         }
-        for (char& c : buffer)
-                c = to_upper(c);
 }

@@ -3,16 +3,23 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 constexpr std::size_t LINE_INPUT_LIMIT = 20;
 
 // Up to 20 characters and a terminating zero byte.
 using LineBuffer = std::array<char, LINE_INPUT_LIMIT + 1>;
 
-// Reads keys (next_caller_key) until CR, echoing each to the local screen
-// and the caller's line: CR as a newline (LF CR CR on the line), BS as BS
-// blank BS locally and one BS on the line, and every stored character as a
-// '*', since the line holds a password. BS removes the last character; a
-// 21st is neither stored nor echoed. The text ends at the first zero byte
-// and is upper-cased (a to z only).
-void read_line(LineBuffer& buffer);
+// Shows `prompt` to the caller, then reads keys (next_caller_key) until
+// Enter, echoing to the local screen and the caller's line alike, since
+// both must show what the caller can type again:
+// - Enter (CR, or a bare LF) as a newline (LF CR CR on the line);
+// - Backspace (BS or DEL) removes the last character, echoed BS blank BS;
+// - bytes 20h to 7Eh and 80h to FEh are stored and echoed as a '*', since
+//   the line holds a password; a 21st is neither stored nor echoed;
+// - other control bytes, Esc and FFh, which no login prompt could take
+//   again, and local keys without a character are dropped without echo.
+// When the caller idles towards the limit, a BEL and "Are You Still
+// There?" are shown and the prompt again, with an empty entry. The text is
+// upper-cased (a to z only).
+void read_line(LineBuffer& buffer, std::string_view prompt);

@@ -84,12 +84,16 @@ std::string reuse_refusal(const PasswordTexts& texts, const std::string& entry,
         return std::string();
 }
 
+const PasswordTexts& texts_for(const CallerInfo& caller)
+{
+        return caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+}
+
 DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
                       const HistoryRecord& history)
 {
         LineBuffer entry;
-        show_text(texts.first_prompt);
-        read_line(entry);
+        read_line(entry, texts.first_prompt);
         const std::string typed = entry_text(entry);
         if (typed.size() < SHORTEST_PASSWORD) {
                 show_text(texts.too_short);
@@ -107,8 +111,7 @@ DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
 DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
 {
         LineBuffer entry;
-        show_text(texts.second_prompt);
-        read_line(entry);
+        read_line(entry, texts.second_prompt);
         if (same_password(entry_text(entry), field_text(user.password)))
                 return DialogueState::CONFIRMED;
         platform::console().write_stdout(texts.mismatch_screen);
@@ -133,8 +136,7 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                 return PasswordDialogue::no_history;
 
         show_template(config, caller, user, history);
-        const PasswordTexts& texts =
-            caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+        const PasswordTexts& texts = texts_for(caller);
         DialogueState state = DialogueState::ASK_NEW;
         while (state != DialogueState::CONFIRMED)
                 state = state == DialogueState::ASK_NEW
@@ -142,4 +144,10 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                             : ask_again(texts, user);
         flush_line();
         return PasswordDialogue::confirmed;
+}
+
+void tell_password_saved(const CallerInfo& caller)
+{
+        show_text(texts_for(caller).saved);
+        flush_line();
 }

@@ -28,3 +28,8 @@ enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history);
+
+// Tells the caller that the new password is stored: due only once USER.CTL
+// and the history hold it, so that the caller never relies on a password
+// that a failed write took back.
+void tell_password_saved(const CallerInfo& caller);

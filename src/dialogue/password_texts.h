@@ -15,6 +15,8 @@ struct PasswordTexts
         // screen and one on the caller's line.
         const char* mismatch_screen;
         const char* mismatch_line;
+        // Once USER.CTL and the history hold the new password.
+        const char* saved;
 };
 
 inline constexpr PasswordTexts ANSI_TEXTS = {
@@ -27,6 +29,7 @@ inline constexpr PasswordTexts ANSI_TEXTS = {
     "\x1b[1;37mAgain For Password Verification Please :\x1b[1;36m",
     "\x1b[1;31mPasswords Don't Match!  Please Try Again.\n",
     "\x1b[1;31mPasswords Don't Match! Please Try Again.\n",
+    "\x1b[1;37m\nYour New Password Has Been Saved.\n\x1b[0m",
 };
 
 inline constexpr PasswordTexts PLAIN_TEXTS = {
@@ -38,4 +41,5 @@ inline constexpr PasswordTexts PLAIN_TEXTS = {
     "Again For Password Verification Please :",
     "Passwords Don't Match!  Please Try Again.\n",
     "Passwords Don't Match! Please Try Again.\n",
+    "\nYour New Password Has Been Saved.\n",
 };

@@ -55,6 +55,11 @@ public:
         // as ANSI.SYS would show them.
         virtual void write_stdout(std::string_view bytes) = 0;
 
+        // One line of `text` on standard error, for a host that does not see
+        // the screen; nothing when standard error is the terminal the screen
+        // is drawn on, where the sysop reads the window itself.
+        virtual void write_stderr_line(std::string_view text) = 0;
+
         // Hands the terminal to a child process in its normal modes, and
         // takes it back afterwards (raw mode, the screen drawn again).
         virtual void suspend() = 0;

@@ -18,8 +18,7 @@ namespace {
 constexpr int longest_sleep_ms = 1000;
 
 constexpr int default_idle_seconds = 300;
-// Kept so that the limit in milliseconds fits an int.
-constexpr long longest_idle_seconds = 2'000'000;
+constexpr int longest_idle_seconds = 86'400; // one day
 
 } // namespace
 
@@ -40,20 +39,27 @@ int wait_for_descriptors(int line_fd, int key_fd, int timeout_ms)
         return static_cast<int>(monotonic_ms() - start);
 }
 
+std::optional<int> idle_seconds_of(std::string_view value)
+{
+        if (value.empty())
+                return std::nullopt;
+        int seconds = 0;
+        for (const char c : value) {
+                if (c < '0' || c > '9')
+                        return std::nullopt;
+                seconds = seconds * 10 + (c - '0');
+                if (seconds > longest_idle_seconds)
+                        return std::nullopt;
+        }
+        return seconds;
+}
+
 int idle_limit_seconds()
 {
         const auto value = get_env("ROTAKEY_IDLE_SECONDS");
-        if (!value || value->empty())
+        if (!value)
                 return default_idle_seconds;
-        long seconds = 0;
-        for (const char c : *value) {
-                if (c < '0' || c > '9')
-                        return default_idle_seconds;
-                seconds = seconds * 10 + (c - '0');
-                if (seconds > longest_idle_seconds)
-                        return default_idle_seconds;
-        }
-        return static_cast<int>(seconds);
+        return idle_seconds_of(*value).value_or(default_idle_seconds);
 }
 
 } // namespace platform

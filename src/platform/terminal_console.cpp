@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,20 @@ bool write_all(int fd, std::string_view bytes)
                 }
         }
         return true;
+}
+
+// True when both descriptors are the one terminal device.
+bool same_terminal(int fd, int other_fd)
+{
+        struct stat a
+        {
+        };
+        struct stat b
+        {
+        };
+        return ::isatty(fd) != 0 && ::isatty(other_fd) != 0 &&
+               ::fstat(fd, &a) == 0 && ::fstat(other_fd, &b) == 0 &&
+               a.st_rdev == b.st_rdev;
 }
 
 struct Setup
@@ -76,6 +91,7 @@ public:
         void silence() override { speaker_.silence(); }
         void delay(int milliseconds) override;
         void write_stdout(std::string_view bytes) override;
+        void write_stderr_line(std::string_view text) override;
         void suspend() override;
         void resume() override;
 
@@ -97,6 +113,7 @@ private:
         int bells_  = 0;
         std::string rescue_bytes_;
         const bool installed_;
+        bool stderr_shows_screen_ = false;
         RawMode raw_;
         TerminalKeyboard keyboard_;
         Speaker speaker_;
@@ -123,6 +140,7 @@ SystemConsole::SystemConsole(const Setup& setup)
                 renderer_.emplace(traits);
                 mode_ = traits.colours == ColourDepth::mono ? 7 : 3;
                 update_size();
+                stderr_shows_screen_ = same_terminal(out_fd_, STDERR_FILENO);
         } else {
                 mode_ = env.no_color ? 7 : 3;
         }
@@ -299,6 +317,18 @@ void SystemConsole::write_stdout(std::string_view bytes)
         }
         ansi_.take_bells(); // they are in the bytes written
         write_all(out_fd_, text);
+}
+
+void SystemConsole::write_stderr_line(std::string_view text)
+{
+        if (stderr_shows_screen_)
+                return;
+        std::string line = "rotakey: ";
+        // Whatever the text holds, it stays one line.
+        for (const char c : text)
+                line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        line += '\n';
+        write_all(STDERR_FILENO, line);
 }
 
 void SystemConsole::suspend()

@@ -70,6 +70,18 @@ bool ends_with(const std::string& text, const std::string& suffix)
                             suffix) == 0;
 }
 
+// The first of `shown` lines (of `size`) in view: the view moves only as
+// far as it must to hold the cursor.
+int view_start(int start, int cursor, int shown, int size)
+{
+        cursor = std::clamp(cursor, 1, size);
+        if (cursor < start)
+                start = cursor;
+        else if (cursor >= start + shown)
+                start = cursor - shown + 1;
+        return std::clamp(start, 1, size - shown + 1);
+}
+
 // TERM names of terminals that show no colour at all.
 bool colourless(const std::optional<std::string>& term)
 {
@@ -249,8 +261,22 @@ void TerminalRenderer::put_glyph(const Cell& cell, const Look& look,
                 ++term_column_;
 }
 
+void TerminalRenderer::follow_cursor(const TextScreen& screen)
+{
+        const int left = view_start(view_left_, screen.cursor_column,
+                                    visible_columns(), screen_width);
+        const int top = view_start(view_top_, screen.cursor_row, visible_rows(),
+                                   screen_height);
+        if (left == view_left_ && top == view_top_)
+                return;
+        view_left_ = left;
+        view_top_  = top;
+        invalidate();
+}
+
 void TerminalRenderer::render(const TextScreen& screen, std::string& out)
 {
+        follow_cursor(screen);
         const bool full = !valid_;
         if (full) {
                 out += "\x1b[0m\x1b[H\x1b[2J";
@@ -260,9 +286,12 @@ void TerminalRenderer::render(const TextScreen& screen, std::string& out)
         }
         for (int row = 1; row <= visible_rows(); ++row)
                 for (int column = 1; column <= visible_columns(); ++column) {
-                        const Cell& cell = screen.at(column, row);
+                        const int screen_column = view_left_ + column - 1;
+                        const int screen_row    = view_top_ + row - 1;
+                        const Cell& cell = screen.at(screen_column, screen_row);
                         const auto index = static_cast<std::size_t>(
-                            (row - 1) * screen_width + column - 1);
+                            (screen_row - 1) * screen_width + screen_column -
+                            1);
                         if (!full && cell == shown_[index])
                                 continue;
                         const Look look = look_of(cell.attr);
@@ -278,17 +307,18 @@ void TerminalRenderer::render(const TextScreen& screen, std::string& out)
 
 void TerminalRenderer::place_cursor(const TextScreen& screen, std::string& out)
 {
-        const bool shown =
-            screen.cursor_shape != CURSOR_HIDDEN && screen.cursor_column >= 1 &&
-            screen.cursor_column <= visible_columns() &&
-            screen.cursor_row >= 1 && screen.cursor_row <= visible_rows();
+        const int column = screen.cursor_column - view_left_ + 1;
+        const int row    = screen.cursor_row - view_top_ + 1;
+        const bool shown = screen.cursor_shape != CURSOR_HIDDEN &&
+                           column >= 1 && column <= visible_columns() &&
+                           row >= 1 && row <= visible_rows();
         if (!shown) {
                 if (cursor_on_ != false)
                         out += "\x1b[?25l";
                 cursor_on_ = false;
                 return;
         }
-        move_to(screen.cursor_column, screen.cursor_row, out);
+        move_to(column, row, out);
         if (cursor_on_ == true)
                 return;
         // The PC's cursor is a blinking underline.
@@ -318,9 +348,10 @@ std::string TerminalRenderer::hand_over_bytes(const TextScreen& screen)
         if (traits_.cursor_style)
                 out += "\x1b[0 q";
         out += "\x1b[?25h";
-        const int row = std::clamp(screen.cursor_row, 1, visible_rows());
-        const int column =
-            std::clamp(screen.cursor_column, 1, visible_columns());
+        const int row =
+            std::clamp(screen.cursor_row - view_top_ + 1, 1, visible_rows());
+        const int column = std::clamp(screen.cursor_column - view_left_ + 1, 1,
+                                      visible_columns());
         out +=
             "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
         invalidate();

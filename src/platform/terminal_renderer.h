@@ -1,4 +1,5 @@
-// The PC text screen drawn on a terminal: the 80 x 25 cells at its top left.
+// The PC text screen drawn on a terminal: the 80 x 25 cells at its top left,
+// or on a smaller terminal the part of them that holds the cursor.
 #pragma once
 
 #include "platform/text_screen.h"
@@ -40,8 +41,9 @@ class TerminalRenderer
 public:
         explicit TerminalRenderer(TerminalTraits traits) : traits_(traits) {}
 
-        // The terminal's size; anything beyond it is not drawn. A new size
-        // means a full redraw.
+        // The terminal's size. When it is smaller than the screen, the view
+        // follows the cursor: the rows and columns shown always hold it. A
+        // new size, or a view moved, means a full redraw.
         void resize(int columns, int rows);
 
         // Forgets what the terminal shows: the next render clears it and
@@ -85,12 +87,16 @@ private:
         void move_to(int column, int row, std::string& out);
         void put_glyph(const Cell& cell, const Look& look, std::string& out);
         void place_cursor(const TextScreen& screen, std::string& out);
+        void follow_cursor(const TextScreen& screen);
         int visible_columns() const;
         int visible_rows() const;
 
         TerminalTraits traits_;
         int columns_ = screen_width;
         int rows_    = screen_height;
+        // The screen column and row shown at the terminal's top left.
+        int view_left_ = 1;
+        int view_top_  = 1;
 
         std::array<Cell, screen_width * screen_height> shown_{};
         bool valid_ = false; // shown_ is what the terminal has

@@ -172,6 +172,20 @@ void win_print(TextWindow& w, int align, int row, int background,
         print_line(w, align, row, background, foreground, text, true);
 }
 
+std::string without_colour_codes(const char* text)
+{
+        std::string shown;
+        for (const char* at = text; *at != '\0';) {
+                if (is_colour_code(at)) {
+                        at += 3;
+                } else {
+                        shown += *at;
+                        ++at;
+                }
+        }
+        return shown;
+}
+
 void win_print_plain(TextWindow& w, int align, int row, int background,
                      int foreground, const char* text)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 constexpr int FRAME_NONE   = -1;
 constexpr int FRAME_SINGLE = 1;
@@ -70,5 +71,7 @@ void win_print_plain(TextWindow& w, int align, int row, int background,
                                                     int row, int background,
                                                     int foreground,
                                                     const char* format, ...);
+// The text as a coded line shows it: the colour codes left out.
+std::string without_colour_codes(const char* text);
 // A null reference takes its value from the window's first image cell.
 void win_mono_colours(const TextWindow& w, int* background, int* foreground);

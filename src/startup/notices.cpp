@@ -75,6 +75,27 @@ const Notice* find_notice(int code)
         return nullptr;
 }
 
+// The notice's rows as one line for standard error.
+std::string notice_line(const Notice& notice, const char* text)
+{
+        std::string line;
+        for (const NoticeLine& row : notice.rows) {
+                std::string shown;
+                if (row.shown == Shown::fixed)
+                        shown = row.text != nullptr ? row.text : "";
+                else
+                        shown = row.shown == Shown::coded
+                                    ? without_colour_codes(text)
+                                    : text;
+                if (shown.empty())
+                        continue;
+                if (!line.empty())
+                        line += ' ';
+                line += shown;
+        }
+        return line;
+}
+
 // Draws the notice and sounds its tones. The window is never hidden: it is
 // left on the screen for the sysop to read after the process has ended. A
 // code outside the table gets the bare window and no tone.
@@ -105,6 +126,9 @@ void present_notice(const char* text, int code)
                 }
         }
         win_show(window);
+        if (notice != nullptr)
+                platform::console().write_stderr_line(
+                    notice_line(*notice, text));
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }
@@ -160,5 +184,9 @@ void end_process(int code)
 void end_caller_gone(const std::string& event)
 {
         log_event("%s", event.c_str());
+        // The host learns the reason without the log's error mark.
+        const std::string mark = "*ERROR* ";
+        platform::console().write_stderr_line(
+            event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
         end_process(EXIT_CALLER_GONE);
 }

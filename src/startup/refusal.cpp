@@ -1,20 +1,43 @@
 #include "startup/refusal.h"
 
+#include "platform/console.h"
+#include "platform/settings_check.h"
 #include "screen/window.h"
 #include "startup/notices.h"
+#include "startup/run_state.h"
 
-void refuse_value(const std::string& setting, const std::string& value,
-                  const std::string& advice, int exit_code)
+namespace {
+
+// Drawn like a notice, so the sysop knows it at a glance, and told to a
+// host that does not see the screen.
+[[noreturn]] void refuse(const std::string& headline, const std::string& value,
+                         const std::string& advice, int exit_code)
 {
-        // Drawn like a notice, so the sysop knows it at a glance.
         TextWindow window;
         if (win_create(window, 5, 10, 77, 15, 4, 15, FRAME_SINGLE,
                        SHADOW_GREY) == 0) {
-                win_printf(window, ALIGN_CENTRE, 1, 4, 14, "%s Is Too Long",
-                           setting.c_str());
+                win_print_plain(window, ALIGN_CENTRE, 1, 4, 14,
+                                headline.c_str());
                 win_print_plain(window, ALIGN_CENTRE, 2, 4, 15, value.c_str());
                 win_print_plain(window, ALIGN_CENTRE, 3, 4, 14, advice.c_str());
                 win_show(window);
         }
+        platform::console().write_stderr_line(headline + ' ' + value + ' ' +
+                                              advice);
         end_process(exit_code);
+}
+
+} // namespace
+
+void refuse_value(const std::string& setting, const std::string& value,
+                  const std::string& advice, int exit_code)
+{
+        refuse(setting + " Is Too Long", value, advice, exit_code);
+}
+
+void refuse_setting(const platform::BadSetting& setting)
+{
+        refuse("Environment Setting Not Valid",
+               setting.name + '=' + setting.value, setting.wanted,
+               EXIT_CANNOT_OPEN);
 }

@@ -3,11 +3,13 @@
 #include "ageing/run_ageing.h"
 #include "editor/config_editor.h"
 #include "platform/exit_request.h"
+#include "platform/settings_check.h"
 #include "platform/terminal_console.h"
 #include "platform/uart_stand_in.h"
 #include "startup/config_file.h"
 #include "startup/host_environment.h"
 #include "startup/logs.h"
+#include "startup/refusal.h"
 #include "startup/run_state.h"
 #include "startup/text_case.h"
 #include "startup/usage.h"
@@ -30,6 +32,9 @@ constexpr CommandWord command_words[] = {
 int run(int argc, char** argv)
 {
         ConfigRecord record;
+        // Refused before any file is opened, so a wrong value changes nothing.
+        if (const auto bad = platform::check_settings())
+                refuse_setting(*bad);
         read_host_environment();
         run_state.uart_base = COM2_BASE;
         load_config(record);

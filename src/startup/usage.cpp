@@ -18,19 +18,25 @@ Environment:
   ROTAKEY_LINE          the caller's line: a serial device or pseudo-terminal
                         path, or fd:N for a descriptor handed over by the host
                         (default: the COM port's device, /dev/ttyS1 for COM2)
-  ROTAKEY_TELNET=1      the line is a telnet connection
-  ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long (default
-                        300; 0 switches the limit off)
+  ROTAKEY_TELNET        1: the line is a telnet connection (empty or 0: not)
+  ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
+                        number from 0 to 86400 (default 300; 0 switches the
+                        limit off); the caller is warned 30 seconds before
   NO_COLOR              show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 
-Exit codes:
-  0  the run finished (with or without a change), or the editor was left
-  1  GTPATH is not set
-  2  a file cannot be opened or created
+Exit codes (with a one-line reason on standard error when it is not the
+terminal the screen is drawn on):
+  0  the run finished (with or without a change, the caller excluded or on
+     a first call), or the editor was left
+  1  GTPATH is not set, or is too long
+  2  a file cannot be opened, created, read or written, a path does not fit
+     its field, or ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
+     cannot take
   3  the caller has no entry in USER.CTL
-  4  the caller's line dropped, the caller was idle too long, or the
-     keyboard input ended; nothing was changed
+  4  the caller's line dropped, the caller was idle too long, the keyboard
+     input ended, or Ctrl-C was typed on the keyboard during a local
+     caller's entry; nothing was changed
   6  the caller's history record is missing in the control file
 )";
 

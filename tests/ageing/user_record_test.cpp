@@ -180,6 +180,12 @@ TEST_F(UserFileTest, FindStopsWhenTheFileCannotBeRead)
         }
 }
 
+// A password field of `text` and zero bytes to its end.
+std::string zero_filled(const std::string& text)
+{
+        return text + std::string(21 - text.size(), '\0');
+}
+
 // Three records, the caller's in the middle, its password SECRET.
 class PasswordWriteTest : public UserFileTest
 {
@@ -200,7 +206,7 @@ protected:
         {
                 image.replace(record * user_record::size +
                                   user_record::password,
-                              5, std::string("ABCD\0", 5));
+                              21, zero_filled("ABCD"));
                 return image;
         }
 
@@ -208,20 +214,17 @@ protected:
         UserRecord caller;
 };
 
-TEST_F(PasswordWriteTest, OnlyThePasswordTextAndItsZeroChange)
+// A short password replaces a long one: no tail of the old one is left
+// behind the zero byte, and no byte outside the field changes.
+TEST_F(PasswordWriteTest, OnlyThePasswordFieldChangesAndItsRestIsZero)
 {
         const std::size_t at = user_record::size + user_record::password;
         write_user_record(caller);
         const std::string after = user_file();
         ASSERT_EQ(after.size(), original.size());
-        EXPECT_EQ(after.substr(at, 5), std::string("ABCD\0", 5));
-        EXPECT_EQ(after.substr(at + 5, 16), original.substr(at + 5, 16));
+        EXPECT_EQ(after.substr(at, 21), zero_filled("ABCD"));
         EXPECT_EQ(after.substr(0, at), original.substr(0, at));
-        EXPECT_EQ(after.substr(at + 5), original.substr(at + 5));
-        // What writing back the whole record would have left.
-        const UserBytes whole = encode_user(caller);
-        EXPECT_EQ(after.substr(user_record::size, user_record::size),
-                  std::string(whole.begin(), whole.end()));
+        EXPECT_EQ(after.substr(at + 21), original.substr(at + 21));
 }
 
 TEST_F(PasswordWriteTest, ChangesTheHostMadeMeanwhileStay)

@@ -22,13 +22,23 @@ public:
 
 using CallerKeyTest = DialogueTest;
 
+// One key of a new entry, past an idle warning.
+int next_key()
+{
+        IdleTime idle;
+        int key = CALLER_IDLE_WARNING;
+        while (key == CALLER_IDLE_WARNING)
+                key = next_caller_key(idle);
+        return key;
+}
+
 TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
 {
         line.typed = "ac";
         console.type("b\r");
         std::string keys;
         for (int i = 0; i < 4; ++i)
-                keys += static_cast<char>(next_caller_key());
+                keys += static_cast<char>(next_key());
         EXPECT_EQ(keys, "acb\r");
         EXPECT_EQ(line.waits, 0);
 }
@@ -37,10 +47,10 @@ TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
 {
         PollableConsole keyboard;
         line.arrive_later("x", 2000);
-        EXPECT_EQ(next_caller_key(), 'x');
+        EXPECT_EQ(next_key(), 'x');
         keyboard.ended = true;
         line.arrive_later("y", 2000);
-        EXPECT_EQ(next_caller_key(), 'y');
+        EXPECT_EQ(next_key(), 'y');
         // A remote caller whose sysop can no longer type goes on from the
         // line; the ended keyboard is left out of the wait.
         ASSERT_EQ(line.waits, 2);
@@ -62,9 +72,6 @@ TEST_F(CallerKeyTest, IdleLimit)
             {"5",          4'999,      0  },
             {"5",          5'001,      5  },
             {"0",          86'400'000, 0  },
-            {"abc",        301'000,    300},
-            {"-3",         301'000,    300},
-            {"",           301'000,    300},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.setting.value_or("unset") + " " +
@@ -73,7 +80,7 @@ TEST_F(CallerKeyTest, IdleLimit)
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
                 fresh.arrive_later("k", c.arrives_after_ms);
                 int key        = -1;
-                const int code = exit_code_of([&] { key = next_caller_key(); });
+                const int code = exit_code_of([&] { key = next_key(); });
                 if (c.limit_seconds == 0) {
                         EXPECT_EQ(code, -1);
                         EXPECT_EQ(key, 'k');
@@ -93,9 +100,9 @@ TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
         line.arrive_later("a", 4000);
         line.arrive_later("b", 4000);
-        EXPECT_EQ(next_caller_key(), 'a');
-        EXPECT_EQ(next_caller_key(), 'b');
-        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        EXPECT_EQ(next_key(), 'a');
+        EXPECT_EQ(next_key(), 'b');
+        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
         EXPECT_EQ(line.waited_ms, 4000 + 4000 + 5000);
         const std::vector<std::string> expected = {
             "*ERROR* Caller Inactive For 5 Seconds"};
@@ -111,7 +118,7 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
                 if (line.waits == 30)
                         keyboard.type("q");
         };
-        EXPECT_EQ(next_caller_key(), 'q');
+        EXPECT_EQ(next_key(), 'q');
         EXPECT_EQ(line.waits, 30);
         for (std::size_t i = 0; i < line.wait_timeouts.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -124,7 +131,7 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
 TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedEndsTheRun)
 {
         make_local();
-        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
         EXPECT_FALSE(line.touched());
         EXPECT_EQ(line.waits, 0);
         const std::vector<std::string> expected = {
@@ -136,11 +143,67 @@ TEST_F(CallerKeyTest, HangUpAfterTheLastKey)
 {
         line.hang_up_when_read = true;
         line.arrive_later("a", 1000);
-        EXPECT_EQ(next_caller_key(), 'a');
-        EXPECT_EQ(exit_code_of([] { next_caller_key(); }), 4);
+        EXPECT_EQ(next_key(), 'a');
+        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
         const std::vector<std::string> expected = {
             "*ERROR* Caller Connection Lost"};
         EXPECT_EQ(log_events(), expected);
+}
+
+TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
+{
+        const struct
+        {
+                const char* limit_seconds;
+                long warned_after_ms; // 0: no warning
+        } cases[] = {
+            {"90", 60'000},
+            {"61", 31'000},
+            {"60", 0     },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.limit_seconds);
+                fakes::FakeUart fresh;
+                platform::set_env("ROTAKEY_IDLE_SECONDS", c.limit_seconds);
+                IdleTime idle;
+                if (c.warned_after_ms > 0) {
+                        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
+                        EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
+                }
+                // The warning does not start the time again.
+                EXPECT_EQ(exit_code_of([&] { next_caller_key(idle); }), 4);
+                EXPECT_EQ(fresh.waited_ms, std::stol(c.limit_seconds) * 1000);
+        }
+}
+
+TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
+{
+        platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
+        line.arrive_later("a", 70'000);
+        IdleTime idle;
+        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(idle), 'a');
+        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
+        EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
+}
+
+TEST_F(CallerKeyTest, CtrlCFromTheKeyboardStopsALocalCallersEntry)
+{
+        make_local();
+        console.type("a\x03");
+        EXPECT_EQ(next_key(), 'a');
+        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
+        const std::vector<std::string> expected = {
+            "*ERROR* Stopped From The Keyboard"};
+        EXPECT_EQ(log_events(), expected);
+        EXPECT_EQ(console.stderr_lines,
+                  std::vector<std::string>{"Stopped From The Keyboard"});
+}
+
+TEST_F(CallerKeyTest, CtrlCIsAKeyLikeAnyForARemoteCaller)
+{
+        console.type("\x03");
+        EXPECT_EQ(next_key(), 0x03);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dialogue/line_input.h"
 
 #include "dialogue_fixture.h"
+#include "platform/environment.h"
 #include "startup/run_state.h"
 
 namespace dialogue_test {
@@ -13,9 +14,17 @@ std::string stars(std::size_t count)
         return std::string(count, '*');
 }
 
+const std::string ERASED = "\b \b";
+// Enter as the line and the local screen show it.
+const std::string LINE_ENTER   = "\n\r\r";
+const std::string SCREEN_ENTER = "\n\r";
+
+// The caller's bytes, the sysop's keys, the text stored and the echo. The
+// echo is the same on the line and the local screen but for Enter.
 TEST_F(LineInputTest, ReadLine)
 {
         const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+        // clang-format off
         const struct
         {
                 const char* name;
@@ -23,66 +32,40 @@ TEST_F(LineInputTest, ReadLine)
                 std::string from_line;
                 std::vector<int> keys; // BIOS key codes
                 std::string text;
-                std::string on_line;
-                std::string on_screen;
+                std::string echo; // without the Enter
         } cases[] = {
-            {"four letters from the line",
-             false,                                          "abcd\r",
-             {},
-             "ABCD",                                                                                                         stars(4) + "\n\r\r",
-             stars(4) + "\n\r"                                                                                                                                                            },
-            {"four letters from the keyboard",
-             false,                                          "",
-             {0x1E61, 0x3062, 0x2E63, 0x2064, 0x1C0D},
-             "ABCD",                                                                                                         stars(4) + "\n\r\r",
-             stars(4) + "\n\r"                                                                                                                                                            },
-            {"Enter on an empty line",                false, "\r",                  {},         "",                          "\n\r\r",                                "\n\r"              },
-            {"BS on an empty line",
-             false,                                          "\bab\r",
-             {},
-             "AB",                                                                                                           stars(2) + "\n\r\r",
-             stars(2) + "\n\r"                                                                                                                                                            },
-            {"BS removes the last characters",
-             false,                                          "abc\b\bd\r",
-             {},
-             "AD",                                                                                                           stars(3) + "\b\b" + stars(1) + "\n\r\r",
-             stars(3) + "\b \b\b \b" + stars(1) + "\n\r"                                                                                                                                  },
-            {"the 21st character is dropped",
-             false,                                          alphabet.substr(0,     22) + "\r",
-             {},
-             "ABCDEFGHIJKLMNOPQRST",                                                                                                                                  stars(20) + "\n\r\r",
-             stars(20) + "\n\r"},
-            {"BS after the limit removes the 20th",
-             false,        alphabet.substr(0,                                                                 21) + "\bz\r",
-             {},
-             "ABCDEFGHIJKLMNOPQRSZ",                                                                                                                                                      stars(20) + "\b" + stars(1) + "\n\r\r",
-             stars(20) + "\b \b" + stars(1) + "\n\r"},
-            {"a zero byte ends the text",
-             false,      std::string("ab\0cd\r", 6),
-             {},
-             "AB",                                                                                                                  stars(5) + "\n\r\r",
-             stars(5) + "\n\r"},
-            {"an extended key is two characters",
-             false,                              "",
-             {0x1E61, 0x4800, 0x3062, 0x1C0D},
-             "A",                                                                                                          stars(4) + "\n\r\r",
-             stars(4) + "\n\r"                                                                                                                                             },
-            {"control bytes, Esc and DEL are characters",
-             false,                              "\x1b\x7f\x01x\r",
-             {},
-             "\x1b\x7f\x01X",                                                                                                          stars(4) + "\n\r\r",
-             stars(4) + "\n\r"                                                                                                                                                                           },
-            {"the line first, the sysop's keys between",
-             false,                              "ac",
-             {0x3062, 0x1C0D},
-             "ACB",                                                                                                          stars(3) + "\n\r\r",
-             stars(3) + "\n\r"                                                                                                                                                             },
-            {"a local caller types on the keyboard only",
-             true,                              "",
-             {0x1E61, 0x3062, 0x1C0D},
-             "AB",                                                                                                           "",
-             stars(2) + "\n\r"                                                                                                                                                     },
+            {"four letters from the line", false, "abcd\r", {},
+             "ABCD", stars(4)},
+            {"four letters from the keyboard", false, "",
+             {0x1E61, 0x3062, 0x2E63, 0x2064, 0x1C0D}, "ABCD", stars(4)},
+            {"Enter on an empty line", false, "\r", {}, "", ""},
+            {"a bare LF is Enter", false, "abcd\n", {}, "ABCD", stars(4)},
+            {"DEL is Backspace", false, "abcdX\x7f" "e\r", {},
+             "ABCDE", stars(5) + ERASED + stars(1)},
+            {"BS is Backspace", false, "abc\b\bd\r", {},
+             "AD", stars(3) + ERASED + ERASED + stars(1)},
+            {"Backspace from the keyboard", false, "", {0x1E61, 0x0E08, 0x3062, 0x1C0D},
+             "B", stars(1) + ERASED + stars(1)},
+            {"Backspace on an empty line", false, "\x7f\bab\r", {},
+             "AB", stars(2)},
+            {"control bytes, Esc and FFh are dropped", false,
+             std::string("\x1b\x01" "a\xff\x1f\x00\tb\x03\x04\x1c\r", 13), {},
+             "AB", stars(2)},
+            {"bytes 80h to FEh are stored", false, "\x80\xfe\xe1z\r", {},
+             "\x80\xfe\xe1Z", stars(4)},
+            {"a key without a character is dropped", false, "",
+             {0x1E61, 0x4800, 0x011B, 0x3B00, 0x3062, 0x1C0D}, "AB", stars(2)},
+            {"the 21st character is dropped", false,
+             alphabet.substr(0, 22) + "\r", {}, "ABCDEFGHIJKLMNOPQRST", stars(20)},
+            {"Backspace after the limit removes the 20th", false,
+             alphabet.substr(0, 21) + "\bz\r", {}, "ABCDEFGHIJKLMNOPQRSZ",
+             stars(20) + ERASED + stars(1)},
+            {"the line first, the sysop's keys between", false, "ac",
+             {0x3062, 0x1C0D}, "ACB", stars(3)},
+            {"a local caller types on the keyboard only", true, "",
+             {0x1E61, 0x3062, 0x1C0D}, "AB", stars(2)},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
                 fakes::FakeUart fresh;
@@ -92,20 +75,68 @@ TEST_F(LineInputTest, ReadLine)
                 console.keys.assign(c.keys.begin(), c.keys.end());
                 LineBuffer buffer;
                 buffer.fill('#');
-                read_line(buffer);
+                read_line(buffer, "P:");
                 EXPECT_EQ(std::string(buffer.data()), c.text);
-                EXPECT_EQ(fresh.sent, c.on_line);
-                EXPECT_EQ(console.stdout_bytes, c.on_screen);
+                EXPECT_EQ(fresh.sent,
+                          c.local ? "" : "P:" + c.echo + LINE_ENTER);
+                EXPECT_EQ(console.stdout_bytes, "P:" + c.echo + SCREEN_ENTER);
                 EXPECT_EQ(fresh.touched(), !c.local);
         }
+}
+
+// However a client ends a line, each Enter ends one entry, also when its
+// second byte arrives after the first ended the entry.
+TEST_F(LineInputTest, OneEntryPerEnter)
+{
+        const struct
+        {
+                std::string from_line;
+                std::vector<std::string> entries;
+        } cases[] = {
+            {"abcd\r\nefgh\r\n",              {"ABCD", "EFGH"}    },
+            {"abcd\n\refgh\n\r",              {"ABCD", "EFGH"}    },
+            {std::string("ab\r\0cd\r\0", 8), {"AB", "CD"}        },
+            {"abcd\n\nefgh\n",                {"ABCD", "", "EFGH"}},
+            {"abcd\r\refgh\r",                {"ABCD", "", "EFGH"}},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(testing::PrintToString(c.from_line));
+                fakes::FakeUart fresh;
+                fresh.typed = c.from_line;
+                // One more entry shows that the last Enter was one, too.
+                fresh.typed += "x\r";
+                std::vector<std::string> entries;
+                for (std::size_t i = 0; i <= c.entries.size(); ++i) {
+                        LineBuffer buffer;
+                        read_line(buffer, "");
+                        entries.emplace_back(buffer.data());
+                }
+                std::vector<std::string> expected = c.entries;
+                expected.emplace_back("X");
+                EXPECT_EQ(entries, expected);
+        }
+}
+
+TEST_F(LineInputTest, AnIdleCallerIsWarnedAndAskedAgain)
+{
+        platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
+        line.typed = "ab";
+        line.arrive_later("cd\r", 75'000);
+        LineBuffer buffer;
+        read_line(buffer, "P:");
+        EXPECT_EQ(std::string(buffer.data()), "CD");
+        EXPECT_EQ(line.sent, "P:**\a\n\r\rAre You Still There?\n\r\rP:**" +
+                                 LINE_ENTER);
+        EXPECT_EQ(console.stdout_bytes,
+                  "P:**\a\nAre You Still There?\nP:**" + SCREEN_ENTER);
 }
 
 TEST_F(LineInputTest, EachCallStartsAnEmptyLine)
 {
         line.typed = "secret\rab\r";
         LineBuffer buffer;
-        read_line(buffer);
-        read_line(buffer);
+        read_line(buffer, "");
+        read_line(buffer, "");
         EXPECT_EQ(std::string(buffer.data()), "AB");
 }
 

@@ -90,17 +90,20 @@ def clean_env(**settings):
     return env
 
 
-def run(args, env, keys=None, timeout=60, cwd=None, at=None):
+def run(args, env, keys=None, timeout=60, cwd=None, at=None,
+        split_stderr=False):
     """Runs the program headless with the keys given as a list of byte
     strings, fed one by one with a pause between them (so that Esc is a
     lone Esc); `at` ("2026-12-22 10:00:00") starts its clock there.
-    Returns (exit code, stdout bytes)."""
+    Returns (exit code, stdout bytes), standard error among them, or with
+    `split_stderr` (exit code, stdout bytes, stderr bytes)."""
     command = [BINARY] + list(args)
     if at is not None:
         command = ["faketime", at] + command
     proc = subprocess.Popen(command, env=env, cwd=cwd,
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT)
+                            stderr=subprocess.PIPE if split_stderr
+                            else subprocess.STDOUT)
     try:
         for key in keys or []:
             time.sleep(0.3)
@@ -112,8 +115,10 @@ def run(args, env, keys=None, timeout=60, cwd=None, at=None):
         proc.stdin.close()
     except BrokenPipeError:
         pass
-    out = proc.stdout.read()
-    proc.wait(timeout=timeout)
+    proc.stdin = None  # closed above: communicate() only reads
+    out, err = proc.communicate(timeout=timeout)
+    if split_stderr:
+        return proc.returncode, out, err
     return proc.returncode, out
 
 

@@ -55,8 +55,8 @@ def check_changed(name, tree, new_password, old_history=JOHN_HISTORY,
     """USER.CTL, the history record and the log after a change."""
     users = tree.read("GT/USER.CTL")
     expected = bytearray(JANE + JOHN)
-    field = new_password.encode() + b"\0"
-    expected[176 + 113:176 + 113 + len(field)] = field
+    field = new_password.encode().ljust(21, b"\0")
+    expected[176 + 113:176 + 113 + 21] = field
     check(users == bytes(expected), f"{name}: only John's password changed",
           repr(users))
 

@@ -30,6 +30,8 @@ PLAIN_FIRST = b"Enter New Password:(4 - 20 Characters) :"
 PLAIN_AGAIN = b"Again For Password Verification Please :"
 ANSI_FIRST = b"\x1b[1;37mEnter New Password:(4 - 20 Characters) :\x1b[1;36m"
 ANSI_AGAIN = b"\x1b[1;37mAgain For Password Verification Please :\x1b[1;36m"
+PLAIN_SAVED = b"\n\r\rYour New Password Has Been Saved.\n\r\r"
+ANSI_SAVED = b"\x1b[1;37m" + PLAIN_SAVED + b"\x1b[0m"
 
 
 def make_tree(tree, ansi=True, local=False, history=True, h_text="",
@@ -207,8 +209,8 @@ def main():
                     ANSI_FIRST + stars(3) + too_short +
                     ANSI_FIRST + stars(5) + reuse +
                     ANSI_FIRST + stars(5) + ANSI_AGAIN + stars(5) + mismatch +
-                    ANSI_FIRST + b"****\x08**" + b"\n\r\r" +
-                    ANSI_AGAIN + stars(5))
+                    ANSI_FIRST + b"****\x08 \x08**" + b"\n\r\r" +
+                    ANSI_AGAIN + stars(5) + ANSI_SAVED)
         check(line == expected, "ANSI caller: the bytes on the line",
               f"got      {line!r}\nexpected {expected!r}")
         check(code == 0, f"ANSI caller: exit code 0 (got {code})", out)
@@ -244,8 +246,8 @@ def main():
                     PLAIN_FIRST + stars(5) + reuse + b"3-1-2026" + please +
                     PLAIN_FIRST + stars(6) + reuse + b"11-14-2025" +
                     b", Pleae Select A Different One.\n\r\r\n\r\r" +
-                    PLAIN_FIRST + b"*" * 20 + b"\x08*\n\r\r" +
-                    PLAIN_AGAIN + stars(20))
+                    PLAIN_FIRST + b"*" * 20 + b"\x08 \x08*\n\r\r" +
+                    PLAIN_AGAIN + stars(20) + PLAIN_SAVED)
         check(line == expected, "plain caller: the bytes on the line",
               f"got      {line!r}\nexpected {expected!r}")
         check(code == 0, f"plain caller: exit code 0 (got {code})", out)

@@ -5,6 +5,7 @@ closes the connection. Then a real telnet client, reaching the program
 through a loopback listener, types a new password in a tmux pane."""
 
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -12,7 +13,8 @@ import tempfile
 import time
 
 from harness import BINARY, HostTree, check, clean_env, finish, skip
-from test_dialogue_line import (ANSI_AGAIN, ANSI_FIRST, NOW, Session,
+from test_dialogue_line import (ANSI_AGAIN, ANSI_FIRST, ANSI_SAVED, NOW,
+                                Session,
                                 log_events, make_tree, snapshot)
 
 IAC, DONT, DO, WONT, WILL = 255, 254, 253, 252, 251
@@ -40,22 +42,22 @@ def emulated_client():
         message = session.wait_for(ANSI_FIRST)
         check(message == b"\xff\xffHello JOHN\n\r" + ANSI_FIRST,
               "telnet: FFh doubled in the message", repr(message))
-        # The password holds an FFh (IAC IAC); the first entry ends in
-        # CR LF, the second in CR NUL.
+        # An FFh (IAC IAC) is no password character; the first entry ends
+        # in CR LF, the second in CR NUL.
         session.type(b"ab\xff\xffcd\r\n")
         echo = session.wait_for(ANSI_AGAIN)
         refusals = bytes([IAC, WONT, TTYPE, IAC, DONT, NAWS])
         check(echo is not None and echo.replace(refusals, b"") ==
-              b"*****\n\r\r" + ANSI_AGAIN and refusals in echo,
+              b"****\n\r\r" + ANSI_AGAIN and refusals in echo,
               "telnet: CR LF is one CR; the requests refused", repr(echo))
         session.type(b"AB\xff\xffCD\r\x00")
         code, out = session.finish()
         check(code == 0, f"telnet: exit code 0 (got {code})", out)
-        check(session.received.endswith(b"*****\n\r\r"),
+        check(session.received.endswith(b"****\n\r\r" + ANSI_SAVED),
               "telnet: CR NUL is one CR", repr(session.received))
-        stored = tree.read("GT/USER.CTL")[113:119]
-        check(stored == b"AB\xffCD\0", "telnet: IAC IAC typed is one FFh",
-              repr(stored))
+        stored = tree.read("GT/USER.CTL")[113:118]
+        check(stored == b"ABCD\0", "telnet: IAC IAC typed is one FFh, "
+              "which no password holds", repr(stored))
         ours.close()
 
     # The client closes the connection at the prompt.
@@ -92,12 +94,14 @@ def listening(port):
 
 
 class Tmux:
-    """A tmux server of this test alone, with one pane running `command`."""
+    """A tmux server of this test alone, with one pane running `command`;
+    the pane stays readable after the command has ended."""
 
     def __init__(self, command):
         self.socket = f"rotakey-telnet-{os.getpid()}"
         subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null",
-                        "new-session", "-d", "-x", "100", "-y", "30", command],
+                        "new-session", "-d", "-x", "100", "-y", "30", command,
+                        ";", "set-option", "-g", "remain-on-exit", "on"],
                        check=True, env=clean_env(TERM="xterm"))
 
     def screen(self):
@@ -152,12 +156,18 @@ def real_client():
             check(shown, "real telnet: the first prompt", pane.screen())
             check("\x1b[1;37m" in pane.screen() or "\x1b[1m" in pane.screen(),
                   "real telnet: the prompt in colour", pane.screen())
-            pane.keys("newpw", "Enter")
+            # A mistyped last character, erased with Backspace (DEL).
+            pane.keys("newpx", "BSpace", "w", "Enter")
             check(pane.wait_for("Again For Password Verification Please :"),
                   "real telnet: the second prompt", pane.screen())
-            check("*****" in pane.screen() and "newpw" not in pane.screen(),
-                  "real telnet: the entry shows masked", pane.screen())
+            plain = re.sub(r"\x1b\[[0-9;]*m", "", pane.screen())
+            check(re.search(r"Characters\) :\*{5} *$", plain, re.M) and
+                  "newpw" not in plain,
+                  "real telnet: the entry shows masked, the erased star gone",
+                  pane.screen())
             pane.keys("newpw", "Enter")
+            check(pane.wait_for("Your New Password Has Been Saved."),
+                  "real telnet: the caller is told", pane.screen())
             try:
                 listener.wait(timeout=20)
             except subprocess.TimeoutExpired:
@@ -167,9 +177,9 @@ def real_client():
                 else "none"
             check(code == "0", f"real telnet: exit code 0 (got {code})",
                   pane.screen())
-            stored = tree.read("GT/USER.CTL")[113:119]
-            check(stored == b"NEWPW\0", "real telnet: the new password stored",
-                  repr(stored))
+            stored = tree.read("GT/USER.CTL")[113:134]
+            check(stored == b"NEWPW".ljust(21, b"\0"),
+                  "real telnet: the new password stored", repr(stored))
         finally:
             pane.close()
             if listener.poll() is None:

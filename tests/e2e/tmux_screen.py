@@ -18,7 +18,7 @@ SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
 class TmuxScreen:
-    def __init__(self, args, env, binary, rows=26):
+    def __init__(self, args, env, binary, rows=26, columns=80):
         self.name = "rotakey-" + uuid.uuid4().hex[:8]
         self.socket = "/tmp/" + self.name + ".sock"
         self.status_file = "/tmp/" + self.name + ".status"
@@ -27,7 +27,7 @@ class TmuxScreen:
                    + " ".join(shlex.quote(a) for a in args)
                    + f"; echo $? > {self.status_file}; sleep 600")
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null",
-                        "new-session", "-d", "-s", self.name, "-x", "80",
+                        "new-session", "-d", "-s", self.name, "-x", str(columns),
                         "-y", str(rows), "sh", "-c", command], check=True)
 
     def keys(self, *keys):

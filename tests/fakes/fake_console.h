@@ -36,6 +36,10 @@ public:
         void silence() override;
         void delay(int milliseconds) override;
         void write_stdout(std::string_view bytes) override;
+        void write_stderr_line(std::string_view text) override
+        {
+                stderr_lines.emplace_back(text);
+        }
         void suspend() override { ++suspends; }
         void resume() override { ++resumes; }
 
@@ -53,6 +57,7 @@ public:
         // As written, before text mode; the screen shows them as ANSI.SYS
         // would.
         std::string stdout_bytes;
+        std::vector<std::string> stderr_lines;
         std::vector<int> tones; // every tone() frequency, in order
         int silences    = 0;
         long delayed_ms = 0;

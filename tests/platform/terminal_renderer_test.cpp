@@ -129,6 +129,59 @@ TEST(TerminalRenderer, SmallTerminalShowsThePartThatFits)
         EXPECT_EQ(render(renderer, screen), "");
 }
 
+// On a terminal smaller than the screen the rows and columns shown hold the
+// cursor; the view moves only as far as it must.
+TEST(TerminalRenderer, SmallTerminalFollowsTheCursor)
+{
+        const struct
+        {
+                int columns, rows;   // the terminal
+                int column, row;     // the cursor on the screen
+                int left, top;       // the screen cell at the top left
+                const char* placing; // the cursor on the terminal
+        } cases[] = {
+            {80, 24, 42, 25, 1,  2, "\x1b[24;42H"},
+            {80, 24, 42, 24, 1,  1, "\x1b[24;42H"},
+            {60, 20, 70, 22, 11, 3, "\x1b[20;60H"},
+            {60, 20, 1,  1,  1,  1, "\x1b[?25h"  },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.placing);
+                TextScreen screen;
+                screen.at(c.left, c.top) = {'L', 0x07};
+                if (c.left > 1)
+                        screen.at(c.left - 1, c.top) = {'X', 0x07};
+                if (c.top > 1)
+                        screen.at(c.left, c.top - 1) = {'X', 0x07};
+                screen.cursor_column = c.column;
+                screen.cursor_row    = c.row;
+                TerminalRenderer renderer(ansi16);
+                renderer.resize(c.columns, c.rows);
+                const std::string out = render(renderer, screen);
+                // The first cell drawn is the one at the top left.
+                EXPECT_LT(out.find('L'), out.find(' ')) << out;
+                EXPECT_EQ(out.find('X'), std::string::npos);
+                EXPECT_NE(out.find(c.placing), std::string::npos);
+        }
+}
+
+TEST(TerminalRenderer, AViewMovedByTheCursorIsDrawnAgain)
+{
+        TextScreen screen;
+        screen.at(1, 1)  = {'T', 0x07};
+        screen.at(1, 25) = {'B', 0x07};
+        TerminalRenderer renderer = drawn(ansi16, screen, 80, 24);
+        screen.cursor_row = 25;
+        const std::string down = render(renderer, screen);
+        EXPECT_NE(down.find("\x1b[2J"), std::string::npos);
+        EXPECT_NE(down.find('B'), std::string::npos);
+        EXPECT_EQ(down.find('T'), std::string::npos);
+        screen.cursor_row = 1;
+        const std::string up = render(renderer, screen);
+        EXPECT_NE(up.find('T'), std::string::npos);
+        EXPECT_EQ(up.find('B'), std::string::npos);
+}
+
 TEST(TerminalRenderer, LeavesTheCursorBelowTheScreen)
 {
         TextScreen screen;

@@ -121,6 +121,37 @@ TEST(Notice, LinesTonesAndEnd)
         }
 }
 
+// The rows joined by one blank, codes left out, for standard error.
+TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
+{
+        const struct
+        {
+                int code;
+                const char* text;
+                const char* line;
+        } cases[] = {
+            {NOTICE_CANNOT_OPEN, "/dev/ttyS1",  "Unable To Open /dev/ttyS1"},
+            {NOTICE_CANNOT_OPEN, "//RX.DAT",    "Unable To Open //RX.DAT"  },
+            {NOTICE_NO_USER,     "//RJOHN",
+             "Unable To Locate USER.CTL Entry For JOHN"                    },
+            {NOTICE_NO_GTPATH,   nullptr,
+             "GTPATH Environment Variable Has Not Been Set"                },
+            {NOTICE_FIRST_CALL,  "JOHN SMITH",
+             "Today Is The First Call For JOHN SMITH No Need To Change "
+             "Passwords"                                                   },
+            {NOTICE_LOG_FAILED,  "C:\\LOG.TXT",
+             "Unable To Rotakey Log File C:\\LOG.TXT Logging Will Not Be "
+             "Activated This Session"                                      },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.line);
+                fakes::FakeConsole console;
+                exit_code_of([&] { show_notice(c.text, c.code); });
+                EXPECT_EQ(console.stderr_lines,
+                          std::vector<std::string>{c.line});
+        }
+}
+
 TEST(Notice, SweepLengths)
 {
         const struct

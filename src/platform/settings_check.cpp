@@ -1,0 +1,21 @@
+#include "platform/settings_check.h"
+
+#include "platform/environment.h"
+#include "platform/line_wait.h"
+
+namespace platform {
+
+std::optional<BadSetting> check_settings()
+{
+        const char* const idle = "ROTAKEY_IDLE_SECONDS";
+        if (const auto value = get_env(idle); value && !idle_seconds_of(*value))
+                return BadSetting{idle, *value,
+                                  "Must Be A Whole Number From 0 To 86400"};
+        const char* const telnet = "ROTAKEY_TELNET";
+        if (const auto value = get_env(telnet);
+            value && *value != "" && *value != "0" && *value != "1")
+                return BadSetting{telnet, *value, "Must Be Empty, 0 Or 1"};
+        return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+// The environment settings of the caller's line, checked before the run
+// opens anything.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct BadSetting
+{
+        std::string name;   // the environment variable
+        std::string value;  // as it is set
+        std::string wanted; // what it must be, for the sysop
+};
+
+// The first of ROTAKEY_IDLE_SECONDS (a whole number from 0 to 86400) and
+// ROTAKEY_TELNET (empty, 0 or 1) that is set to another value; nullopt
+// when both are unset or usable.
+std::optional<BadSetting> check_settings();
+
+} // namespace platform

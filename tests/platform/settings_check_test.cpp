@@ -1,0 +1,75 @@
+#include "platform/settings_check.h"
+
+#include "platform/environment.h"
+#include "platform/line_wait.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
+{
+        const struct
+        {
+                std::optional<std::string> idle_seconds, telnet;
+                const char* refused; // the setting named, or null
+        } cases[] = {
+            {std::nullopt, std::nullopt, nullptr               },
+            {"0",          "",           nullptr               },
+            {"86400",      "0",          nullptr               },
+            {"007",        "1",          nullptr               },
+            {"86401",      std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"abc",        std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"-5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"2s",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"1.5",        std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"+5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"",           std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {" 5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"99999999999999999999", std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {std::nullopt, "yes",        "ROTAKEY_TELNET"      },
+            {std::nullopt, "2",          "ROTAKEY_TELNET"      },
+            {std::nullopt, " 1",         "ROTAKEY_TELNET"      },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.idle_seconds.value_or("unset") + " / " +
+                             c.telnet.value_or("unset"));
+                platform::set_env("ROTAKEY_IDLE_SECONDS", c.idle_seconds);
+                platform::set_env("ROTAKEY_TELNET", c.telnet);
+                const auto bad = platform::check_settings();
+                if (c.refused == nullptr) {
+                        EXPECT_FALSE(bad);
+                        continue;
+                }
+                ASSERT_TRUE(bad);
+                EXPECT_EQ(bad->name, c.refused);
+                const auto& value = bad->name == "ROTAKEY_TELNET"
+                                        ? c.telnet
+                                        : c.idle_seconds;
+                EXPECT_EQ(bad->value, *value);
+        }
+        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
+        platform::set_env("ROTAKEY_TELNET", std::nullopt);
+}
+
+TEST(SettingsCheck, IdleLimitOfAValidValue)
+{
+        const struct
+        {
+                std::optional<std::string> setting;
+                int seconds;
+        } cases[] = {
+            {std::nullopt, 300  },
+            {"0",          0    },
+            {"007",        7    },
+            {"86400",      86400},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.setting.value_or("unset"));
+                platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
+                EXPECT_EQ(platform::idle_limit_seconds(), c.seconds);
+        }
+        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
+}
+
+} // namespace
