@@ -36,7 +36,8 @@ enum class AgeingState {
         due,        // asked for a new password
 };
 
-struct AgeingDecision {
+struct AgeingDecision
+{
         AgeingState state;
         std::int32_t days_left = 0; // of days_left: the frequency less the days
 };

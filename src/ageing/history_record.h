@@ -64,7 +64,8 @@ HistoryRecord decode_history(std::string_view bytes);
 std::string_view history_name(std::string_view bytes);
 
 // Where a scan of the history records ended.
-struct HistorySearch {
+struct HistorySearch
+{
         std::optional<std::int64_t> found; // offset of the record visit took
         std::int64_t after_last = 0;       // offset after the last whole record
 };

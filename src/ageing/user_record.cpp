@@ -21,7 +21,7 @@ std::optional<std::int64_t>
 scan_users(DosFile& file, const std::string& path,
            const std::function<bool(std::string_view)>& visit,
            const std::function<void()>& before_stop = {},
-           std::int64_t* stray = nullptr)
+           std::int64_t* stray                      = nullptr)
 {
         while (!file.at_end()) {
                 const std::int64_t start = file.tell();
@@ -33,7 +33,8 @@ scan_users(DosFile& file, const std::string& path,
                                 fatal_cannot_open(path);
                         }
                         if (stray != nullptr)
-                                *stray = static_cast<std::int64_t>(bytes.size());
+                                *stray =
+                                    static_cast<std::int64_t>(bytes.size());
                         break;
                 }
                 if (visit(bytes))

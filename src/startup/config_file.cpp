@@ -41,9 +41,10 @@ void set_default_path(platform::TextField<41>& field, const char* name)
 {
         const auto path = default_path(name);
         if (!path)
-                refuse_value("The Default Path", run_state.host_path + name,
-                             "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
-                             EXIT_CANNOT_OPEN);
+                refuse_value(
+                    "The Default Path", run_state.host_path + name,
+                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
+                    EXIT_CANNOT_OPEN);
         platform::set_field_text(field, *path);
 }
 
@@ -56,10 +57,10 @@ void read_host_defaults(ConfigRecord& record)
         platform::set_field_text(record.message_area_path,
                                  "CANNOT FIND SYSOP MESSAGE AREA");
         record.message_log_on = 0;
-        const auto defaults = read_gt_cnf_defaults();
+        const auto defaults   = read_gt_cnf_defaults();
         if (!defaults)
                 return;
-        record.com_port = defaults->com_port;
+        record.com_port          = defaults->com_port;
         const auto& message_area = defaults->message_area;
         if (!message_area)
                 return;
@@ -88,17 +89,20 @@ std::optional<HostDefaults> read_gt_cnf_defaults()
         if (!file)
                 return std::nullopt;
         HostDefaults defaults;
-        scan_keys(*file,
-                  {{"CM=",
-                    [&](const std::string& value) {
-                            defaults.com_port = static_cast<std::int16_t>(
-                                    std::atoi(value.c_str()));
-                            return true;
-                    }},
-                   {"SM=", [&](const std::string& value) {
-                            defaults.message_area = ending_in_backslash(value);
-                            return false;
-                    }}});
+        scan_keys(*file, {
+                             {"CM=",
+                              [&](const std::string& value) {
+                                      defaults.com_port =
+                                          static_cast<std::int16_t>(
+                                              std::atoi(value.c_str()));
+                                      return true;
+                              }                                    },
+                             {"SM=", [&](const std::string& value) {
+                                      defaults.message_area =
+                                          ending_in_backslash(value);
+                                      return false;
+                              }}
+        });
         return defaults;
 }
 

@@ -9,10 +9,10 @@
 
 // What the control file holds at its head.
 enum class ConfigRead {
-        loaded,  // a configuration record of this program
-        missing, // the file cannot be opened
-        empty,   // fewer than 2 bytes: a first start ended before its save
-        foreign, // the first word is not 100
+        loaded,     // a configuration record of this program
+        missing,    // the file cannot be opened
+        empty,      // fewer than 2 bytes: a first start ended before its save
+        foreign,    // the first word is not 100
         short_file, // the first word is 100, but the 217 bytes are not there
 };
 
@@ -31,7 +31,8 @@ void load_config(ConfigRecord& record);
 // What GT.CNF gives for the default record: the last CM= value before the
 // SM= line (0 without one) and the SM= directory ending in a backslash, not
 // yet upper case; none when GT.CNF cannot be opened.
-struct HostDefaults {
+struct HostDefaults
+{
         std::int16_t com_port = 0;
         std::optional<std::string> message_area;
 };

@@ -72,10 +72,13 @@ std::optional<std::string> read_bb_dir()
         if (!file)
                 return std::nullopt;
         std::optional<std::string> dir;
-        scan_keys(*file, {{"BB=", [&](const std::string& value) {
-                                   dir = to_upper(ending_in_backslash(value));
-                                   return false;
-                           }}});
+        scan_keys(*file, {
+                             {"BB=", [&](const std::string& value) {
+                                      dir =
+                                          to_upper(ending_in_backslash(value));
+                                      return false;
+                              }}
+        });
         return dir;
 }
 

@@ -22,7 +22,8 @@ using platform::is_directory;
 namespace {
 
 // What the checks found so far; later checks build on it.
-struct CheckState {
+struct CheckState
+{
         bool host_known = false; // run_state holds the host path
         std::optional<ConfigRecord> config;
         bool all_ok = true;
@@ -102,17 +103,18 @@ void check_gt_cnf(CheckState& state)
                               "it the defaults have no message area");
                 return;
         }
-        const auto& bb   = run_state.bb_dir;
-        const auto& area = defaults->message_area;
-        const std::string values =
-            "BB=" + (bb ? shown_text(*bb) : "none") +
-            " CM=" + std::to_string(defaults->com_port) +
-            " SM=" + (area ? shown_text(*area) : "none");
+        const auto& bb           = run_state.bb_dir;
+        const auto& area         = defaults->message_area;
+        const std::string values = "BB=" + (bb ? shown_text(*bb) : "none") +
+                                   " CM=" + std::to_string(defaults->com_port) +
+                                   " SM=" + (area ? shown_text(*area) : "none");
         if (bb && bb->size() > bb_dir_limit)
-                state.problem("GT.CNF " + values + ": the BB= directory is "
+                state.problem("GT.CNF " + values +
+                              ": the BB= directory is "
                               "longer than 79 characters: shorten it");
         else if (area && area->size() > 40)
-                state.problem("GT.CNF " + values + ": the SM= directory is "
+                state.problem("GT.CNF " + values +
+                              ": the SM= directory is "
                               "longer than 40 characters: shorten it (map a "
                               "drive letter)");
         else
@@ -150,9 +152,10 @@ void check_control_file(CheckState& state)
                                                platform::Transfer::binary);
         const std::int64_t length = file ? file->size().value_or(0) : 0;
         const std::int64_t behind = length - std::int64_t{config_record::size};
-        const std::int64_t records = behind / std::int64_t{history_record::size};
-        const std::int64_t stray   = behind % std::int64_t{history_record::size};
-        const std::string found = "control file " + with_place(path) +
+        const std::int64_t records =
+            behind / std::int64_t{history_record::size};
+        const std::int64_t stray = behind % std::int64_t{history_record::size};
+        const std::string found  = "control file " + with_place(path) +
                                   ": format 100, " + std::to_string(records) +
                                   " history records";
         if (stray != 0)
@@ -162,7 +165,7 @@ void check_control_file(CheckState& state)
                               std::to_string(length - stray) + " bytes");
         else if (!has_access(path, Access::read_write))
                 state.problem(found + ", but not writable for this user: "
-                              "runs must write it");
+                                      "runs must write it");
         else
                 state.ok(found);
 }
@@ -175,14 +178,14 @@ void check_activity_log(CheckState& state)
                 state.ok("activity log: off");
                 return;
         }
-        const std::string log = platform::field_text(state.config->text_log_file);
+        const std::string log =
+            platform::field_text(state.config->text_log_file);
         const std::string folder = folder_of(log);
         if (!is_directory(folder) || !has_access(folder, Access::write))
                 state.problem("activity log " + with_place(log) +
                               ": its folder is missing or not writable: make "
                               "it, or choose another File For Text Logging");
-        else if (platform::file_exists(log) &&
-                 !has_access(log, Access::write))
+        else if (platform::file_exists(log) && !has_access(log, Access::write))
                 state.problem("activity log " + with_place(log) +
                               " is not writable: give this user write access");
         else
@@ -274,8 +277,8 @@ bool user_exists(const std::string& name)
 {
         bool found = false;
         scan_user_records([&](const UserRecord& user) {
-                found = found ||
-                        names_match(platform::field_text(user.name), name);
+                found =
+                    found || names_match(platform::field_text(user.name), name);
         });
         return found;
 }
@@ -316,7 +319,8 @@ void check_drive_letters(CheckState& state)
                         state.problem(name + "=" + *root +
                                       " is not a directory: set it to the "
                                       "Linux directory that is the root of "
-                                      "drive " + letter + ":");
+                                      "drive " +
+                                      letter + ":");
         }
         if (!any)
                 state.ok("drive letters: none mapped");

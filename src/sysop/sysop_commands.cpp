@@ -9,15 +9,16 @@
 
 namespace {
 
-struct SysopCommand {
+struct SysopCommand
+{
         const char* word;
         int (*run)(int argc, char** argv);
 };
 
 constexpr SysopCommand commands[] = {
-    {"--status", show_status},
-    {"--expire", expire_user},
-    {"--check", [](int, char**) { return check_setup(); }},
+    {"--status",                         show_status},
+    {         "--expire",                       expire_user           },
+    { "--check", [](int,            char**) { return check_setup(); }},
 };
 
 const SysopCommand* find_command(const char* argument)

@@ -35,8 +35,8 @@ using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
 HistoryIndex read_history_index()
 {
         const std::string path = control_file_path();
-        auto file               = platform::DosFile::open(
-            path, platform::OpenMode::read, platform::Transfer::binary);
+        auto file = platform::DosFile::open(path, platform::OpenMode::read,
+                                            platform::Transfer::binary);
         if (!file)
                 sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
         // A run writes its records under an exclusive lock; reading under a
@@ -102,12 +102,12 @@ void print_rows(const std::vector<Row>& rows, bool tsv)
 int show_status(int argc, char** argv)
 {
         int first_name_word = 2;
-        const bool tsv = argc > 2 && std::strcmp(argv[2], "--tsv") == 0;
+        const bool tsv      = argc > 2 && std::strcmp(argv[2], "--tsv") == 0;
         if (tsv)
                 ++first_name_word;
         const std::string wanted = name_argument(argc, argv, first_name_word);
 
-        const ConfigRecord config = read_sysop_config();
+        const ConfigRecord config    = read_sysop_config();
         const HistoryIndex histories = read_history_index();
         const std::int32_t now = to_record_time(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
