@@ -23,7 +23,7 @@ namespace {
 // The columns of one user, as the host's bytes (the state in ASCII).
 using Row = std::array<std::string, 4>;
 
-constexpr Row column_names = {"Name", "Level", "Last Change", "State"};
+const Row column_names = {"Name", "Level", "Last Change", "State"};
 
 // In the order of AgeingState.
 constexpr const char* state_names[] = {"excluded", "first call", "no history",
