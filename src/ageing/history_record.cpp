@@ -9,7 +9,6 @@
 #include "startup/run_state.h"
 
 #include <cstring>
-#include <optional>
 
 using namespace platform;
 
@@ -31,43 +30,6 @@ DosFile open_control_file(const std::string& path)
         return std::move(*file);
 }
 
-// Where the search of the history records ended.
-struct HistorySearch
-{
-        std::optional<std::int64_t> found; // offset of the named record
-        std::int64_t after_last = 0;       // offset after the last whole record
-};
-
-// Reads the history records until one is named `name`. A piece shorter
-// than a record at the end is no record; a read that fails ends the process.
-HistorySearch seek_history(DosFile& file, const std::string& path,
-                           const std::string& name, HistoryRecord& record)
-{
-        HistorySearch search;
-        search.after_last = history_record::first;
-        file.seek(search.after_last);
-        while (!file.at_end()) {
-                const std::string_view bytes =
-                        file.read_view(history_record::size);
-                if (bytes.size() < history_record::size) {
-                        if (file.failed())
-                                fatal_cannot_open(path);
-                        break;
-                }
-                if (names_match(stored_text(bytes.substr(history_record::name,
-                                                         31)),
-                                name)) {
-                        HistoryBytes found{};
-                        std::memcpy(found.data(), bytes.data(), found.size());
-                        record       = decode_history(found);
-                        search.found = search.after_last;
-                        break;
-                }
-                search.after_last = file.tell();
-        }
-        return search;
-}
-
 void write_at(DosFile& file, const std::string& path, std::int64_t offset,
               const HistoryRecord& record)
 {
@@ -86,6 +48,52 @@ TextField<N> padded(const std::string& text)
 }
 
 } // namespace
+
+HistorySearch scan_history(DosFile& file, const std::string& path,
+                           const std::function<bool(std::string_view)>& visit)
+{
+        HistorySearch search;
+        search.after_last = history_record::first;
+        file.seek(search.after_last);
+        while (!file.at_end()) {
+                const std::string_view bytes =
+                        file.read_view(history_record::size);
+                if (bytes.size() < history_record::size) {
+                        if (file.failed())
+                                fatal_cannot_open(path);
+                        break;
+                }
+                if (visit(bytes)) {
+                        search.found = search.after_last;
+                        break;
+                }
+                search.after_last = file.tell();
+        }
+        return search;
+}
+
+HistorySearch seek_history(DosFile& file, const std::string& path,
+                           const std::string& name, HistoryRecord& record)
+{
+        return scan_history(file, path, [&](std::string_view bytes) {
+                if (!names_match(history_name(bytes), name))
+                        return false;
+                record = decode_history(bytes);
+                return true;
+        });
+}
+
+std::string_view history_name(std::string_view bytes)
+{
+        return stored_text(bytes.substr(history_record::name, 31));
+}
+
+HistoryRecord decode_history(std::string_view bytes)
+{
+        HistoryBytes copy{};
+        std::memcpy(copy.data(), bytes.data(), copy.size());
+        return decode_history(copy);
+}
 
 HistoryBytes encode_history(const HistoryRecord& r)
 {

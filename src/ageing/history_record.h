@@ -2,11 +2,15 @@
 // the configuration record.
 #pragma once
 
+#include "platform/dos_file.h"
 #include "platform/record_bytes.h"
 #include "startup/config_record.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 struct UserRecord;
@@ -54,6 +58,29 @@ using HistoryBytes = std::array<std::uint8_t, history_record::size>;
 
 HistoryBytes encode_history(const HistoryRecord& record);
 HistoryRecord decode_history(const HistoryBytes& bytes);
+// The record in the first history_record::size bytes of `bytes`.
+HistoryRecord decode_history(std::string_view bytes);
+// The name text of the record in `bytes`, where it lies.
+std::string_view history_name(std::string_view bytes);
+
+// Where a scan of the history records ended.
+struct HistorySearch
+{
+        std::optional<std::int64_t> found; // offset of the record visit took
+        std::int64_t after_last = 0;       // offset after the last whole record
+};
+
+// Reads the history records of the open control file in file order, each
+// where it lies in the read buffer, until `visit` takes one (returns true).
+// A piece shorter than a record at the end is no record; a read that fails
+// ends the process (exit code 2, the file named `path`).
+HistorySearch scan_history(platform::DosFile& file, const std::string& path,
+                           const std::function<bool(std::string_view)>& visit);
+
+// The scan for the first record named `name` (as names are matched), which
+// is decoded into `record` when found.
+HistorySearch seek_history(platform::DosFile& file, const std::string& path,
+                           const std::string& name, HistoryRecord& record);
 
 // A clock value (platform::wall_clock_now) as the records hold it.
 std::int32_t to_record_time(std::int64_t seconds);

@@ -19,3 +19,9 @@ bool names_match(std::string_view stored_name, std::string_view searched_name)
                         return false;
         return true;
 }
+
+std::string name_key(std::string_view name)
+{
+        // The fold names_match applies to each byte that differs.
+        return to_upper(name);
+}

@@ -1,5 +1,6 @@
 #include "ageing/run_ageing.h"
 
+#include "ageing/ageing_decision.h"
 #include "ageing/caller_info.h"
 #include "ageing/history_record.h"
 #include "ageing/user_record.h"
@@ -13,27 +14,11 @@
 #include "startup/notices.h"
 #include "startup/run_state.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 // Where the cursor is left below the run's windows.
 constexpr int parked_column = 79;
 constexpr int parked_row    = 17;
-
-// A change_days field without a number means the usual thirty days.
-constexpr std::int32_t default_frequency = 30;
-
-std::int32_t change_frequency(const ConfigRecord& config)
-{
-        const std::string text = platform::field_text(config.change_days);
-        int days               = 0;
-        if (std::sscanf(text.c_str(), "%d", &days) != 1)
-                return default_frequency;
-        return days;
-}
 
 // The blue window of the outcomes in which nothing is asked of the caller,
 // with the user's name on its first row. It stays on the screen when the
@@ -49,35 +34,6 @@ void show_info_window(TextWindow& window)
 {
         win_show(window);
         platform::console().move_cursor(parked_column, parked_row);
-}
-
-bool is_excluded(const ConfigRecord& config, char access_level)
-{
-        for (char level : config.excluded_levels) {
-                if (level == '\0')
-                        return false;
-                if (level == access_level)
-                        return true;
-        }
-        return false;
-}
-
-bool is_first_call_today(const std::string& first_call_date,
-                         const platform::LocalTime& today)
-{
-        int month = 0, day = 0, year = 0;
-        return std::sscanf(first_call_date.c_str(), "%d-%d-%d", &month, &day,
-                           &year) == 3 &&
-               month == today.month && day == today.day &&
-               year == today.year_since_1900;
-}
-
-// Whole days from `since` to `now`, truncated toward zero (negative when the
-// clock was set back).
-std::int32_t days_between(std::int32_t since, std::int32_t now)
-{
-        const double days = (static_cast<double>(now) - since) / 86400.0;
-        return static_cast<std::int32_t>(std::trunc(days));
 }
 
 void change_password(const ConfigRecord& config, const CallerInfo& caller,
@@ -119,7 +75,6 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
 
 void run_ageing(ConfigRecord& config)
 {
-        const std::int32_t frequency = change_frequency(config);
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 
@@ -132,7 +87,11 @@ void run_ageing(ConfigRecord& config)
                 show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
         const std::string name = platform::field_text(user.name);
 
-        if (is_excluded(config, user.access_level)) {
+        // The history record is looked at (and made) only for a caller who
+        // is neither excluded nor on the day of the first call.
+        const AgeingState before =
+            decide_ageing(config, user, nullptr, now, today).state;
+        if (before == AgeingState::excluded) {
                 TextWindow window;
                 open_info_window(window, name);
                 win_print(window, ALIGN_CENTRE, 2, 1, 14,
@@ -144,8 +103,7 @@ void run_ageing(ConfigRecord& config)
                 show_info_window(window);
                 end_process(EXIT_DONE);
         }
-        if (is_first_call_today(platform::field_text(user.first_call_date),
-                                today))
+        if (before == AgeingState::first_call)
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
 
         HistoryRecord history;
@@ -154,12 +112,13 @@ void run_ageing(ConfigRecord& config)
                 end_process(EXIT_DONE);
         }
 
-        const std::int32_t days = days_between(history.last_change, now);
-        if (days < frequency) {
+        const AgeingDecision decision =
+            decide_ageing(config, user, &history, now, today);
+        if (decision.state == AgeingState::days_left) {
                 TextWindow window;
                 open_info_window(window, name);
                 win_printf(window, ALIGN_CENTRE, 2, 1, 14, "Has //W%ld //Ydays",
-                           static_cast<long>(frequency - days));
+                           static_cast<long>(decision.days_left));
                 win_print(window, ALIGN_CENTRE, 3, 1, 14,
                           "Left Before Password Change");
                 win_print(window, ALIGN_CENTRE, 4, 1, 14, "Is Required");

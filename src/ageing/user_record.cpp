@@ -12,17 +12,16 @@ using namespace platform;
 
 namespace {
 
-std::string user_file_path()
-{
-        return run_state.host_path + "USER.CTL";
-}
-
-// Reads records from the file position on until one is named `name`, and
-// gives the offset of that record. A piece shorter than a record at the end
-// is no record; a read that fails ends the process, after `before_stop`.
+// Reads records from the file position on, each where it lies in the read
+// buffer, until `visit` takes one (returns true), and gives the offset of
+// that record. A piece shorter than a record at the end is no record (its
+// length goes to `stray`); a read that fails ends the process, after
+// `before_stop`.
 std::optional<std::int64_t>
-seek_user(DosFile& file, const std::string& path, const std::string& name,
-          UserRecord& record, const std::function<void()>& before_stop = {})
+scan_users(DosFile& file, const std::string& path,
+           const std::function<bool(std::string_view)>& visit,
+           const std::function<void()>& before_stop = {},
+           std::int64_t* stray                      = nullptr)
 {
         while (!file.at_end()) {
                 const std::int64_t start = file.tell();
@@ -33,23 +32,60 @@ seek_user(DosFile& file, const std::string& path, const std::string& name,
                                         before_stop();
                                 fatal_cannot_open(path);
                         }
+                        if (stray != nullptr)
+                                *stray =
+                                    static_cast<std::int64_t>(bytes.size());
                         break;
                 }
-                // The name is compared where it lies; only the caller's
-                // record is copied out, so a long file costs no copy per
-                // record.
-                if (names_match(stored_text(bytes.substr(user_record::name, 31)),
-                                name)) {
-                        UserBytes found{};
-                        std::memcpy(found.data(), bytes.data(), found.size());
-                        record = decode_user(found);
+                if (visit(bytes))
                         return start;
-                }
         }
         return std::nullopt;
 }
 
+// The first record named `name`, copied into `record`; the names are
+// compared where they lie, so a long file costs no copy per record.
+std::optional<std::int64_t>
+seek_user(DosFile& file, const std::string& path, const std::string& name,
+          UserRecord& record, const std::function<void()>& before_stop = {})
+{
+        return scan_users(
+            file, path,
+            [&](std::string_view bytes) {
+                    if (!names_match(
+                            stored_text(bytes.substr(user_record::name, 31)),
+                            name))
+                            return false;
+                    record = decode_user(bytes);
+                    return true;
+            },
+            before_stop);
+}
+
 } // namespace
+
+std::string user_file_path()
+{
+        return run_state.host_path + "USER.CTL";
+}
+
+std::optional<std::int64_t>
+scan_user_records(const std::function<void(const UserRecord&)>& visit)
+{
+        const std::string path = user_file_path();
+        auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
+        if (!file)
+                return std::nullopt;
+        std::int64_t stray = 0;
+        scan_users(
+            *file, path,
+            [&](std::string_view bytes) {
+                    visit(decode_user(bytes));
+                    return false;
+            },
+            {}, &stray);
+        return stray;
+}
 
 UserBytes encode_user(const UserRecord& r)
 {
@@ -77,6 +113,13 @@ UserRecord decode_user(const UserBytes& b)
         r.access_level = static_cast<char>(b[at::access_level]);
         std::copy_n(b.begin() + at::tail, r.tail.size(), r.tail.begin());
         return r;
+}
+
+UserRecord decode_user(std::string_view bytes)
+{
+        UserBytes copy{};
+        std::memcpy(copy.data(), bytes.data(), copy.size());
+        return decode_user(copy);
 }
 
 PasswordBytes encode_password(const UserRecord& record)

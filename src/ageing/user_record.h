@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Byte layout. The system interprets five fields; the widths of
 // first_call_date and h_text are the host's, so each is taken to reach the
@@ -48,6 +50,18 @@ using UserBytes = std::array<std::uint8_t, user_record::size>;
 
 UserBytes encode_user(const UserRecord& record);
 UserRecord decode_user(const UserBytes& bytes);
+// The record in the first user_record::size bytes of `bytes`.
+UserRecord decode_user(std::string_view bytes);
+
+// USER.CTL in the host path.
+std::string user_file_path();
+
+// Hands every whole record of USER.CTL to `visit`, in file order, and gives
+// the number of bytes after the last whole record; none when the file
+// cannot be opened. Changes nothing. A read that fails ends the process
+// (exit code 2).
+std::optional<std::int64_t>
+scan_user_records(const std::function<void(const UserRecord&)>& visit);
 
 using PasswordBytes = std::array<std::uint8_t, 21>;
 

@@ -3,13 +3,13 @@
 #include "ageing/caller_info.h"
 #include "ageing/history_record.h"
 #include "ageing/name_match.h"
+#include "ageing/record_date.h"
 #include "ageing/user_record.h"
 #include "dialogue/line_input.h"
 #include "dialogue/notice_stop.h"
 #include "dialogue/password_texts.h"
 #include "dialogue/serial_io.h"
 #include "dialogue/template_message.h"
-#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "startup/config_file.h"
@@ -57,10 +57,7 @@ std::string entry_text(const LineBuffer& entry)
 std::string reuse_text(const PasswordTexts& texts, int slot,
                        std::int32_t set_on)
 {
-        const platform::LocalTime t = platform::local_time(set_on);
-        return std::string(texts.reuse_before_date) + std::to_string(t.month) +
-               '-' + std::to_string(t.day) + '-' +
-               std::to_string(t.year_since_1900 + 1900) +
+        return std::string(texts.reuse_before_date) + record_date(set_on) +
                (slot == 3 ? texts.reuse_after_date_3 : texts.reuse_after_date);
 }
 

@@ -95,4 +95,17 @@ void append_utf8(std::string& out, char32_t code_point)
         }
 }
 
+std::string cp437_to_text(std::string_view bytes, bool utf8)
+{
+        std::string text;
+        for (const char c : bytes) {
+                const auto byte = static_cast<std::uint8_t>(c);
+                if (utf8)
+                        append_utf8(text, cp437_to_unicode(byte));
+                else
+                        text += cp437_to_ascii(byte);
+        }
+        return text;
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,5 +21,10 @@ char cp437_to_ascii(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp437_high(char32_t code_point);
 
 void append_utf8(std::string& out, char32_t code_point);
+
+// Text of the PC's bytes as a terminal or a file shows it: UTF-8, or ASCII
+// stand-ins. Control bytes become their pictures, so that no byte of a
+// record can act on the terminal it is printed to.
+std::string cp437_to_text(std::string_view bytes, bool utf8);
 
 } // namespace platform

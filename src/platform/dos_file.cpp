@@ -380,6 +380,27 @@ bool file_exists(const std::string& dos_path)
         return path && ::stat(path->c_str(), &info) == 0;
 }
 
+bool is_directory(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        struct stat info
+        {
+        };
+        return path && ::stat(path->c_str(), &info) == 0 &&
+               S_ISDIR(info.st_mode);
+}
+
+bool has_access(const std::string& dos_path, Access access)
+{
+        const auto path = resolve_dos_path(dos_path);
+        const int mode  = access == Access::read    ? R_OK
+                          : access == Access::write ? W_OK
+                                                    : R_OK | W_OK;
+        // The effective ids decide, as they do for an open.
+        return path &&
+               ::faccessat(AT_FDCWD, path->c_str(), mode, AT_EACCESS) == 0;
+}
+
 bool remove_file(const std::string& dos_path)
 {
         const auto path = resolve_dos_path(dos_path);

@@ -127,6 +127,15 @@ private:
 // True when the DOS path names an existing file or directory.
 bool file_exists(const std::string& dos_path);
 
+// True when the DOS path names an existing directory.
+bool is_directory(const std::string& dos_path);
+
+// True when the program may read, or write, the existing file or directory
+// that the DOS path names; to write a directory is to make files in it.
+// Nothing is opened.
+enum class Access { read, write, read_write };
+bool has_access(const std::string& dos_path, Access access);
+
 // Removes a file; true when it is gone.
 bool remove_file(const std::string& dos_path);
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t name_length = 31;
 
-std::optional<std::string> sysop_file()
+} // namespace
+
+std::optional<std::string> find_sysop_file()
 {
         const std::string in_host = run_state.host_path + "SYSOP.BBS";
         if (platform::file_exists(in_host))
@@ -22,11 +24,9 @@ std::optional<std::string> sysop_file()
         return std::nullopt;
 }
 
-} // namespace
-
 std::string find_sysop_name()
 {
-        const auto path = sysop_file();
+        const auto path = find_sysop_file();
         if (!path)
                 return "Sysop";
         auto file = platform::DosFile::open(*path, platform::OpenMode::read,

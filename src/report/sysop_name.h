@@ -1,6 +1,7 @@
 // The sysop's name, the recipient of the report message.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The third line of the host's SYSOP.BBS, at most 31 characters of it. The
@@ -9,3 +10,7 @@
 // can be opened. A file of fewer than three lines gives the name as read,
 // which may be empty.
 std::string find_sysop_name();
+
+// Where SYSOP.BBS is looked for first: the host path when it is there, else
+// the DOS search path, else the BB= directory (which need not hold it).
+std::optional<std::string> find_sysop_file();

@@ -39,12 +39,13 @@ platform::DosFile open_control_file_for_write()
 // its 41-byte field whole.
 void set_default_path(platform::TextField<41>& field, const char* name)
 {
-        const std::string path = run_state.host_path + name;
-        if (path.size() > path_field_capacity)
-                refuse_value("The Default Path", path,
-                             "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
-                             EXIT_CANNOT_OPEN);
-        platform::set_field_text(field, path);
+        const auto path = default_path(name);
+        if (!path)
+                refuse_value(
+                    "The Default Path", run_state.host_path + name,
+                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
+                    EXIT_CANNOT_OPEN);
+        platform::set_field_text(field, *path);
 }
 
 // The defaults that GT.CNF gives: the COM port and the sysop's message area.
@@ -56,23 +57,11 @@ void read_host_defaults(ConfigRecord& record)
         platform::set_field_text(record.message_area_path,
                                  "CANNOT FIND SYSOP MESSAGE AREA");
         record.message_log_on = 0;
-        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
-                                            platform::OpenMode::read,
-                                            platform::Transfer::text);
-        if (!file)
+        const auto defaults   = read_gt_cnf_defaults();
+        if (!defaults)
                 return;
-        std::optional<std::string> message_area;
-        scan_keys(*file,
-                  {{"CM=",
-                    [&](const std::string& value) {
-                            record.com_port = static_cast<std::int16_t>(
-                                    std::atoi(value.c_str()));
-                            return true;
-                    }},
-                   {"SM=", [&](const std::string& value) {
-                            message_area = ending_in_backslash(value);
-                            return false;
-                    }}});
+        record.com_port          = defaults->com_port;
+        const auto& message_area = defaults->message_area;
         if (!message_area)
                 return;
         if (message_area->size() > path_field_capacity)
@@ -92,25 +81,71 @@ std::string control_file_path()
         return run_state.host_path + "VORNEKA\\ROTAKEY.CTL";
 }
 
-void load_config(ConfigRecord& record)
+std::optional<HostDefaults> read_gt_cnf_defaults()
+{
+        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
+                                            platform::OpenMode::read,
+                                            platform::Transfer::text);
+        if (!file)
+                return std::nullopt;
+        HostDefaults defaults;
+        scan_keys(*file, {
+                             {"CM=",
+                              [&](const std::string& value) {
+                                      defaults.com_port =
+                                          static_cast<std::int16_t>(
+                                              std::atoi(value.c_str()));
+                                      return true;
+                              }                                    },
+                             {"SM=", [&](const std::string& value) {
+                                      defaults.message_area =
+                                          ending_in_backslash(value);
+                                      return false;
+                              }}
+        });
+        return defaults;
+}
+
+std::optional<std::string> default_path(const char* name)
+{
+        std::string path = run_state.host_path + name;
+        if (path.size() > path_field_capacity)
+                return std::nullopt;
+        return path;
+}
+
+ConfigRead read_config(ConfigRecord& record)
 {
         auto file = platform::DosFile::open(control_file_path(),
                                             platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file)
-                make_default_config(record);
-
+                return ConfigRead::missing;
         std::uint8_t id[2];
         if (!file->read_exact(id, sizeof id))
-                make_default_config(record); // an empty file from a first start
+                return ConfigRead::empty;
         if (platform::get_le16(id) != CONFIG_FORMAT_ID)
-                end_process(EXIT_DONE); // a foreign file is left alone
-
+                return ConfigRead::foreign;
         ConfigBytes bytes{};
         file->seek(0);
         if (!file->read_exact(bytes.data(), bytes.size()))
-                make_default_config(record); // too short to hold the settings
+                return ConfigRead::short_file;
         record = decode_config(bytes);
+        return ConfigRead::loaded;
+}
+
+void load_config(ConfigRecord& record)
+{
+        switch (read_config(record)) {
+        case ConfigRead::loaded:
+                return;
+        case ConfigRead::foreign:
+                end_process(EXIT_DONE); // a foreign file is left alone
+        case ConfigRead::missing:
+        case ConfigRead::empty:      // from a first start
+        case ConfigRead::short_file: // too short to hold the settings
+                make_default_config(record);
+        }
 }
 
 void make_default_config(ConfigRecord& record)

@@ -6,15 +6,6 @@
 #include "startup/run_state.h"
 #include "startup/text_case.h"
 
-namespace {
-
-// The host path and GT.CNF must fit the DOS program's 80-character name
-// buffer; longer names would reach past it.
-constexpr std::size_t host_path_limit = 73;
-constexpr std::size_t bb_dir_limit    = 79;
-
-} // namespace
-
 std::string ending_in_backslash(std::string dir)
 {
         if (dir.empty() || dir.back() != '\\')
@@ -68,32 +59,45 @@ void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys)
         }
 }
 
+std::string host_path_of(const std::string& gtpath)
+{
+        return to_upper(ending_in_backslash(gtpath));
+}
+
+std::optional<std::string> read_bb_dir()
+{
+        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
+                                            platform::OpenMode::read,
+                                            platform::Transfer::text);
+        if (!file)
+                return std::nullopt;
+        std::optional<std::string> dir;
+        scan_keys(*file, {
+                             {"BB=", [&](const std::string& value) {
+                                      dir =
+                                          to_upper(ending_in_backslash(value));
+                                      return false;
+                              }}
+        });
+        return dir;
+}
+
 void read_host_environment()
 {
         const auto gtpath = platform::get_env("GTPATH");
         if (!gtpath)
                 show_notice(nullptr, NOTICE_NO_GTPATH);
 
-        const std::string host = ending_in_backslash(*gtpath);
+        const std::string host = host_path_of(*gtpath);
         if (host.size() > host_path_limit)
                 refuse_value("GTPATH", host,
                              "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
                              EXIT_NO_GTPATH);
-        run_state.host_path = to_upper(host);
+        run_state.host_path = host;
 
-        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
-                                            platform::OpenMode::read,
-                                            platform::Transfer::text);
-        if (!file)
-                return;
-        scan_keys(*file, {{"BB=", [](const std::string& value) {
-                                   const std::string dir =
-                                           ending_in_backslash(value);
-                                   if (dir.size() > bb_dir_limit)
-                                           refuse_value("BB= In GT.CNF", dir,
-                                                        "Shorten The BB= Line",
-                                                        EXIT_CANNOT_OPEN);
-                                   run_state.bb_dir = to_upper(dir);
-                                   return false;
-                           }}});
+        const auto bb_dir = read_bb_dir();
+        if (bb_dir && bb_dir->size() > bb_dir_limit)
+                refuse_value("BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
+                             EXIT_CANNOT_OPEN);
+        run_state.bb_dir = bb_dir;
 }

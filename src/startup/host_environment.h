@@ -4,11 +4,25 @@
 #include "platform/dos_file.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Sets host_path and bb_dir of run_state; an unset GTPATH ends the run.
 void read_host_environment();
+
+// The host path and GT.CNF must fit the DOS program's 80-character name
+// buffer; longer names would reach past it.
+constexpr std::size_t host_path_limit = 73;
+constexpr std::size_t bb_dir_limit    = 79;
+
+// The host path a GTPATH value gives: a backslash appended unless it ends
+// in one, upper case.
+std::string host_path_of(const std::string& gtpath);
+
+// The directory of the first BB= line of the host's GT.CNF, upper case and
+// ending in a backslash; none when GT.CNF cannot be opened or has none.
+std::optional<std::string> read_bb_dir();
 
 // A directory as DOS names take it: `dir` with a backslash appended unless it
 // already ends in one (so an empty one becomes a single backslash).

@@ -13,6 +13,7 @@
 #include "startup/run_state.h"
 #include "startup/text_case.h"
 #include "startup/usage.h"
+#include "sysop/sysop_commands.h"
 
 #include <cstring>
 
@@ -73,6 +74,8 @@ int start_up(int argc, char** argv)
                 if (std::strcmp(argv[1], "--version") == 0)
                         return print_version();
         }
+        if (argc >= 2 && is_sysop_command(argv[1]))
+                return run_sysop_command(argc, argv);
         // The console and the caller's line live for the whole run; on the
         // way out, however deep it starts, they send what is left and put
         // the terminal and the line back as they were.

@@ -5,11 +5,24 @@
 namespace {
 
 constexpr const char usage_text[] = R"(Usage: rotakey [CONFIG]
+       rotakey --status [--tsv] [NAME]
+       rotakey --expire NAME
+       rotakey --check
 
 Forced password ageing for the callers of a host BBS. Started by the host
 for a caller who has just logged on, rotakey asks for a new password when
 the caller's password is older than the sysop's limit. Started with CONFIG
 (or /CONFIG, -CONFIG) it opens the configuration editor.
+
+Sysop commands (plain text, never the caller's line or the PC screen):
+  --status [--tsv] [NAME]  each user's level, last change and state of the
+                        next call: due, N days left, excluded, first call or
+                        no history; --tsv separates the fields by tabs.
+                        Writes nothing. Exit 3 when NAME names no user.
+  --expire NAME         the user is asked for a new password at the next
+                        call; the remembered passwords are kept.
+  --check               checks the whole set-up without writing anything;
+                        exit 0 when every check is ok, 2 otherwise.
 
 Environment:
   GTPATH                the host BBS directory (required), e.g. /srv/bbs/gt

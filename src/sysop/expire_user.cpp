@@ -1,0 +1,79 @@
+#include "sysop/expire_user.h"
+
+#include "ageing/history_record.h"
+#include "ageing/user_record.h"
+#include "platform/dos_file.h"
+#include "startup/config_file.h"
+#include "startup/logs.h"
+#include "startup/run_state.h"
+#include "sysop/sysop_output.h"
+#include "sysop/sysop_setup.h"
+
+namespace {
+
+enum class Expiry { expired, no_history, already_due };
+
+// Finds the user's record again under the lock and writes only its
+// last_change; the lock goes with the file when it is closed.
+Expiry expire_history(const std::string& name)
+{
+        const std::string path = control_file_path();
+        auto file              = platform::DosFile::open(
+                         path, platform::OpenMode::read_write, platform::Transfer::binary);
+        if (!file)
+                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+        if (!file->lock(platform::LockKind::exclusive))
+                sysop_stop(path + " is held by another run: nothing was "
+                                  "changed, try again",
+                           EXIT_CANNOT_OPEN);
+        HistoryRecord history;
+        const HistorySearch search = seek_history(*file, path, name, history);
+        if (!search.found)
+                return Expiry::no_history;
+        if (history.last_change == 0)
+                return Expiry::already_due;
+        std::uint8_t never[4] = {};
+        if (!file->seek(*search.found +
+                        std::int64_t{history_record::last_change}) ||
+            !file->write(never, sizeof never) || !file->sync())
+                sysop_stop("Unable To Write " + path, EXIT_CANNOT_OPEN);
+        return Expiry::expired;
+}
+
+} // namespace
+
+int expire_user(int argc, char** argv)
+{
+        const std::string wanted = name_argument(argc, argv, 2);
+        if (wanted.empty())
+                sysop_stop("--expire needs the user's name", EXIT_NO_USER);
+        const ConfigRecord config = read_sysop_config();
+
+        // The history record is the user's as USER.CTL spells the name.
+        UserRecord user;
+        if (find_user_record(wanted, user) == -2)
+                sysop_stop("Unable To Locate " + wanted + " in " +
+                               user_file_path(),
+                           EXIT_NO_USER);
+        const std::string name = platform::field_text(user.name);
+
+        switch (expire_history(name)) {
+        case Expiry::no_history:
+                print_line(shown_text(name) +
+                           " has no history record yet: the next call asks "
+                           "for a new password already; nothing changed");
+                return EXIT_DONE;
+        case Expiry::already_due:
+                print_line(shown_text(name) +
+                           " is expired already; nothing changed");
+                return EXIT_DONE;
+        case Expiry::expired:
+                break;
+        }
+        if (config.text_log_on != 0)
+                open_activity_log(platform::field_text(config.text_log_file));
+        log_event("%s Password Expired By The Sysop", name.c_str());
+        print_line(shown_text(name) +
+                   ": password expired; the next call asks for a new one");
+        return EXIT_DONE;
+}

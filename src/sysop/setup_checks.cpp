@@ -1,0 +1,344 @@
+#include "sysop/setup_checks.h"
+
+#include "ageing/history_record.h"
+#include "ageing/name_match.h"
+#include "ageing/user_record.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/environment.h"
+#include "report/sysop_name.h"
+#include "startup/config_file.h"
+#include "startup/host_environment.h"
+#include "startup/run_state.h"
+#include "sysop/sysop_output.h"
+
+#include <optional>
+#include <string>
+
+using platform::Access;
+using platform::has_access;
+using platform::is_directory;
+
+namespace {
+
+// What the checks found so far; later checks build on it.
+struct CheckState
+{
+        bool host_known = false; // run_state holds the host path
+        std::optional<ConfigRecord> config;
+        bool all_ok = true;
+
+        void ok(const std::string& text) { print_line("ok       " + text); }
+        void problem(const std::string& text)
+        {
+                all_ok = false;
+                print_line("problem  " + text);
+        }
+};
+
+// A DOS path and the Linux path it resolves to, for the sysop to look at.
+std::string with_place(const std::string& dos_path)
+{
+        const auto place = platform::resolve_dos_path(dos_path);
+        return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
+}
+
+// The folder of a DOS file name, ending in its separator ("" for the
+// current directory).
+std::string folder_of(const std::string& dos_path)
+{
+        const auto end = dos_path.find_last_of("\\/:");
+        return end == std::string::npos ? "." : dos_path.substr(0, end + 1);
+}
+
+void check_gtpath(CheckState& state)
+{
+        const auto gtpath = platform::get_env("GTPATH");
+        if (!gtpath || gtpath->empty()) {
+                state.problem("GTPATH is not set: set it to the host BBS "
+                              "directory (/srv/bbs/gt, or C:\\GT with "
+                              "ROTAKEY_DRIVE_C=/srv/bbs)");
+                return;
+        }
+        const std::string host = host_path_of(*gtpath);
+        if (host.size() > host_path_limit) {
+                state.problem("GTPATH gives the host path " + shown_text(host) +
+                              ", longer than " +
+                              std::to_string(host_path_limit) +
+                              " characters: map a drive letter "
+                              "(ROTAKEY_DRIVE_X) to shorten it");
+                return;
+        }
+        run_state.host_path = host;
+        run_state.bb_dir    = read_bb_dir();
+        state.host_known    = true;
+        if (!is_directory(host)) {
+                state.problem("GTPATH: the host path " + with_place(host) +
+                              " is not a directory: set GTPATH to the host "
+                              "BBS directory");
+                return;
+        }
+        for (const char* name : {"VORNEKA\\ROTAKEY.LOG", "VORNEKA\\ROTAKEY.BBS",
+                                 "VORNEKA\\ROTAKEY.CBS"})
+                if (!default_path(name)) {
+                        state.problem("GTPATH: the host path " +
+                                      shown_text(host) +
+                                      " is too long for the default paths "
+                                      "(at most 21 characters): map a drive "
+                                      "letter (ROTAKEY_DRIVE_X) to shorten it");
+                        return;
+                }
+        state.ok("GTPATH: the host path " + with_place(host));
+}
+
+void check_gt_cnf(CheckState& state)
+{
+        if (!state.host_known)
+                return;
+        const std::string path = run_state.host_path + "GT.CNF";
+        const auto defaults    = read_gt_cnf_defaults();
+        if (!defaults) {
+                state.problem("GT.CNF " + with_place(path) +
+                              " cannot be opened: the host writes it; without "
+                              "it the defaults have no message area");
+                return;
+        }
+        const auto& bb           = run_state.bb_dir;
+        const auto& area         = defaults->message_area;
+        const std::string values = "BB=" + (bb ? shown_text(*bb) : "none") +
+                                   " CM=" + std::to_string(defaults->com_port) +
+                                   " SM=" + (area ? shown_text(*area) : "none");
+        if (bb && bb->size() > bb_dir_limit)
+                state.problem("GT.CNF " + values +
+                              ": the BB= directory is "
+                              "longer than 79 characters: shorten it");
+        else if (area && area->size() > 40)
+                state.problem("GT.CNF " + values +
+                              ": the SM= directory is "
+                              "longer than 40 characters: shorten it (map a "
+                              "drive letter)");
+        else
+                state.ok("GT.CNF " + values);
+}
+
+void check_control_file(CheckState& state)
+{
+        if (!state.host_known)
+                return;
+        const std::string path = control_file_path();
+        ConfigRecord record;
+        switch (read_config(record)) {
+        case ConfigRead::missing:
+                state.problem("control file " + with_place(path) +
+                              " not found: start rotakey CONFIG once to make "
+                              "it");
+                return;
+        case ConfigRead::foreign:
+                state.problem("control file " + with_place(path) +
+                              ": its first word is not 100, so every run "
+                              "ends at once: restore it from a backup");
+                return;
+        case ConfigRead::empty:
+        case ConfigRead::short_file:
+                state.problem("control file " + with_place(path) +
+                              " is shorter than its 217-byte configuration: "
+                              "start rotakey CONFIG and save the settings");
+                return;
+        case ConfigRead::loaded:
+                break;
+        }
+        state.config = record;
+        auto file    = platform::DosFile::open(path, platform::OpenMode::read,
+                                               platform::Transfer::binary);
+        const std::int64_t length = file ? file->size().value_or(0) : 0;
+        const std::int64_t behind = length - std::int64_t{config_record::size};
+        const std::int64_t records =
+            behind / std::int64_t{history_record::size};
+        const std::int64_t stray = behind % std::int64_t{history_record::size};
+        const std::string found  = "control file " + with_place(path) +
+                                  ": format 100, " + std::to_string(records) +
+                                  " history records";
+        if (stray != 0)
+                state.problem(found + " and " + std::to_string(stray) +
+                              " stray bytes at its end: restore it from a "
+                              "backup, or cut it to " +
+                              std::to_string(length - stray) + " bytes");
+        else if (!has_access(path, Access::read_write))
+                state.problem(found + ", but not writable for this user: "
+                                      "runs must write it");
+        else
+                state.ok(found);
+}
+
+void check_activity_log(CheckState& state)
+{
+        if (!state.config)
+                return;
+        if (state.config->text_log_on == 0) {
+                state.ok("activity log: off");
+                return;
+        }
+        const std::string log =
+            platform::field_text(state.config->text_log_file);
+        const std::string folder = folder_of(log);
+        if (!is_directory(folder) || !has_access(folder, Access::write))
+                state.problem("activity log " + with_place(log) +
+                              ": its folder is missing or not writable: make "
+                              "it, or choose another File For Text Logging");
+        else if (platform::file_exists(log) && !has_access(log, Access::write))
+                state.problem("activity log " + with_place(log) +
+                              " is not writable: give this user write access");
+        else
+                state.ok("activity log " + with_place(log));
+}
+
+void check_message_file(CheckState& state, const char* label,
+                        const platform::TextField<41>& field)
+{
+        const std::string file = platform::field_text(field);
+        if (!platform::file_exists(file) || is_directory(file) ||
+            !has_access(file, Access::read))
+                state.problem(std::string(label) + " " + with_place(file) +
+                              " cannot be read: callers due for a change "
+                              "would be stopped; write it, or choose another");
+        else
+                state.ok(std::string(label) + " " + with_place(file));
+}
+
+void check_message_files(CheckState& state)
+{
+        if (!state.config)
+                return;
+        check_message_file(state, "ASCII message file",
+                           state.config->ascii_message_file);
+        check_message_file(state, "ANSI message file",
+                           state.config->ansi_message_file);
+}
+
+void check_message_area(CheckState& state)
+{
+        if (!state.config)
+                return;
+        if (state.config->message_log_on == 0) {
+                state.ok("sysop message log: off");
+                return;
+        }
+        const std::string area =
+            platform::field_text(state.config->message_area_path);
+        const std::string index    = area + "MESSAGE.CTL";
+        const std::string messages = area + "GTMSGS";
+        if (!is_directory(area))
+                state.problem("message area " + with_place(area) +
+                              " is not a directory: choose the sysop's area "
+                              "as Path For Message Log");
+        else if (!platform::file_exists(index) ||
+                 !has_access(index, Access::read_write))
+                state.problem("message area: " + with_place(index) +
+                              " is missing or not readable and writable: the "
+                              "report could not be posted");
+        else if (!is_directory(messages) ||
+                 !has_access(messages, Access::write))
+                state.problem("message area: " + with_place(messages) +
+                              " is missing or not writable: the report "
+                              "could not be posted");
+        else
+                state.ok("message area " + with_place(area) +
+                         " with MESSAGE.CTL and GTMSGS");
+}
+
+void check_user_file(CheckState& state)
+{
+        if (!state.host_known)
+                return;
+        const std::string path = user_file_path();
+        if (!platform::file_exists(path) ||
+            !has_access(path, Access::read_write)) {
+                state.problem("USER.CTL " + with_place(path) +
+                              " is missing or not readable and writable: "
+                              "every run would stop");
+                return;
+        }
+        std::int64_t records = 0;
+        const auto stray =
+            scan_user_records([&](const UserRecord&) { ++records; });
+        const std::string found = "USER.CTL " + with_place(path) + ": " +
+                                  std::to_string(records) + " records";
+        if (!stray)
+                state.problem(found + " (it cannot be opened)");
+        else if (*stray != 0)
+                state.problem(found + " and " + std::to_string(*stray) +
+                              " stray bytes at its end: the host's user file "
+                              "is damaged; restore it from a backup");
+        else
+                state.ok(found);
+}
+
+bool user_exists(const std::string& name)
+{
+        bool found = false;
+        scan_user_records([&](const UserRecord& user) {
+                found =
+                    found || names_match(platform::field_text(user.name), name);
+        });
+        return found;
+}
+
+void check_sysop(CheckState& state)
+{
+        if (!state.host_known)
+                return;
+        const auto path = find_sysop_file();
+        if (!path || !platform::file_exists(*path)) {
+                state.problem("SYSOP.BBS not found in the host path, on PATH "
+                              "or in the BB= directory: the report goes to "
+                              "\"Sysop\"");
+                return;
+        }
+        const std::string name  = find_sysop_name();
+        const std::string found = "SYSOP.BBS " + with_place(*path) +
+                                  " names the sysop " + shown_text(name);
+        if (!user_exists(name))
+                state.problem(found + ", who is not in USER.CTL: put the "
+                                      "sysop's user name on its third line");
+        else
+                state.ok(found + ", found in USER.CTL");
+}
+
+void check_drive_letters(CheckState& state)
+{
+        bool any = false;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                const std::string name = std::string("ROTAKEY_DRIVE_") + letter;
+                const auto root        = platform::get_env(name);
+                if (!root)
+                        continue;
+                any = true;
+                if (is_directory(std::string(1, letter) + ":\\"))
+                        state.ok(name + "=" + *root);
+                else
+                        state.problem(name + "=" + *root +
+                                      " is not a directory: set it to the "
+                                      "Linux directory that is the root of "
+                                      "drive " +
+                                      letter + ":");
+        }
+        if (!any)
+                state.ok("drive letters: none mapped");
+}
+
+// In the order a run meets what they check.
+constexpr void (*checks[])(CheckState&) = {
+    check_gtpath,       check_drive_letters, check_gt_cnf,
+    check_control_file, check_activity_log,  check_message_files,
+    check_message_area, check_user_file,     check_sysop,
+};
+
+} // namespace
+
+int check_setup()
+{
+        CheckState state;
+        for (const auto check : checks)
+                check(state);
+        return state.all_ok ? EXIT_DONE : EXIT_CANNOT_OPEN;
+}

@@ -1,0 +1,10 @@
+// The sysop's commands beside the door: --status, --expire and --check.
+// They read the host and the control file as a run does, never open the
+// caller's line or draw the PC screen, and print plain text.
+#pragma once
+
+// True when `argument` names one of the commands, in exactly its spelling.
+bool is_sysop_command(const char* argument);
+
+// Runs the command that argv[1] names and gives its exit code.
+int run_sysop_command(int argc, char** argv);

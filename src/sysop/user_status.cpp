@@ -1,0 +1,153 @@
+#include "sysop/user_status.h"
+
+#include "ageing/ageing_decision.h"
+#include "ageing/history_record.h"
+#include "ageing/name_match.h"
+#include "ageing/record_date.h"
+#include "ageing/user_record.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+#include "startup/config_file.h"
+#include "startup/run_state.h"
+#include "sysop/sysop_output.h"
+#include "sysop/sysop_setup.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The columns of one user, as the host's bytes (the state in ASCII).
+using Row = std::array<std::string, 4>;
+
+const Row column_names = {"Name", "Level", "Last Change", "State"};
+
+// In the order of AgeingState.
+constexpr const char* state_names[] = {"excluded", "first call", "no history",
+                                       "days left", "due"};
+
+// The first history record of each name, as the run would find it.
+using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
+
+HistoryIndex read_history_index()
+{
+        const std::string path = control_file_path();
+        auto file = platform::DosFile::open(path, platform::OpenMode::read,
+                                            platform::Transfer::binary);
+        if (!file)
+                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+        // A run writes its records under an exclusive lock; reading under a
+        // shared one never meets half a record.
+        if (!file->lock(platform::LockKind::shared))
+                sysop_stop(path + " is held by another run: try again",
+                           EXIT_CANNOT_OPEN);
+        HistoryIndex index;
+        scan_history(*file, path, [&](std::string_view bytes) {
+                index.emplace(name_key(history_name(bytes)),
+                              decode_history(bytes));
+                return false;
+        });
+        return index;
+}
+
+std::string state_text(const AgeingDecision& decision,
+                       const HistoryRecord* history, std::int32_t now)
+{
+        if (decision.state != AgeingState::days_left)
+                return state_names[static_cast<int>(decision.state)];
+        std::string text = std::to_string(decision.days_left) + " days left";
+        // The run counts from a last change after today as from today; the
+        // sysop should know why the count is longer than the frequency.
+        if (history->last_change > now)
+                text += " (last change in the future)";
+        return text;
+}
+
+// A last_change of 0 is the mark of a record whose change is still to come
+// (made but not confirmed, or expired by the sysop).
+std::string last_change_text(const HistoryRecord* history)
+{
+        if (history == nullptr || history->last_change == 0)
+                return "never";
+        return record_date(history->last_change);
+}
+
+void print_rows(const std::vector<Row>& rows, bool tsv)
+{
+        std::array<std::size_t, 4> widths{};
+        for (const Row& row : rows)
+                for (std::size_t i = 0; i < row.size(); ++i)
+                        widths[i] = std::max(widths[i], row[i].size());
+        for (const Row& row : rows) {
+                std::string line;
+                for (std::size_t i = 0; i < row.size(); ++i) {
+                        line += shown_text(row[i]);
+                        if (i + 1 == row.size())
+                                break;
+                        // The host's bytes are one column each, whatever
+                        // their UTF-8 length.
+                        line += tsv ? std::string(1, '\t')
+                                    : std::string(widths[i] - row[i].size() + 2,
+                                                  ' ');
+                }
+                print_line(line);
+        }
+}
+
+} // namespace
+
+int show_status(int argc, char** argv)
+{
+        int first_name_word = 2;
+        const bool tsv      = argc > 2 && std::strcmp(argv[2], "--tsv") == 0;
+        if (tsv)
+                ++first_name_word;
+        const std::string wanted = name_argument(argc, argv, first_name_word);
+
+        const ConfigRecord config    = read_sysop_config();
+        const HistoryIndex histories = read_history_index();
+        const std::int32_t now = to_record_time(platform::wall_clock_now());
+        const platform::LocalTime today = platform::local_time(now);
+
+        std::vector<Row> rows = {column_names};
+        std::array<int, std::size(state_names)> counts{};
+        const auto stray = scan_user_records([&](const UserRecord& user) {
+                const std::string name = platform::field_text(user.name);
+                if (!wanted.empty() &&
+                    (rows.size() > 1 || !names_match(name, wanted)))
+                        return;
+                const auto found = histories.find(name_key(name));
+                const HistoryRecord* history =
+                    found == histories.end() ? nullptr : &found->second;
+                const AgeingDecision decision =
+                    decide_ageing(config, user, history, now, today);
+                ++counts[static_cast<std::size_t>(decision.state)];
+                rows.push_back({name, std::string(1, user.access_level),
+                                last_change_text(history),
+                                state_text(decision, history, now)});
+        });
+        if (!stray)
+                sysop_stop("Unable To Open " + user_file_path(),
+                           EXIT_CANNOT_OPEN);
+        if (!wanted.empty() && rows.size() == 1)
+                sysop_stop("Unable To Locate " + wanted + " in " +
+                               user_file_path(),
+                           EXIT_NO_USER);
+
+        const std::string note = tsv ? "# " : "";
+        print_line(note + "Password change frequency: " +
+                   std::to_string(change_frequency(config)) + " days");
+        print_line(note + "Excluded access levels: \"" +
+                   shown_text(platform::field_text(config.excluded_levels)) +
+                   "\"");
+        print_rows(rows, tsv);
+        std::string totals = note + std::to_string(rows.size() - 1) + " users:";
+        for (std::size_t i = 0; i < counts.size(); ++i)
+                totals += std::string(i == 0 ? " " : ", ") +
+                          std::to_string(counts[i]) + ' ' + state_names[i];
+        print_line(totals);
+        return EXIT_DONE;
+}

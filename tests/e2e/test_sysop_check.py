@@ -1,0 +1,107 @@
+"""rotakey --check as a sysop meets it: the demo tree is all ok, and each
+set-up mistake is named as a problem, with exit code 2; nothing is ever
+written."""
+
+import os
+import shutil
+import subprocess
+
+from harness import (HostTree, changed_files, check, clean_env, finish, run,
+                     text, tree_files)
+
+MAKE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                         "..", "tools", "make-sample-tree")
+CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
+
+
+def demo_tree(tree):
+    subprocess.run([MAKE_TREE, tree.dir], check=True)
+    return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir)
+
+
+def append(relative, data):
+    return lambda tree, env: tree.write(relative, tree.read(relative) + data)
+
+
+def remove(relative):
+    def apply(tree, env):
+        path = tree.path(relative)
+        shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    return apply
+
+
+def setting(name, value):
+    return lambda tree, env: env.__setitem__(name, value)
+
+
+def log_file(tree, env):
+    control = bytearray(tree.read(CONTROL))
+    control[10:51] = text("C:\\GT\\NOLOG\\ROTAKEY.LOG", 41)
+    tree.write(CONTROL, bytes(control), 0o600)
+
+
+def first_word(tree, env):
+    tree.write(CONTROL, b"\x65\x00" + tree.read(CONTROL)[2:], 0o600)
+
+
+def sysop_name(tree, env):
+    tree.write("GT/SYSOP.BBS", b"THE BOARD\r\n555-0100\r\nNOBODY HERE\r\n")
+
+
+# What is broken, and words of the problem line that names it.
+PROBLEMS = [
+    ("GTPATH unset", setting("GTPATH", None), "GTPATH is not set"),
+    ("GTPATH too long for the default paths",
+     lambda tree, env: env.__setitem__("GTPATH", tree.path("GT")),
+     "too long for the default paths"),
+    ("a drive letter on no directory", setting("ROTAKEY_DRIVE_D", "/nonexistent"),
+     "ROTAKEY_DRIVE_D=/nonexistent is not a directory"),
+    ("no GT.CNF", remove("GT/GT.CNF"), "GT.CNF"),
+    ("no control file", remove(CONTROL), "not found: start rotakey CONFIG"),
+    ("a foreign control file", first_word, "first word is not 100"),
+    ("stray bytes in the control file", append(CONTROL, b"1234567"),
+     "1 history records and 7 stray bytes"),
+    ("the log's folder missing", log_file, "activity log"),
+    ("no ASCII message file", remove("GT/VORNEKA/ROTAKEY.BBS"),
+     "ASCII message file"),
+    ("no MESSAGE.CTL", remove("GT/MSGS/SYSOP/MESSAGE.CTL"), "MESSAGE.CTL"),
+    ("no GTMSGS", remove("GT/MSGS/SYSOP/GTMSGS"), "GTMSGS"),
+    ("no USER.CTL", remove("GT/USER.CTL"), "USER.CTL"),
+    ("stray bytes in USER.CTL", append("GT/USER.CTL", b"12345"),
+     "4 records and 5 stray bytes"),
+    ("the sysop not in USER.CTL", sysop_name,
+     "NOBODY HERE, who is not in USER.CTL"),
+]
+
+
+def problems(out):
+    return [line for line in out.decode("utf-8", "replace").splitlines()
+            if not line.startswith("ok       ")]
+
+
+with HostTree() as tree:
+    env = demo_tree(tree)
+    before = tree_files(tree)
+    code, out = run(["--check"], env)
+    check(code == 0 and problems(out) == [],
+          f"check, demo tree: all ok, exit 0 (got {code})", out.decode())
+    check(b"4 records" in out and b"MARY SYSOP, found in USER.CTL" in out,
+          "check, demo tree: the counts and the sysop", out.decode())
+    check(changed_files(before, tree_files(tree)) == [],
+          "check, demo tree: nothing written")
+
+for name, breaking, words in PROBLEMS:
+    with HostTree() as tree:
+        env = demo_tree(tree)
+        breaking(tree, env)
+        env = {k: v for k, v in env.items() if v is not None}
+        before = tree_files(tree)
+        code, out = run(["--check"], env)
+        found = problems(out)
+        check(code == 2, f"check, {name}: exit code 2 (got {code})", out.decode())
+        check(any(line.startswith("problem  ") and words in line for line in found),
+              f"check, {name}: the problem names {words!r}", out.decode())
+        check(changed_files(before, tree_files(tree)) == [],
+              f"check, {name}: nothing written")
+
+finish()

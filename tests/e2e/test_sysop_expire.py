@@ -1,0 +1,116 @@
+"""rotakey --expire as a sysop meets it: the named user is asked at the next
+call, only last_change changes, the log says so; unknown names, users
+without a record and a held lock change nothing; and an expiry racing a
+run's change loses neither."""
+
+import fcntl
+import os
+import struct
+import time
+
+from harness import (DAY, SECOND_PROMPT, HostTree, Pty, check, finish,
+                     history_record, reach_stage, run, run_change, start,
+                     wait_ended, write_change_tree)
+
+CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
+JOHN_AT, JANE_AT = 217, 217 + 110
+
+
+def make_tree(tree, baud="LOCAL", john_days=5):
+    """John (a caller who changed `john_days` ago: not due at 5) and Jane
+    (who changed 5 days ago), both with history records."""
+    env = write_change_tree(tree, baud=baud, with_history=False)
+    now = int(time.time())
+    control = tree.read(CONTROL)
+    for name, old, days in (("JOHN SMITH", "OLDSECRET", john_days),
+                            ("JANE DOE", "JANE1999", 5)):
+        control += history_record(name, [old, "WINTER", "AUTUMN"],
+                                  [now - days * DAY, now - 80 * DAY,
+                                   now - 130 * DAY])
+    tree.write(CONTROL, control, 0o600)
+    return env
+
+
+def expired(control, at):
+    """`control` with the record at `at` expired: last_change 0."""
+    return control[:at + 106] + b"\0" * 4 + control[at + 110:]
+
+
+def expire(env, *name):
+    return run(["--expire"] + list(name), env)
+
+
+# Expired, then the next call asks although the change is 5 days old.
+with HostTree() as tree:
+    env = make_tree(tree)
+    before = tree.read(CONTROL)
+    log_before = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+    code, out = expire(env, "john", "smith")
+    check(code == 0, f"expire: exit code 0 (got {code})", out)
+    check(tree.read(CONTROL) == expired(before, JOHN_AT),
+          "expire: only John's last_change became 0", out)
+    log = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+    check(log.startswith(log_before) and log[len(log_before):].endswith(
+        b"  JOHN SMITH Password Expired By The Sysop\r\n"),
+        "expire: the activity log says so", repr(log))
+    code, out = run_change(env)
+    check(code == 0 and SECOND_PROMPT in out, "expire: the next call asks",
+          repr(out[-2000:]))
+
+# Nothing changes for a name not in USER.CTL, a user without a history
+# record, or while another run holds the control file's lock.
+with HostTree() as tree:
+    env = write_change_tree(tree, with_history=False)
+    control = tree.read(CONTROL)
+    code, out = expire(env, "JANE DOE")
+    check(code == 0 and b"no history record" in out,
+          f"expire, no history: exit 0 and said (got {code})", out)
+    code, out = expire(env, "JOHN SMITHERS")
+    check(code == 3, f"expire, unknown name: exit code 3 (got {code})", out)
+    with open(tree.path(CONTROL), "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX)
+        code, out = expire(env, "JOHN SMITH")
+    check(code == 2 and b"ROTAKEY.CTL" in out,
+          f"expire, lock held: exit code 2 naming the file (got {code})", out)
+    check(tree.read(CONTROL) == control, "expire: nothing changed in the file")
+
+
+def race(stage):
+    """A remote caller changes John's password while the sysop expires
+    Jane: at the first prompt, or at the moment the change is written."""
+    with HostTree() as tree, Pty() as caller:
+        env = make_tree(tree, baud="2400", john_days=45)
+        env["ROTAKEY_LINE"] = caller.name
+        before = tree.read(CONTROL)
+        proc = start([], env)
+        reached = reach_stage(stage, caller, proc)
+        check(reached, f"race at the {stage}: the dialogue got there",
+              repr(caller.output))
+        if stage == "second prompt":
+            caller.send(b"NEWPASS1\r")
+        sysop = start(["--expire", "JANE DOE"], env)
+        if stage == "first prompt":
+            check(wait_ended(sysop) == 0, f"race at the {stage}: expire exit 0")
+            caller.send(b"NEWPASS1\r")
+            caller.read_until(SECOND_PROMPT, 15, proc)
+            caller.send(b"NEWPASS1\r")
+        else:
+            check(wait_ended(sysop) == 0, f"race at the {stage}: expire exit 0")
+        check(wait_ended(proc, 40) == 0, f"race at the {stage}: the run exit 0")
+        after = tree.read(CONTROL)
+        john = after[JOHN_AT:JOHN_AT + 110]
+        check(john[31:40] == b"NEWPASS1\0" and john[56:66] == b"OLDSECRET\0",
+              f"race at the {stage}: John's change is there", repr(john))
+        changed, = struct.unpack("<i", john[106:110])
+        check(changed > 0, f"race at the {stage}: John's last change set")
+        expected = expired(before, JANE_AT)
+        expected = expected[:JOHN_AT] + john + expected[JOHN_AT + 110:]
+        check(after == expected,
+              f"race at the {stage}: Jane expired, nothing else changed",
+              repr(after))
+
+
+race("first prompt")
+race("second prompt")
+
+finish()

@@ -1,0 +1,95 @@
+"""rotakey --status as a sysop meets it: every state of a table of users on
+a fixed date, the same decision a run makes, and no file written."""
+
+import calendar
+import os
+
+from harness import (DAY, HostTree, changed_files, check, clean_env,
+                     config_record, finish, history_record, run, tree_files,
+                     user_record)
+
+NOW = "2026-12-22 10:00:00"
+NOW_SECONDS = calendar.timegm((2026, 12, 22, 10, 0, 0))
+HOST = "C:\\GT\\"
+
+# name, level, first call, last change (None: no history record), the row
+# --status --tsv prints for it.
+USERS = [
+    ("DUE USER", "5", "1-05-93", NOW_SECONDS - 45 * DAY,
+     "DUE USER\t5\t11-7-2026\tdue"),
+    ("YOUNG USER", "5", "1-05-93", NOW_SECONDS - (29 * DAY + 23 * 3600),
+     "YOUNG USER\t5\t11-22-2026\t1 days left"),
+    ("SYSOP", "S", "1-05-93", NOW_SECONDS - 90 * DAY,
+     "SYSOP\tS\t9-23-2026\texcluded"),
+    ("NEW CALLER", "5", "12-22-126", None, "NEW CALLER\t5\tnever\tfirst call"),
+    ("NO HISTORY", "5", "1-05-93", None, "NO HISTORY\t5\tnever\tno history"),
+    ("CLOCK AHEAD", "5", "1-05-93", NOW_SECONDS + 36 * 3600,
+     "CLOCK AHEAD\t5\t12-23-2026\t31 days left (last change in the future)"),
+    ("EXPIRED USER", "5", "1-05-93", 0, "EXPIRED USER\t5\tnever\tdue"),
+]
+
+
+def make_tree(tree, control=None):
+    tree.write("GT/USER.CTL", b"".join(
+        user_record(name, first_call=first, level=level)
+        for name, level, first, _, _ in USERS))
+    history = b"".join(
+        history_record(name, ["A1", "B2", "C3"], [NOW_SECONDS - 100 * DAY] * 3,
+                       last_change=last)
+        for name, _, _, last, _ in USERS if last is not None)
+    if control is None:
+        control = config_record(HOST, excluded_levels="S") + history
+    tree.write("GT/VORNEKA/ROTAKEY.CTL", control, 0o600)
+    return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir)
+
+
+def status(env, *args):
+    code, out = run(["--status"] + list(args), env, at=NOW)
+    return code, out.decode("utf-8", "replace")
+
+
+with HostTree() as tree:
+    env = make_tree(tree)
+    before = tree_files(tree)
+    code, out = status(env, "--tsv")
+    check(code == 0, "status: exit code 0", out)
+    lines = out.splitlines()
+    check(lines[:3] == ["# Password change frequency: 30 days",
+                        "# Excluded access levels: \"S\"",
+                        "Name\tLevel\tLast Change\tState"],
+          "status: the header names the frequency and the levels", out)
+    check(lines[3:-1] == [row for *_, row in USERS],
+          "status: one row per user in file order, each in its state", out)
+    check(lines[-1] == "# 7 users: 1 excluded, 1 first call, 1 no history, "
+          "2 days left, 2 due", "status: the counts end it", out)
+
+    code, out = status(env)
+    rows = out.splitlines()[2:-1]
+    column = rows[0].index("Last Change")
+    check(code == 0 and all(row[column - 2:column] == "  " and row[column] != " "
+                            for row in rows),
+          "status: the columns line up", out)
+
+    code, out = status(env, "--tsv", "expired", "user")
+    check(code == 0 and out.splitlines()[3:-1] == ["EXPIRED USER\t5\tnever\tdue"],
+          "status NAME: only that user, matched without regard to case", out)
+    code, out = status(env, "NOBODY")
+    check(code == 3, f"status NAME of no user: exit code 3 (got {code})", out)
+    check(changed_files(before, tree_files(tree)) == [],
+          "status writes nothing", repr(changed_files(before, tree_files(tree))))
+
+for name, control in [("missing", None), ("short", b"\x64\x00" + b"\0" * 100),
+                      ("foreign", b"\x65\x00" + b"\0" * 215)]:
+    with HostTree() as tree:
+        env = make_tree(tree, control or b"")
+        if control is None:
+            os.remove(tree.path("GT/VORNEKA/ROTAKEY.CTL"))
+        before = tree_files(tree)
+        code, out = status(env)
+        check(code == 2, f"status, control file {name}: exit code 2 (got {code})",
+              out)
+        check("ROTAKEY.CTL" in out, f"status, control file {name}: named", out)
+        check(changed_files(before, tree_files(tree)) == [],
+              f"status, control file {name}: nothing written or made")
+
+finish()
