@@ -162,3 +162,9 @@ void end_caller_gone(const std::string& event)
         log_event("%s", event.c_str());
         end_process(EXIT_CALLER_GONE);
 }
+
+void end_no_sysop_key(int seconds)
+{
+        log_event("*ERROR* No Sysop Key For %d Seconds", seconds);
+        end_process(EXIT_DONE);
+}
