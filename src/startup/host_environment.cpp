@@ -70,8 +70,10 @@ void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys)
 
 void read_host_environment()
 {
+        // An empty value names no directory; taken as the root it would
+        // put the system's files there.
         const auto gtpath = platform::get_env("GTPATH");
-        if (!gtpath)
+        if (!gtpath || gtpath->empty())
                 show_notice(nullptr, NOTICE_NO_GTPATH);
 
         const std::string host = ending_in_backslash(*gtpath);
