@@ -103,8 +103,10 @@ void write_user_record(const UserRecord& record,
         };
         const std::string path = user_file_path();
         const std::string name = field_text(record.name);
+        // Found again and written under the lock, so that no other run's
+        // write falls between the two.
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file)
+        if (!file || !file->lock(LockKind::exclusive))
                 stop_cannot_open(path);
         UserRecord on_disk;
         const auto start = seek_user(*file, path, name, on_disk, before_stop);
@@ -120,6 +122,7 @@ void write_user_record(const UserRecord& record,
         const std::string password =
             field_text(record.password).substr(0, record.password.size() - 1);
         if (!file->seek(*start + std::int64_t{user_record::password}) ||
-            !file->write(password.c_str(), password.size() + 1))
+            !file->write(password.c_str(), password.size() + 1) ||
+            !file->sync())
                 stop_cannot_open(path);
 }
