@@ -237,6 +237,42 @@ def wait_ended(proc, timeout=30):
     return None
 
 
+def wait_until(condition, timeout=30):
+    """Polls `condition` until it is true (True) or the time is up (False),
+    reading the open ptys meanwhile."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        Pty._read_ready(0.02)
+    return True
+
+
+class FileLock:
+    """An exclusive whole-file lock on an open file description, of the
+    kind the program takes: while the test holds it, a run that wants the
+    file waits. Taken at once or waited for; let go by release() or at the
+    end of the block."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR)
+        # struct flock: l_type, l_whence, l_start, l_len, l_pid (0 for an
+        # open file description lock), padded as the C library lays it out.
+        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLKW,
+                    struct.pack("hhqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+
+    def release(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
 def succeeds(command):
     """Runs a helper command quietly: True when it exists and succeeds."""
     try:
