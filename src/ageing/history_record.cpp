@@ -50,9 +50,9 @@ HistorySearch seek_history(DosFile& file, const std::string& path,
                                 fatal_cannot_open(path);
                         break;
                 }
-                if (names_match(stored_text(bytes.substr(history_record::name,
-                                                         31)),
-                                name)) {
+                if (names_match(
+                        stored_text(bytes.substr(history_record::name, 31)),
+                        name)) {
                         HistoryBytes found{};
                         std::memcpy(found.data(), bytes.data(), found.size());
                         record       = decode_history(found);
@@ -155,7 +155,7 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history)
         const std::string name = field_text(user.name);
         // The search and the append under one lock: two runs never append
         // at the same offset.
-        DosFile file           = open_locked_control_file(path);
+        DosFile file = open_locked_control_file(path);
         // Without its configuration record the file is not the one the run
         // was started with; a history record behind a gap of zero bytes
         // would make it a foreign file to every later start.

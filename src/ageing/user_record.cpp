@@ -38,8 +38,9 @@ seek_user(DosFile& file, const std::string& path, const std::string& name,
                 // The name is compared where it lies; only the caller's
                 // record is copied out, so a long file costs no copy per
                 // record.
-                if (names_match(stored_text(bytes.substr(user_record::name, 31)),
-                                name)) {
+                if (names_match(
+                        stored_text(bytes.substr(user_record::name, 31)),
+                        name)) {
                         UserBytes found{};
                         std::memcpy(found.data(), bytes.data(), found.size());
                         record = decode_user(found);

@@ -62,7 +62,7 @@ int find_user_record(const std::string& caller_name, UserRecord& record);
 // caller was typing stays. The search and the write are made under the
 // file's lock, and the write is flushed to disk. Returns only on success: no
 // match ends the process with exit code 3, a file that cannot be opened,
-// locked, read, written or flushed with exit code 2; `before_stop`, when given, runs first, before the
-// failure is logged.
+// locked, read, written or flushed with exit code 2; `before_stop`, when given,
+// runs first, before the failure is logged.
 void write_user_record(const UserRecord& record,
                        const std::function<void()>& before_stop = {});

@@ -44,15 +44,18 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         // would never end, block the open or read someone else's data. One
         // that is there is refused before it is opened; O_NONBLOCK keeps a
         // FIFO put in its place meanwhile from holding the open.
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
                 return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
         int fd;
         do {
-                fd = ::open(path->c_str(),
-                            open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                            create_mode);
+                fd =
+                    ::open(path->c_str(),
+                           open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                           create_mode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
                 return std::nullopt;

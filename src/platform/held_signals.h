@@ -7,7 +7,8 @@ namespace platform {
 // spans several writes is finished before any of them ends the process.
 // One that came meanwhile takes its course when the last one goes. They
 // nest.
-class HeldSignals {
+class HeldSignals
+{
 public:
         HeldSignals();
         ~HeldSignals();

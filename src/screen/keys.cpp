@@ -21,7 +21,8 @@ int wait_for_key_within(platform::Console& keyboard, int limit_seconds)
                 if (waited_ms >= limit_ms)
                         end_no_sysop_key(limit_seconds);
                 waited_ms += platform::wait_for_descriptors(
-                    -1, keyboard.key_fd(), static_cast<int>(limit_ms - waited_ms));
+                    -1, keyboard.key_fd(),
+                    static_cast<int>(limit_ms - waited_ms));
         }
 }
 

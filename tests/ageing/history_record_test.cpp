@@ -225,7 +225,8 @@ TEST_F(HistoryFileTest, MarkingDueZeroesTheCallersLastChangeOnly)
         write_control(front + john + back);
         const HistoryRecord former = mark_history_due(user);
         EXPECT_EQ(as_string(encode_history(former)), john);
-        EXPECT_EQ(control(), front + john.substr(0, history_record::last_change) +
+        EXPECT_EQ(control(), front +
+                                 john.substr(0, history_record::last_change) +
                                  std::string(4, '\0') + back);
 }
 
@@ -322,8 +323,8 @@ TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
              true                                                                               },
             {"search lock not had",          false, without,     FakeFileIo::Call::lock,
              false                                                                              },
-            {"write-back lock not had",      true,  with_caller, FakeFileIo::Call::lock,
-             false                                                                              },
+            {"write-back lock not had",      true,  with_caller,
+             FakeFileIo::Call::lock,                                                       false},
         };
         std::string trace;
         for (const auto& c : cases) {

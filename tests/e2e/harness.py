@@ -536,6 +536,17 @@ def shown(output, text):
     return any(text in row for row in rows_shown(output))
 
 
+def asks_again(env, name):
+    """Checks that the next run for the tree's caller asks for a new
+    password, then ends it."""
+    with Pty() as again:
+        proc = start([], env, console=again)
+        check(again.read_until(FIRST_PROMPT, 15, proc),
+              f"{name}: the next run asks again", again.output)
+        proc.kill()
+        proc.wait()
+
+
 def run_change(env, password=b"NEWPASS1", timeout=40, prefix=()):
     """Runs a local caller's dialogue on a pty console, answering both
     prompts with `password`. Returns (exit code, terminal output); the

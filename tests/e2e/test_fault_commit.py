@@ -15,7 +15,7 @@ its header (a crash there) is cut off from the text file by the next post."""
 import signal
 import struct
 
-from harness import (FIRST_PROMPT, FileLock, HostTree, Pty, changed_files,
+from harness import (FileLock, asks_again, HostTree, Pty, changed_files,
                      check, dos_text, finish, history_record, reach_stage,
                      start, tree_files, user_record, wait_ended, wait_until,
                      write_change_tree, run_change)
@@ -65,15 +65,6 @@ def new_users():
         user_record("JOHN SMITH", "1-05-93", "Springfield", "NEWPASS1", "5"),
         user_record("SYSOP", "1-01-93", "The Board", "SYSOP1", "S"),
     ])
-
-
-def asks_again(env, name):
-    with Pty() as again:
-        proc = start([], env, console=again)
-        check(again.read_until(FIRST_PROMPT, 15, proc),
-              f"{name}: the next run asks again", again.output)
-        proc.kill()
-        proc.wait()
 
 
 # What each stage waits for: the file whose lock the test holds when the
