@@ -14,28 +14,46 @@ using namespace platform;
 
 namespace {
 
-// Opens the control file for reading and writing, created when missing;
-// makes VORNEKA and tries once more when the first open fails.
-DosFile open_control_file(const std::string& path)
+// The control file, opened for a change and locked against other runs for
+// as long as it stays open. It was read at start-up: one that is gone now
+// is not made again, empty (its settings and every history record would be
+// lost), but is a file that cannot be opened.
+DosFile open_locked_control_file(const std::string& path)
 {
-        auto file =
-            DosFile::open(path, OpenMode::read_write_create, Transfer::binary);
-        if (!file) {
-                make_directory(run_state.host_path + "VORNEKA");
-                file = DosFile::open(path, OpenMode::read_write_create,
-                                     Transfer::binary);
-        }
-        if (!file)
+        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
+        if (!file || !file->lock(LockKind::exclusive))
                 fatal_cannot_open(path);
         return std::move(*file);
 }
 
+// Writes the record and flushes it to disk before the lock goes with the
+// file.
 void write_at(DosFile& file, const std::string& path, std::int64_t offset,
               const HistoryRecord& record)
 {
         const HistoryBytes bytes = encode_history(record);
-        if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()))
+        if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()) ||
+            !file.sync())
                 fatal_cannot_open(path);
+}
+
+// Finds the caller's record again and overwrites it with what `change`
+// makes of it; gives the record as it was.
+template <typename Change>
+HistoryRecord rewrite_history(const UserRecord& user, Change change)
+{
+        const std::string path = control_file_path();
+        const std::string name = field_text(user.name);
+        DosFile file           = open_locked_control_file(path);
+        HistoryRecord on_disk;
+        const HistorySearch search = seek_history(file, path, name, on_disk);
+        if (!search.found) {
+                fatal_trace_cannot_locate(name, path);
+                show_notice(name.c_str(), NOTICE_NO_HISTORY);
+                return on_disk;
+        }
+        write_at(file, path, *search.found, change(on_disk));
+        return on_disk;
 }
 
 // A copy of a zero-padded text, cut to fit.
@@ -143,7 +161,9 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
-        DosFile file           = open_control_file(path);
+        // The search and the append under one lock: two runs never append
+        // at the same offset.
+        DosFile file = open_locked_control_file(path);
         // Without its configuration record the file is not the one the run
         // was started with; a history record behind a gap of zero bytes
         // would make it a foreign file to every later start.
@@ -191,16 +211,14 @@ void record_password_change(HistoryRecord& history,
 HistoryRecord write_history_record(const UserRecord& user,
                                    const HistoryRecord& history)
 {
-        const std::string path = control_file_path();
-        const std::string name = field_text(user.name);
-        DosFile file           = open_control_file(path);
-        HistoryRecord on_disk;
-        const HistorySearch search = seek_history(file, path, name, on_disk);
-        if (!search.found) {
-                fatal_trace_cannot_locate(name, path);
-                show_notice(name.c_str(), NOTICE_NO_HISTORY);
-                return on_disk;
-        }
-        write_at(file, path, *search.found, history);
-        return on_disk;
+        return rewrite_history(user,
+                               [&](const HistoryRecord&) { return history; });
+}
+
+HistoryRecord mark_history_due(const UserRecord& user)
+{
+        return rewrite_history(user, [](HistoryRecord record) {
+                record.last_change = 0;
+                return record;
+        });
 }

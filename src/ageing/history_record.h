@@ -90,8 +90,9 @@ std::int32_t to_record_time(std::int64_t seconds);
 // the user's name and current password (three times) and the current time
 // in all four times; on disk, though, its last_change stays 0 until the
 // first change is written, so a run that ends before that leaves the change
-// due at the next call. A control file that cannot be opened (even after
-// making VORNEKA), read or written, or that is shorter than the
+// due at the next call. The search and the append are made under the
+// control file's lock. A control file that cannot be opened (it is not made
+// again), locked, read or written, or that is shorter than the
 // configuration record, ends the process with exit code 2.
 int find_or_create_history(const UserRecord& user, HistoryRecord& history);
 
@@ -100,10 +101,16 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history);
 void record_password_change(HistoryRecord& history,
                             std::string_view new_password, std::int64_t now);
 
-// Overwrites the caller's record in the control file with `history` and
-// gives the record as it stood there before, so that the change can be
-// taken back. Returns only on success: no record of the user's name ends
-// the process with exit code 6, a file that cannot be opened, read or
-// written with 2.
+// Overwrites the caller's record in the control file with `history`, found
+// again by name under the file's lock and flushed to disk before the lock
+// goes, and gives the record as it stood there before, so that the change
+// can be taken back. Returns only on success: no record of the user's name
+// ends the process with exit code 6; a control file that is gone, that
+// another run keeps locked for too long, or that cannot be read, written or
+// flushed, with 2.
 HistoryRecord write_history_record(const UserRecord& user,
                                    const HistoryRecord& history);
+
+// The same, setting only the record's last_change to 0: a change is then
+// due at the next call, whatever the record says of the passwords.
+HistoryRecord mark_history_due(const UserRecord& user);

@@ -7,6 +7,7 @@
 #include "dialogue/new_password.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/held_signals.h"
 #include "report/sysop_report.h"
 #include "screen/window.h"
 #include "startup/config_file.h"
@@ -36,6 +37,22 @@ void show_info_window(TextWindow& window)
         platform::console().move_cursor(parked_column, parked_row);
 }
 
+// The history record, USER.CTL, then the history record again, each
+// flushed to disk before the next. The first write only marks the record
+// due, so whatever ends the process between two writes (a crash, SIGKILL,
+// the power) leaves the old passwords or a caller who is asked again at the
+// next call, never a history that records a change USER.CTL lacks. The
+// signals that can wait do so until all is written.
+void commit_change(const UserRecord& user, const HistoryRecord& history)
+{
+        const platform::HeldSignals held;
+        const HistoryRecord former = mark_history_due(user);
+        // Should USER.CTL not take the new password, the history is put
+        // back as it was.
+        write_user_record(user, [&] { write_history_record(user, former); });
+        write_history_record(user, history);
+}
+
 void change_password(const ConfigRecord& config, const CallerInfo& caller,
                      UserRecord& user, HistoryRecord& history,
                      const platform::LocalTime& today)
@@ -50,10 +67,7 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         }
         record_password_change(history, platform::field_text(user.password),
                                platform::wall_clock_now());
-        const HistoryRecord former = write_history_record(user, history);
-        // Should USER.CTL not take the new password, the history must not
-        // keep a change that did not happen.
-        write_user_record(user, [&] { write_history_record(user, former); });
+        commit_change(user, history);
         tell_password_saved(caller);
 
         // Passwords are secrets: the log and the report name the change only.

@@ -155,8 +155,10 @@ void write_user_record(const UserRecord& record,
         };
         const std::string path = user_file_path();
         const std::string name = field_text(record.name);
+        // Found again and written under the lock, so that no other run's
+        // write falls between the two.
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file)
+        if (!file || !file->lock(LockKind::exclusive))
                 stop_cannot_open(path);
         UserRecord on_disk;
         const auto start = seek_user(*file, path, name, on_disk, before_stop);
@@ -171,6 +173,6 @@ void write_user_record(const UserRecord& record,
         // have changed the rest meanwhile.
         const PasswordBytes password = encode_password(record);
         if (!file->seek(*start + std::int64_t{user_record::password}) ||
-            !file->write(password.data(), password.size()))
+            !file->write(password.data(), password.size()) || !file->sync())
                 stop_cannot_open(path);
 }

@@ -80,9 +80,10 @@ int find_user_record(const std::string& caller_name, UserRecord& record);
 // Stores the record's new password in USER.CTL: finds the first record whose
 // name matches record.name again and writes there only the password field
 // (encode_password), so that whatever the host changed in the file while the
-// caller was typing stays. Returns only on success: no match ends the
-// process with exit code 3, a file that cannot be opened, read or written
-// with exit code 2; `before_stop`, when given, runs first, before the
-// failure is logged.
+// caller was typing stays. The search and the write are made under the
+// file's lock, and the write is flushed to disk. Returns only on success: no
+// match ends the process with exit code 3, a file that cannot be opened,
+// locked, read, written or flushed with exit code 2; `before_stop`, when given,
+// runs first, before the failure is logged.
 void write_user_record(const UserRecord& record,
                        const std::function<void()>& before_stop = {});

@@ -122,10 +122,11 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history)
 {
-        // Held open, deny-none as everywhere, until the dialogue ends.
+        // Held open, deny-none as everywhere, until the dialogue ends. It
+        // was read at start-up; one that is gone is not made again.
         const std::string path = control_file_path();
         auto control =
-            platform::DosFile::open(path, platform::OpenMode::read_write_create,
+            platform::DosFile::open(path, platform::OpenMode::read_write,
                                     platform::Transfer::binary);
         if (!control)
                 stop_cannot_open(path);

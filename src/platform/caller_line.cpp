@@ -54,8 +54,16 @@ std::optional<int> parse_fd(std::string_view digits)
         return static_cast<int>(value);
 }
 
+// A named line is a terminal device: a serial port or a pseudo-terminal.
+// Anything else (a regular file above all) is not opened at all, so that
+// no keystroke is read from it and no dialogue written into it.
 int open_path(const std::string& path)
 {
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+                return -1;
         // O_NONBLOCK keeps the open from waiting for a modem's carrier; the
         // descriptor is ours, so it stays non-blocking and writes wait in
         // poll instead.
@@ -64,7 +72,23 @@ int open_path(const std::string& path)
                 fd = ::open(path.c_str(),
                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 && ::isatty(fd) == 0) {
+                ::close(fd);
+                return -1;
+        }
         return fd;
+}
+
+// A handed-over line is a terminal, a socket or a pipe: a connection.
+bool is_connection(int fd)
+{
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0)
+                return false;
+        return S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode) ||
+               ::isatty(fd) != 0;
 }
 
 } // namespace
@@ -93,7 +117,8 @@ std::optional<CallerLine> CallerLine::open(const std::string& name)
                 const auto handed =
                     parse_fd(std::string_view(name).substr(fd_prefix.size()));
                 const int flags = handed ? ::fcntl(*handed, F_GETFL) : -1;
-                if (flags < 0 || (flags & O_ACCMODE) != O_RDWR)
+                if (flags < 0 || (flags & O_ACCMODE) != O_RDWR ||
+                    !is_connection(*handed))
                         return std::nullopt;
                 fd = *handed;
         } else {

@@ -40,16 +40,27 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         const auto path = resolve_dos_path(dos_path);
         if (!path)
                 return std::nullopt;
+        // Only regular files hold DOS files: a device, a FIFO or a socket
+        // would never end, block the open or read someone else's data. One
+        // that is there is refused before it is opened; O_NONBLOCK keeps a
+        // FIFO put in its place meanwhile from holding the open.
+        struct stat info
+        {
+        };
+        if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+                return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
         int fd;
         do {
-                fd = ::open(path->c_str(), open_flags(mode) | O_CLOEXEC | O_NOCTTY,
-                            create_mode);
+                fd =
+                    ::open(path->c_str(),
+                           open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                           create_mode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
                 return std::nullopt;
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
                 ::close(fd);
                 return std::nullopt;
         }

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/held_signals.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_name.h"
@@ -105,8 +106,40 @@ void withdraw_text(DosFile& text, const std::string& name,
                 platform::remove_file(name);
 }
 
-// Appends the message to its text file, then its header to the index. The
-// result is the name of the file that could not be opened, read or written;
+// Where a text file ends in the text of a message of ours at `place` that
+// no header names: a post that was cut off between the text and its header.
+// None when the file holds no such piece.
+std::optional<std::int64_t> unfinished_post(const std::string& text_name,
+                                            int place)
+{
+        auto file = DosFile::open(text_name, OpenMode::read, Transfer::binary,
+                                  Owner::host);
+        const auto length = file ? file->size() : std::nullopt;
+        if (!length || *length == 0)
+                return std::nullopt;
+        std::string bytes(static_cast<std::size_t>(*length), '\0');
+        if (!file->read_exact(bytes.data(), bytes.size()))
+                return std::nullopt;
+        // The message's own lines before the report text, as written.
+        std::string head;
+        for (const char c : message_text(place, "")) {
+                if (c == '\n')
+                        head += '\r';
+                head += c;
+        }
+        head.resize(head.size() - 2); // the line end after the text
+        const std::size_t start = bytes.rfind(head);
+        if (start == std::string::npos ||
+            (start > 0 && bytes[start - 1] != '\n') ||
+            bytes.find('\x18', start + 1) != std::string::npos)
+                return std::nullopt;
+        return static_cast<std::int64_t>(start);
+}
+
+// Appends the message to its text file, then its header to the index, each
+// flushed to disk, all under the index's lock: no other run takes the same
+// number, and the host never meets a text without its header. The result is
+// the name of the file that could not be opened, locked, read or written;
 // the files of the area are then as they were.
 std::optional<std::string> post_message(const std::string& area,
                                         const std::string& report,
@@ -116,7 +149,7 @@ std::optional<std::string> post_message(const std::string& area,
         const std::string index_name = area + "MESSAGE.CTL";
         auto index = DosFile::open(index_name, OpenMode::read_write,
                                    Transfer::binary, Owner::host);
-        if (!index)
+        if (!index || !index->lock(platform::LockKind::exclusive))
                 return index_name;
         const auto end = read_index_end(*index);
         if (!end)
@@ -126,8 +159,11 @@ std::optional<std::string> post_message(const std::string& area,
         const std::string text_name =
             message_file_name(area, place.file_number);
         const bool text_existed = platform::file_exists(text_name);
+        const auto unfinished   = unfinished_post(text_name, place.place);
         auto text = DosFile::open(text_name, OpenMode::append_create,
                                   Transfer::text, Owner::host);
+        if (text && unfinished && !text->truncate(*unfinished))
+                return text_name;
         const auto length = text ? text->size() : std::nullopt;
         if (!length)
                 return text_name;
@@ -135,14 +171,15 @@ std::optional<std::string> post_message(const std::string& area,
         // remove.
         const std::int64_t former_length =
             text_existed || *length > 0 ? *length : -1;
-        if (!text->write(message_text(place.place, report))) {
+        if (!text->write(message_text(place.place, report)) || !text->sync()) {
                 withdraw_text(*text, text_name, former_length);
                 return text_name;
         }
 
         const MessageHeaderBytes header =
             encode_message_header(next_message_header(end->last, sysop, now));
-        if (!write_at(*index, end->next_offset, header.data(), header.size())) {
+        if (!write_at(*index, end->next_offset, header.data(), header.size()) ||
+            !index->sync()) {
                 withdraw_text(*text, text_name, former_length);
                 return index_name;
         }
@@ -164,9 +201,13 @@ void post_sysop_report(const ConfigRecord& record)
                                   "VORNEKA\\RKMSGLOG.TXT");
                 return;
         }
-        const auto failed =
-            post_message(platform::field_text(record.message_area_path),
-                         *report, sysop, now);
+        const auto failed = [&] {
+                // A signal that can wait does so until the message is whole.
+                const platform::HeldSignals held;
+                return post_message(
+                    platform::field_text(record.message_area_path), *report,
+                    sysop, now);
+        }();
         if (failed)
                 report_not_posted(*failed);
 }

@@ -15,5 +15,14 @@ constexpr int KEY_F1        = 0x3B00;
 
 // Waits for a key from the local keyboard. When the keyboard input has ended
 // no key can come: the run ends with "*ERROR* Keyboard Input Ended" in the
-// activity log and exit code 4.
+// activity log and exit code 4. Under a limit (limit_sysop_wait), a wait
+// that sees no key for that long ends the run with "*ERROR* No Sysop Key
+// For %d Seconds" in the activity log and exit code 0.
 int wait_for_key();
+
+// A host that starts the program for a caller holds the line until it ends,
+// so there no wait for the sysop may last for ever: each wait for a key
+// lasts at most `seconds` (0: no limit, as for a sysop who asked for the
+// editor).
+void limit_sysop_wait(int seconds);
+bool sysop_wait_limited();

@@ -2,8 +2,11 @@
 
 #include "editor/config_editor.h"
 #include "platform/dos_file.h"
+#include "platform/held_signals.h"
+#include "screen/keys.h"
 #include "startup/default_config_window.h"
 #include "startup/host_environment.h"
+#include "startup/logs.h"
 #include "startup/notices.h"
 #include "startup/refusal.h"
 #include "startup/run_state.h"
@@ -150,9 +153,7 @@ void load_config(ConfigRecord& record)
 
 void make_default_config(ConfigRecord& record)
 {
-        // The control file must exist before the sysop is told anything.
-        open_control_file_for_write();
-
+        // A value that does not fit is refused before any file is made.
         record = ConfigRecord{};
         read_host_defaults(record);
         record.format_id = CONFIG_FORMAT_ID;
@@ -165,8 +166,13 @@ void make_default_config(ConfigRecord& record)
         set_default_path(record.ascii_message_file, "VORNEKA\\ROTAKEY.BBS");
         set_default_path(record.ansi_message_file, "VORNEKA\\ROTAKEY.CBS");
 
-        show_default_config_message();
+        // Saved whole before the sysop is asked anything, so a first start
+        // that ends while it waits leaves a whole control file, never an
+        // empty one. A wait that may end unanswered says so in the log.
         save_config(record);
+        if (sysop_wait_limited() && record.text_log_on != 0)
+                open_activity_log(platform::field_text(record.text_log_file));
+        show_default_config_message();
         config_editor(record);
 }
 
@@ -206,9 +212,15 @@ void save_config(ConfigRecord& record)
                 platform::set_field_text(record.message_area_path, area + '\\');
         }
 
+        // Written under the control file's lock, so that it never falls
+        // between another run's search and append; flushed before the
+        // lock goes. A signal waits, so that a file made here is never
+        // left empty.
+        const platform::HeldSignals held;
         platform::DosFile file = open_control_file_for_write();
         record.format_id       = CONFIG_FORMAT_ID;
         const ConfigBytes bytes = encode_config(record);
-        if (!file.seek(0) || !file.write(bytes.data(), bytes.size()))
+        if (!file.lock(platform::LockKind::exclusive) || !file.seek(0) ||
+            !file.write(bytes.data(), bytes.size()) || !file.sync())
                 show_notice("ROTAKEY.CTL", NOTICE_CANNOT_OPEN);
 }

@@ -84,8 +84,10 @@ std::optional<std::string> read_bb_dir()
 
 void read_host_environment()
 {
+        // An empty value names no directory; taken as the root it would
+        // put the system's files there.
         const auto gtpath = platform::get_env("GTPATH");
-        if (!gtpath)
+        if (!gtpath || gtpath->empty())
                 show_notice(nullptr, NOTICE_NO_GTPATH);
 
         const std::string host = host_path_of(*gtpath);

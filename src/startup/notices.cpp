@@ -190,3 +190,9 @@ void end_caller_gone(const std::string& event)
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
         end_process(EXIT_CALLER_GONE);
 }
+
+void end_no_sysop_key(int seconds)
+{
+        log_event("*ERROR* No Sysop Key For %d Seconds", seconds);
+        end_process(EXIT_DONE);
+}

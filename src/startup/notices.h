@@ -31,3 +31,7 @@ void fatal_trace_cannot_locate(const std::string& name,
 // Ends a run in which nothing was changed because the caller or the keyboard
 // went away: one activity-log line, then exit code 4.
 [[noreturn]] void end_caller_gone(const std::string& event);
+
+// Ends a run whose wait for the sysop's key lasted `seconds`: one
+// activity-log line, then exit code 0, as the sysop's own end would.
+[[noreturn]] void end_no_sysop_key(int seconds);

@@ -4,8 +4,11 @@
 #include "editor/config_editor.h"
 #include "platform/exit_request.h"
 #include "platform/settings_check.h"
+#include "platform/line_wait.h"
+#include "platform/process_guard.h"
 #include "platform/terminal_console.h"
 #include "platform/uart_stand_in.h"
+#include "screen/keys.h"
 #include "startup/config_file.h"
 #include "startup/host_environment.h"
 #include "startup/logs.h"
@@ -30,6 +33,14 @@ constexpr CommandWord command_words[] = {
         {"-CONFIG", 7},
 };
 
+bool asks_for_editor(int argc, char** argv)
+{
+        for (int i = 1; i < argc; ++i)
+                if (is_config_word(argv[i]))
+                        return true;
+        return false;
+}
+
 int run(int argc, char** argv)
 {
         ConfigRecord record;
@@ -38,15 +49,19 @@ int run(int argc, char** argv)
                 refuse_setting(*bad);
         read_host_environment();
         run_state.uart_base = COM2_BASE;
+        // Started by the host, the program holds the caller's line: a wait
+        // for the sysop (a first start's default configuration) is bounded.
+        const bool editor = asks_for_editor(argc, argv);
+        if (!editor)
+                limit_sysop_wait(platform::idle_limit_seconds());
         load_config(record);
         if (record.message_log_on != 0)
                 open_report_buffer();
         if (record.text_log_on != 0)
                 open_activity_log(platform::field_text(record.text_log_file));
 
-        for (int i = 1; i < argc; ++i)
-                if (is_config_word(argv[i]))
-                        config_editor(record);
+        if (editor)
+                config_editor(record);
         run_ageing(record);
         return EXIT_DONE;
 }
@@ -68,6 +83,10 @@ bool is_config_word(const char* argument)
 
 int start_up(int argc, char** argv)
 {
+        // Before any file is opened: none may land on a closed descriptor
+        // 0 to 2, and no core file may hold a password.
+        platform::guard_standard_descriptors();
+        platform::forbid_core_dumps();
         if (argc == 2) {
                 if (std::strcmp(argv[1], "--help") == 0)
                         return print_usage();

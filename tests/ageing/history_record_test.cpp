@@ -215,6 +215,21 @@ TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
         EXPECT_EQ(field_text(history.password_2), "PW1");
 }
 
+// A change is first marked in the history: whatever ends the run before
+// the rest is written leaves the caller asked again at the next call.
+TEST_F(HistoryFileTest, MarkingDueZeroesTheCallersLastChangeOnly)
+{
+        const std::string front = config_bytes() + history_bytes("ALICE", 1);
+        const std::string back  = history_bytes("ZED", 3);
+        const std::string john  = history_bytes("JOHN SMITH", 2);
+        write_control(front + john + back);
+        const HistoryRecord former = mark_history_due(user);
+        EXPECT_EQ(as_string(encode_history(former)), john);
+        EXPECT_EQ(control(), front +
+                                 john.substr(0, history_record::last_change) +
+                                 std::string(4, '\0') + back);
+}
+
 TEST_F(HistoryFileTest, ANewRecordChangedOnce)
 {
         write_control(config_bytes());
@@ -306,6 +321,10 @@ TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
              false                                                                              },
             {"write-back short",             true,  with_caller, FakeFileIo::Call::pwrite,
              true                                                                               },
+            {"search lock not had",          false, without,     FakeFileIo::Call::lock,
+             false                                                                              },
+            {"write-back lock not had",      true,  with_caller,
+             FakeFileIo::Call::lock,                                                       false},
         };
         std::string trace;
         for (const auto& c : cases) {
@@ -333,19 +352,23 @@ TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
         }
 }
 
-// Without the logs, so that VORNEKA can be missing.
-TEST(HistoryDirectory, TheOpenStepMakesVorneka)
+// Without the logs, so that VORNEKA can be missing. A control file that
+// vanished after start-up is not made again, empty: its settings and every
+// other user's history would be lost, and the run would end with exit code
+// 6 after the caller typed a new password twice.
+TEST(HistoryDirectory, AControlFileThatIsGoneIsNotMadeAgain)
 {
         fakes::FakeConsole console;
         fakes::HostTree tree;
         UserRecord user;
         set_field_text(user.name, "JOHN SMITH");
         HistoryRecord history;
+        EXPECT_EQ(exit_code_of([&] { find_or_create_history(user, history); }),
+                  2);
         EXPECT_EQ(exit_code_of([&] { write_history_record(user, history); }),
-                  6);
-        ASSERT_TRUE(tree.exists("VORNEKA/ROTAKEY.CTL"));
-        EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), "");
-        EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.CTL"), 0600u);
+                  2);
+        EXPECT_EQ(exit_code_of([&] { mark_history_due(user); }), 2);
+        EXPECT_FALSE(tree.exists("VORNEKA"));
 }
 
 } // namespace

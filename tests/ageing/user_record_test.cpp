@@ -280,6 +280,7 @@ TEST_F(PasswordWriteTest, AFailedTransferStopsTheRunAsAnOpenFailure)
             {"read fails",         FakeFileIo::Call::pread,  false},
             {"write fails",        FakeFileIo::Call::pwrite, false},
             {"write puts nothing", FakeFileIo::Call::pwrite, true },
+            {"lock not had",       FakeFileIo::Call::lock,   false},
         };
         std::string trace;
         for (const auto& c : cases) {

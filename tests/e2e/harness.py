@@ -258,6 +258,42 @@ def wait_ended(proc, timeout=30):
     return None
 
 
+def wait_until(condition, timeout=30):
+    """Polls `condition` until it is true (True) or the time is up (False),
+    reading the open ptys meanwhile."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        Pty._read_ready(0.02)
+    return True
+
+
+class FileLock:
+    """An exclusive whole-file lock on an open file description, of the
+    kind the program takes: while the test holds it, a run that wants the
+    file waits. Taken at once or waited for; let go by release() or at the
+    end of the block."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR)
+        # struct flock: l_type, l_whence, l_start, l_len, l_pid (0 for an
+        # open file description lock), padded as the C library lays it out.
+        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLKW,
+                    struct.pack("hhqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+
+    def release(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+
+
 def succeeds(command):
     """Runs a helper command quietly: True when it exists and succeeds."""
     try:
@@ -519,6 +555,17 @@ def rows_shown(output):
 def shown(output, text):
     """True when some row of the screen held `text` at some moment."""
     return any(text in row for row in rows_shown(output))
+
+
+def asks_again(env, name):
+    """Checks that the next run for the tree's caller asks for a new
+    password, then ends it."""
+    with Pty() as again:
+        proc = start([], env, console=again)
+        check(again.read_until(FIRST_PROMPT, 15, proc),
+              f"{name}: the next run asks again", again.output)
+        proc.kill()
+        proc.wait()
 
 
 def run_change(env, password=b"NEWPASS1", timeout=40, prefix=()):

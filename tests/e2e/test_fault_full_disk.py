@@ -7,8 +7,9 @@ in part may pass for success, and no file may be left worse than before.
 The disk is a small tmpfs (when this machine lets the test mount one) whose
 free pages are all taken: a write that needs a new page fails, part-way
 when it begins in the last page of its file; a file with a hole fails in
-the middle of a record. /dev/full, which fails every write at once, stands
-in where a file is only written."""
+the middle of a record. /dev/full in a file's place is a device, which the
+program refuses at the open as it refuses every file that is not a regular
+one: the same failure path."""
 
 import collections
 import os

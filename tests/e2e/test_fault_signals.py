@@ -11,7 +11,8 @@ import signal
 import subprocess
 import termios
 
-from harness import (BINARY, FIRST_PROMPT, HostTree, Pty, changed_files,
+from harness import (BINARY, FIRST_PROMPT, HostTree, Pty, asks_again,
+                     changed_files,
                      check, finish, reach_stage, start, tree_files,
                      wait_ended, write_change_tree)
 
@@ -54,12 +55,7 @@ def signalled(name, sig, stage, baud="LOCAL", with_history=True):
         if not with_history:
             # The record made at the start of this run claims no change:
             # the next run asks again.
-            with Pty() as again:
-                proc = start([], env, console=again)
-                check(again.read_until(FIRST_PROMPT, 15, proc),
-                      f"{name}: the next run asks again", again.output)
-                proc.kill()
-                proc.wait()
+            asks_again(env, name)
 
 
 def hung_up(name):

@@ -104,4 +104,20 @@ ssize_t FakeFileIo::append(int fd, const void* buffer, std::size_t count)
         return real_.append(fd, buffer, count);
 }
 
+int FakeFileIo::sync(int fd)
+{
+        std::size_t unused = 0;
+        if (!admit(Call::sync, fd, unused))
+                return -1;
+        return real_.sync(fd);
+}
+
+int FakeFileIo::lock(int fd, short type, off_t start, off_t length)
+{
+        std::size_t unused = 0;
+        if (!admit(Call::lock, fd, unused))
+                return -1;
+        return real_.lock(fd, type, start, length);
+}
+
 } // namespace fakes

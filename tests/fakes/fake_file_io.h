@@ -14,7 +14,7 @@ namespace fakes {
 class FakeFileIo : public platform::FileIo
 {
 public:
-        enum class Call { pread, pwrite, append };
+        enum class Call { pread, pwrite, append, sync, lock };
 
         static constexpr int always = -1; // a fault on every later call
 
@@ -27,6 +27,9 @@ public:
         // From the nth call of the kind on (1-based, counted from now), for
         // `times` calls: the call fails with `error` and transfers nothing.
         void fail(Call call, int nth, int times = 1, int error = EIO);
+
+        // A lock that fails with EAGAIN is waited for as one that another
+        // run holds; one that fails with ENOLCK is given up at once.
 
         // Likewise, but the call transfers at most `limit` bytes. A limit of
         // 0 makes a read see the end of the file and a write put nothing.
@@ -47,6 +50,8 @@ public:
         ssize_t pwrite(int fd, const void* buffer, std::size_t count,
                        off_t offset) override;
         ssize_t append(int fd, const void* buffer, std::size_t count) override;
+        int sync(int fd) override;
+        int lock(int fd, short type, off_t start, off_t length) override;
 
 private:
         struct Fault
@@ -66,7 +71,7 @@ private:
 
         platform::FileIo real_;
         std::vector<Fault> faults_;
-        int counts_[3] = {0, 0, 0};
+        int counts_[5] = {0, 0, 0, 0, 0};
         std::string only_name_;
 };
 

@@ -74,7 +74,6 @@ TEST(HostEnvironment, HostPathFromGtpath)
                 {"c:\\gt", "C:\\GT\\"},
                 {"C:\\GT\\", "C:\\GT\\"},
                 {"/srv/bbs/gt", "/SRV/BBS/GT\\"},
-                {"", "\\"},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gtpath);
@@ -94,6 +93,7 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
                 int exit_code;
         } cases[] = {
                 {std::nullopt, EXIT_NO_GTPATH},
+                {std::string(), EXIT_NO_GTPATH}, // no directory, not the root
                 {std::string(73, 'A'), EXIT_NO_GTPATH}, // 74 with its backslash
         };
         for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "startup/logs.h"
 
 #include "fakes/fake_console.h"
+#include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "startup/run_state.h"
 
@@ -184,14 +185,18 @@ TEST_F(Logs, LongTextsAreNotCut)
 
 TEST_F(Logs, FailedWriteIsToldOnceAndEndsTheLog)
 {
-        // A device that takes the open but no byte, as a full disk does.
-        open_activity_log("/dev/full");
+        // A log that takes the open but no byte, as on a full disk.
+        tree.write("VORNEKA/ROTAKEY.LOG", "");
+        fakes::FakeFileIo io;
+        io.fail(fakes::FakeFileIo::Call::append, 1, fakes::FakeFileIo::always,
+                ENOSPC);
+        open_activity_log(log_name());
         EXPECT_EQ(run_state.log_enabled, 1);
         EXPECT_TRUE(console.tones.empty()) << "it exists: no start line";
 
         log_event("lost");
         EXPECT_EQ(run_state.log_enabled, 0);
-        EXPECT_NE(console.row_text(12).find("/dev/full"), std::string::npos);
+        EXPECT_NE(console.row_text(12).find("ROTAKEY.LOG"), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
         log_event("also lost");
         EXPECT_EQ(console.tones.size(), 10u);
