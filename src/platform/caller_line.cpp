@@ -1,5 +1,7 @@
 #include "platform/caller_line.h"
 
+#include "platform/environment.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -57,12 +59,17 @@ std::optional<int> parse_fd(std::string_view digits)
 // A named line is a terminal device: a serial port or a pseudo-terminal.
 // Anything else (a regular file above all) is not opened at all, so that
 // no keystroke is read from it and no dialogue written into it.
-int open_path(const std::string& path)
+bool is_device(const std::string& path)
 {
         struct stat info
         {
         };
-        if (::stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+int open_path(const std::string& path)
+{
+        if (!is_device(path))
                 return -1;
         // O_NONBLOCK keeps the open from waiting for a modem's carrier; the
         // descriptor is ours, so it stays non-blocking and writes wait in
@@ -107,6 +114,28 @@ std::string default_line_device(std::uint16_t base)
         default:
                 return "/dev/ttyS1";
         }
+}
+
+std::string line_name(std::uint16_t base)
+{
+        const auto named = get_env("ROTAKEY_LINE");
+        return named && !named->empty() ? *named : default_line_device(base);
+}
+
+std::string line_name_problem(const std::string& name)
+{
+        if (name.compare(0, fd_prefix.size(), fd_prefix) == 0)
+                return parse_fd(std::string_view(name).substr(fd_prefix.size()))
+                           ? ""
+                           : "is not fd: and a descriptor number";
+        if (::access(name.c_str(), F_OK) != 0)
+                return "does not exist";
+        if (!is_device(name))
+                return "is not a terminal device (a serial port or a "
+                       "pseudo-terminal)";
+        if (::access(name.c_str(), R_OK | W_OK) != 0)
+                return "cannot be read and written by this user";
+        return "";
 }
 
 std::optional<CallerLine> CallerLine::open(const std::string& name)

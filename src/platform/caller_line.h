@@ -17,6 +17,16 @@ namespace platform {
 // COM3, 2E8h COM4).
 std::string default_line_device(std::uint16_t base);
 
+// The line of the UART at `base` as the sysop named it: ROTAKEY_LINE, or
+// when that is unset or empty the COM port's device.
+std::string line_name(std::uint16_t base);
+
+// What keeps the named line from being a caller's line, found without
+// opening it (opening and closing a serial port may drop a call that is on
+// it); empty when nothing does. A handed-over descriptor can be judged only
+// in the run it is handed to.
+std::string line_name_problem(const std::string& name);
+
 class CallerLine
 {
 public:

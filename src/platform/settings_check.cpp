@@ -5,17 +5,26 @@
 
 namespace platform {
 
-std::optional<BadSetting> check_settings()
+std::vector<BadSetting> bad_settings()
 {
+        std::vector<BadSetting> bad;
         const char* const idle = "ROTAKEY_IDLE_SECONDS";
         if (const auto value = get_env(idle); value && !idle_seconds_of(*value))
-                return BadSetting{idle, *value,
-                                  "Must Be A Whole Number From 0 To 86400"};
+                bad.push_back({idle, *value,
+                               "Must Be A Whole Number From 0 To 86400"});
         const char* const telnet = "ROTAKEY_TELNET";
         if (const auto value = get_env(telnet);
             value && *value != "" && *value != "0" && *value != "1")
-                return BadSetting{telnet, *value, "Must Be Empty, 0 Or 1"};
-        return std::nullopt;
+                bad.push_back({telnet, *value, "Must Be Empty, 0 Or 1"});
+        return bad;
+}
+
+std::optional<BadSetting> check_settings()
+{
+        const std::vector<BadSetting> bad = bad_settings();
+        if (bad.empty())
+                return std::nullopt;
+        return bad.front();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,5 +19,8 @@ struct BadSetting
 // ROTAKEY_TELNET (empty, 0 or 1) that is set to another value; nullopt
 // when both are unset or usable.
 std::optional<BadSetting> check_settings();
+
+// Each of them that is set to a value it cannot have, in that order.
+std::vector<BadSetting> bad_settings();
 
 } // namespace platform

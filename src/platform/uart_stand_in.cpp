@@ -45,9 +45,7 @@ UartStandIn::~UartStandIn()
 bool UartStandIn::open_line(std::uint16_t port)
 {
         open_tried_      = true;
-        const auto named = get_env("ROTAKEY_LINE");
-        const auto base  = static_cast<std::uint16_t>(port & ~7);
-        name_ = named && !named->empty() ? *named : default_line_device(base);
+        name_ = platform::line_name(static_cast<std::uint16_t>(port & ~7));
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));
         if (line_ && get_env("ROTAKEY_TELNET") == "1") {

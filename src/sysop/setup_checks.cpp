@@ -3,9 +3,11 @@
 #include "ageing/history_record.h"
 #include "ageing/name_match.h"
 #include "ageing/user_record.h"
+#include "platform/caller_line.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/settings_check.h"
 #include "report/sysop_name.h"
 #include "startup/config_file.h"
 #include "startup/host_environment.h"
@@ -326,11 +328,38 @@ void check_drive_letters(CheckState& state)
                 state.ok("drive letters: none mapped");
 }
 
+void check_caller_line(CheckState& state)
+{
+        const std::string name = platform::line_name(COM2_BASE);
+        const std::string problem = platform::line_name_problem(name);
+        if (!problem.empty())
+                state.problem("caller's line " + name + " " + problem +
+                              ": set ROTAKEY_LINE to the caller's serial "
+                              "port or pseudo-terminal, or fd:N for a "
+                              "descriptor the host hands over");
+        else if (name.rfind("fd:", 0) == 0)
+                state.ok("caller's line " + name +
+                         ", handed over by the host at each call");
+        else
+                state.ok("caller's line " + name);
+}
+
+void check_line_settings(CheckState& state)
+{
+        const std::vector<platform::BadSetting> bad = platform::bad_settings();
+        for (const platform::BadSetting& setting : bad)
+                state.problem(setting.name + "=" + setting.value + ": " +
+                              setting.wanted);
+        if (bad.empty())
+                state.ok("ROTAKEY_IDLE_SECONDS and ROTAKEY_TELNET");
+}
+
 // In the order a run meets what they check.
 constexpr void (*checks[])(CheckState&) = {
-    check_gtpath,       check_drive_letters, check_gt_cnf,
-    check_control_file, check_activity_log,  check_message_files,
-    check_message_area, check_user_file,     check_sysop,
+    check_line_settings, check_gtpath,       check_drive_letters,
+    check_gt_cnf,        check_control_file, check_activity_log,
+    check_message_files, check_message_area, check_user_file,
+    check_sysop,         check_caller_line,
 };
 
 } // namespace

@@ -6,17 +6,19 @@ import os
 import shutil
 import subprocess
 
-from harness import (HostTree, changed_files, check, clean_env, finish, run,
-                     text, tree_files)
+from harness import (HostTree, Pty, changed_files, check, clean_env, finish,
+                     run, text, tree_files)
 
 MAKE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                          "..", "tools", "make-sample-tree")
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
+LINE = Pty()  # the caller's line of every tree
 
 
 def demo_tree(tree):
     subprocess.run([MAKE_TREE, tree.dir], check=True)
-    return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir)
+    return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir,
+                     ROTAKEY_LINE=LINE.name)
 
 
 def append(relative, data):
@@ -71,6 +73,17 @@ PROBLEMS = [
      "4 records and 5 stray bytes"),
     ("the sysop not in USER.CTL", sysop_name,
      "NOBODY HERE, who is not in USER.CTL"),
+    ("a regular file as the line",
+     lambda tree, env: env.__setitem__("ROTAKEY_LINE", tree.path("GT/USER.CTL")),
+     "USER.CTL is not a terminal device"),
+    ("no line device", setting("ROTAKEY_LINE", "/nonexistent/ttyS9"),
+     "/nonexistent/ttyS9 does not exist"),
+    ("fd: without a number", setting("ROTAKEY_LINE", "fd:x"),
+     "fd:x is not fd: and a descriptor number"),
+    ("idle seconds not a whole number", setting("ROTAKEY_IDLE_SECONDS", "2s"),
+     "ROTAKEY_IDLE_SECONDS=2s: Must Be A Whole Number"),
+    ("telnet neither 0 nor 1", setting("ROTAKEY_TELNET", "yes"),
+     "ROTAKEY_TELNET=yes: Must Be Empty, 0 Or 1"),
 ]
 
 
@@ -87,6 +100,8 @@ with HostTree() as tree:
           f"check, demo tree: all ok, exit 0 (got {code})", out.decode())
     check(b"4 records" in out and b"MARY SYSOP, found in USER.CTL" in out,
           "check, demo tree: the counts and the sysop", out.decode())
+    check(f"ok       caller's line {LINE.name}\n".encode() in out,
+          "check, demo tree: the caller's line", out.decode())
     check(changed_files(before, tree_files(tree)) == [],
           "check, demo tree: nothing written")
 
