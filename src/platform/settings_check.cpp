@@ -10,8 +10,8 @@ std::vector<BadSetting> bad_settings()
         std::vector<BadSetting> bad;
         const char* const idle = "ROTAKEY_IDLE_SECONDS";
         if (const auto value = get_env(idle); value && !idle_seconds_of(*value))
-                bad.push_back({idle, *value,
-                               "Must Be A Whole Number From 0 To 86400"});
+                bad.push_back(
+                    {idle, *value, "Must Be A Whole Number From 0 To 86400"});
         const char* const telnet = "ROTAKEY_TELNET";
         if (const auto value = get_env(telnet);
             value && *value != "" && *value != "0" && *value != "1")

@@ -330,7 +330,7 @@ void check_drive_letters(CheckState& state)
 
 void check_caller_line(CheckState& state)
 {
-        const std::string name = platform::line_name(COM2_BASE);
+        const std::string name    = platform::line_name(COM2_BASE);
         const std::string problem = platform::line_name_problem(name);
         if (!problem.empty())
                 state.problem("caller's line " + name + " " + problem +
