@@ -9,7 +9,7 @@
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 #include "screen/keys.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <cstdio>
 #include <cstdlib>

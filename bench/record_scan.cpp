@@ -1,11 +1,11 @@
 // Times the two record scans of a run against `cat` of the same file, warm:
 // the last of 1,000,000 users in a 176 MB USER.CTL, and the last of 100,000
 // history records in the control file.
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "platform/record_bytes.h"
-#include "startup/config_record.h"
-#include "startup/run_state.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
+#include "services/run_state.h"
 
 #include <unistd.h>
 

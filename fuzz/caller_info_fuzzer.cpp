@@ -1,12 +1,12 @@
 // GTUSER.BBS of any bytes, read as the run reads it: through the text
 // stream, then decoded. The file's reading must give what decoding the text
 // gives; every field keeps its terminator; the local flag follows the words.
-#include "ageing/caller_info.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "text_mode.h"
 #include "platform/exit_request.h"
-#include "startup/run_state.h"
+#include "records/caller_info.h"
+#include "services/run_state.h"
+#include "text_mode.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,15 +6,15 @@
 // A file that start-up would replace by the default record (missing, empty,
 // or too short for the settings) goes to the editor, which is no reader of
 // the file: such inputs skip the configuration load.
-#include "ageing/history_record.h"
-#include "ageing/name_match.h"
-#include "ageing/user_record.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "platform/exit_request.h"
-#include "startup/config_file.h"
-#include "startup/run_state.h"
+#include "records/history_record.h"
+#include "records/name_match.h"
+#include "records/user_record.h"
+#include "services/config_file.h"
+#include "services/run_state.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -67,7 +67,7 @@ void check_load_config(const std::string& file)
                 return;
         ConfigRecord record;
         try {
-                load_config(record);
+                FUZZ_CHECK(load_config(record) == ConfigLoad::loaded);
         } catch (const platform::ExitRequest& stop) {
                 // A foreign file is left alone and the run ends quietly.
                 FUZZ_CHECK(id != CONFIG_FORMAT_ID && stop.code == EXIT_DONE);

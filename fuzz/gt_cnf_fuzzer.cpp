@@ -7,9 +7,9 @@
 #include "platform/dos_file.h"
 #include "platform/environment.h"
 #include "platform/exit_request.h"
-#include "startup/host_environment.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/host_environment.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 #include "fakes/fake_console.h"
 

@@ -9,9 +9,9 @@
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_report.h"
-#include "startup/config_record.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/config_record.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,18 +4,18 @@
 // rest is typed. The line drops (or the keyboard ends) once all is read.
 // A confirmed password has 4 to 20 characters, is upper case and is none of
 // the remembered ones; no file is changed.
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "dialogue/new_password.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
 #include "platform/exit_request.h"
-#include "startup/config_record.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,18 +4,18 @@
 // file may hold them (no terminator, any byte); the rest is the message
 // file. The line gets what the screen gets, with CRs added; a file without
 // a variable reaches both byte for byte as the text stream gives it.
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "dialogue/template_message.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "text_mode.h"
 #include "fuzz_line.h"
 #include "platform/exit_request.h"
-#include "startup/config_record.h"
-#include "startup/run_state.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
+#include "services/run_state.h"
+#include "text_mode.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -4,13 +4,13 @@
 // search finds the first record of that name or none; the password is then
 // written into that record alone, zero bytes filling the field after it,
 // leaving every other byte of the file.
-#include "ageing/name_match.h"
-#include "ageing/user_record.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "platform/exit_request.h"
-#include "startup/text_case.h"
+#include "records/name_match.h"
+#include "records/user_record.h"
+#include "services/text_case.h"
 
 #include <algorithm>
 #include <cstddef>

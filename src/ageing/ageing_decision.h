@@ -3,10 +3,10 @@
 // the run and the sysop's status list decide through them alike.
 #pragma once
 
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "platform/clock.h"
-#include "startup/config_record.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
 
 #include <cstdint>
 #include <string>

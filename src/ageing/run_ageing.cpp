@@ -1,19 +1,19 @@
 #include "ageing/run_ageing.h"
 
 #include "ageing/ageing_decision.h"
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "dialogue/new_password.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/held_signals.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
 #include "report/sysop_report.h"
 #include "screen/window.h"
-#include "startup/config_file.h"
-#include "startup/logs.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/config_file.h"
+#include "services/logs.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ageing run: is the caller's password due for a change?
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 // Decides and carries out the caller's password change; some outcomes end
 // the process themselves, the others return (exit code 0).

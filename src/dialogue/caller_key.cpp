@@ -4,8 +4,8 @@
 #include "platform/console.h"
 #include "platform/line_wait.h"
 #include "platform/uart.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <string>
 

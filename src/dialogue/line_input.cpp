@@ -3,7 +3,7 @@
 #include "dialogue/caller_key.h"
 #include "dialogue/serial_io.h"
 #include "platform/console.h"
-#include "startup/text_case.h"
+#include "services/text_case.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "dialogue/new_password.h"
 
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/name_match.h"
-#include "ageing/record_date.h"
-#include "ageing/user_record.h"
 #include "dialogue/line_input.h"
 #include "dialogue/notice_stop.h"
 #include "dialogue/password_texts.h"
@@ -12,9 +7,14 @@
 #include "dialogue/template_message.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
-#include "startup/config_file.h"
-#include "startup/config_record.h"
-#include "startup/text_case.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/name_match.h"
+#include "records/record_date.h"
+#include "records/user_record.h"
+#include "services/config_file.h"
+#include "services/config_record.h"
+#include "services/text_case.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,8 @@
 // without the trace in the logs.
 #pragma once
 
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "platform/console.h"
 #include "platform/uart.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 #include "dialogue/template_message.h"
 
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "dialogue/notice_stop.h"
 #include "dialogue/serial_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
-#include "startup/config_record.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
 
 #include <cstdlib>
 #include <optional>

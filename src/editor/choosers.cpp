@@ -4,6 +4,7 @@
 #include "editor/editor_fields.h"
 #include "screen/keys.h"
 #include "screen/window.h"
+#include "services/sysop_key.h"
 
 #include <cstdint>
 #include <optional>

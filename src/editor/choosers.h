@@ -1,7 +1,7 @@
 // The popups through which Enter changes the editor's choice fields.
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 // COM1 or COM2 into com_port; Esc leaves it as it was.
 void com_chooser(ConfigRecord& record);

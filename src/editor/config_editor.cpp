@@ -12,9 +12,10 @@
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/window.h"
-#include "startup/config_file.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/config_file.h"
+#include "services/notices.h"
+#include "services/run_state.h"
+#include "services/sysop_key.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The full-screen configuration editor.
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 // Edits the record on the local console; ends the process (exit code 0).
 [[noreturn]] void config_editor(ConfigRecord& record);

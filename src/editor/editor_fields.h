@@ -1,7 +1,7 @@
 // The nine fields of the configuration editor, in screen order.
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <optional>
 

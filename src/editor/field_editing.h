@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "editor/help_pages.h"
 
 #include "editor/editor_colours.h"
-#include "screen/keys.h"
 #include "screen/window.h"
+#include "services/sysop_key.h"
 
 namespace {
 

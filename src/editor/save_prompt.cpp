@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "screen/keys.h"
 #include "screen/window.h"
+#include "services/sysop_key.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "report/sysop_name.h"
 
 #include "platform/dos_file.h"
-#include "startup/host_environment.h"
-#include "startup/run_state.h"
+#include "services/host_environment.h"
+#include "services/run_state.h"
 
 #include <optional>
 

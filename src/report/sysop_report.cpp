@@ -9,8 +9,8 @@
 #include "report/sysop_name.h"
 #include "screen/tones.h"
 #include "screen/window.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <optional>
 #include <string>

@@ -13,12 +13,23 @@ constexpr int KEY_BACKSPACE = 0x0E08;
 constexpr int KEY_SPACE     = 0x3920;
 constexpr int KEY_F1        = 0x3B00;
 
-// Waits for a key from the local keyboard. When the keyboard input has ended
-// no key can come: the run ends with "*ERROR* Keyboard Input Ended" in the
-// activity log and exit code 4. Under a limit (limit_sysop_wait), a wait
-// that sees no key for that long ends the run with "*ERROR* No Sysop Key
-// For %d Seconds" in the activity log and exit code 0.
-int wait_for_key();
+// What a wait for the local keyboard gave: a key, or why none came. Ending
+// the run is the caller's business.
+struct LocalKey
+{
+        enum class End {
+                none,           // `key` holds the BIOS key code
+                keyboard_ended, // the keyboard input has ended: no key can come
+                limit_passed,   // no key within `limit_seconds`
+        };
+        End end           = End::none;
+        int key           = 0;
+        int limit_seconds = 0;
+};
+
+// Waits for a key from the local keyboard, under a limit
+// (limit_sysop_wait) for at most that long without a key.
+LocalKey read_local_key();
 
 // A host that starts the program for a caller holds the line until it ends,
 // so there no wait for the sysop may last for ever: each wait for a key

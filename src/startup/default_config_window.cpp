@@ -1,7 +1,7 @@
 #include "startup/default_config_window.h"
 
-#include "screen/keys.h"
 #include "screen/window.h"
+#include "services/sysop_key.h"
 
 void show_default_config_message()
 {

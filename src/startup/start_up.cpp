@@ -3,18 +3,19 @@
 #include "ageing/run_ageing.h"
 #include "editor/config_editor.h"
 #include "platform/exit_request.h"
-#include "platform/settings_check.h"
 #include "platform/line_wait.h"
 #include "platform/process_guard.h"
+#include "platform/settings_check.h"
 #include "platform/terminal_console.h"
 #include "platform/uart_stand_in.h"
 #include "screen/keys.h"
-#include "startup/config_file.h"
-#include "startup/host_environment.h"
-#include "startup/logs.h"
-#include "startup/refusal.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/config_file.h"
+#include "services/host_environment.h"
+#include "services/logs.h"
+#include "services/refusal.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
+#include "startup/default_config_window.h"
 #include "startup/usage.h"
 #include "sysop/sysop_commands.h"
 
@@ -41,6 +42,18 @@ bool asks_for_editor(int argc, char** argv)
         return false;
 }
 
+// A first start: the default record is saved whole before the sysop is
+// asked anything, so a first start that ends while it waits leaves a whole
+// control file, never an empty one. A wait that may end unanswered says so
+// in the log.
+[[noreturn]] void edit_default_config(ConfigRecord& record)
+{
+        if (sysop_wait_limited() && record.text_log_on != 0)
+                open_activity_log(platform::field_text(record.text_log_file));
+        show_default_config_message();
+        config_editor(record);
+}
+
 int run(int argc, char** argv)
 {
         ConfigRecord record;
@@ -54,7 +67,8 @@ int run(int argc, char** argv)
         const bool editor = asks_for_editor(argc, argv);
         if (!editor)
                 limit_sysop_wait(platform::idle_limit_seconds());
-        load_config(record);
+        if (load_config(record) == ConfigLoad::made_default)
+                edit_default_config(record);
         if (record.message_log_on != 0)
                 open_report_buffer();
         if (record.text_log_on != 0)

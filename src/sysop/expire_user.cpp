@@ -1,11 +1,11 @@
 #include "sysop/expire_user.h"
 
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
 #include "platform/dos_file.h"
-#include "startup/config_file.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_file.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 

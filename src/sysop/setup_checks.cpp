@@ -1,17 +1,17 @@
 #include "sysop/setup_checks.h"
 
-#include "ageing/history_record.h"
-#include "ageing/name_match.h"
-#include "ageing/user_record.h"
 #include "platform/caller_line.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/settings_check.h"
+#include "records/history_record.h"
+#include "records/name_match.h"
+#include "records/user_record.h"
 #include "report/sysop_name.h"
-#include "startup/config_file.h"
-#include "startup/host_environment.h"
-#include "startup/run_state.h"
+#include "services/config_file.h"
+#include "services/host_environment.h"
+#include "services/run_state.h"
 #include "sysop/sysop_output.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_renderer.h"
-#include "startup/notices.h"
+#include "services/notices.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "sysop/sysop_setup.h"
 
-#include "startup/config_file.h"
-#include "startup/host_environment.h"
-#include "startup/run_state.h"
+#include "services/config_file.h"
+#include "services/host_environment.h"
+#include "services/run_state.h"
 #include "sysop/sysop_output.h"
 
 ConfigRecord read_sysop_config()

@@ -2,7 +2,7 @@
 // found as a run finds them, but nothing made when they are missing.
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <string>
 

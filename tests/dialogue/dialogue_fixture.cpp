@@ -1,8 +1,8 @@
 #include "dialogue_fixture.h"
 
 #include "platform/environment.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <ctime>
 #include <sstream>

@@ -1,10 +1,10 @@
 // The records of one caller, as the dialogue tests use them.
 #pragma once
 
-#include "ageing/caller_info.h"
-#include "ageing/history_record.h"
-#include "ageing/user_record.h"
-#include "startup/config_record.h"
+#include "records/caller_info.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/config_record.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "dialogue_fixture.h"
 #include "platform/environment.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 namespace dialogue_test {
 namespace {

@@ -3,7 +3,7 @@
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
 #include "dialogue_records.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <filesystem>
 #include <unistd.h>

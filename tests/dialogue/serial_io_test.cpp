@@ -1,7 +1,7 @@
 #include "dialogue/serial_io.h"
 
 #include "dialogue_fixture.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 namespace dialogue_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "dialogue_fixture.h"
 #include "dialogue_records.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <filesystem>
 #include <optional>

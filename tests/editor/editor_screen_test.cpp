@@ -6,8 +6,8 @@
 #include "platform/exit_request.h"
 #include "platform/record_bytes.h"
 #include "screen/keys.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "fakes/host_tree.h"
 
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "platform/environment.h"
 #include "report/message_header.h"
 #include "report/sysop_name.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "platform/record_bytes.h"
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ageing/user_record.h"
+#include "records/user_record.h"
 
-#include "ageing/name_match.h"
 #include "platform/dos_file.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "records/name_match.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <cstring>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "ageing/record_date.h"
+#include "records/record_date.h"
 
 #include "platform/clock.h"
 

@@ -1,10 +1,10 @@
-#include "startup/host_environment.h"
+#include "services/host_environment.h"
 
 #include "platform/environment.h"
-#include "startup/notices.h"
-#include "startup/refusal.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/notices.h"
+#include "services/refusal.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 std::string ending_in_backslash(std::string dir)
 {

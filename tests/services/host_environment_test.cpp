@@ -1,10 +1,10 @@
-#include "startup/host_environment.h"
+#include "services/host_environment.h"
 
 #include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

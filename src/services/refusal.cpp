@@ -1,10 +1,10 @@
-#include "startup/refusal.h"
+#include "services/refusal.h"
 
 #include "platform/console.h"
 #include "platform/settings_check.h"
 #include "screen/window.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading and saving the configuration record of the control file.
 #pragma once
 
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,13 +20,19 @@ enum class ConfigRead {
 // filled only when the result is `loaded`.
 ConfigRead read_config(ConfigRecord& record);
 
-// Fills the record from the control file. Without a control file it makes
-// the default record, tells the sysop, saves it and runs the editor; with a
-// foreign one it ends the process at once with exit code 0.
-void load_config(ConfigRecord& record);
+// What load_config did.
+enum class ConfigLoad {
+        loaded,       // the record came from the control file
+        made_default, // the default record was made and saved: a first start
+};
 
-// The default record, the sysop told, saved, then the editor. Never returns.
-[[noreturn]] void make_default_config(ConfigRecord& record);
+// Fills the record from the control file. Without a control file it makes
+// the default record and saves it; the sysop is then told and edits it. With
+// a foreign one it ends the process at once with exit code 0.
+[[nodiscard]] ConfigLoad load_config(ConfigRecord& record);
+
+// The default record, from GT.CNF, saved whole.
+void make_default_config(ConfigRecord& record);
 
 // What GT.CNF gives for the default record: the last CM= value before the
 // SM= line (0 without one) and the SM= directory ending in a backslash, not

@@ -1,7 +1,7 @@
 #include "record_fixture.h"
 
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <regex>
 #include <sstream>

@@ -1,9 +1,9 @@
-#include "ageing/history_record.h"
+#include "records/history_record.h"
 
-#include "ageing/user_record.h"
 #include "fakes/fake_file_io.h"
 #include "platform/clock.h"
 #include "record_fixture.h"
+#include "records/user_record.h"
 
 #include <climits>
 

@@ -1,16 +1,12 @@
-#include "startup/config_file.h"
+#include "services/config_file.h"
 
-#include "editor/config_editor.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
-#include "screen/keys.h"
-#include "startup/default_config_window.h"
-#include "startup/host_environment.h"
-#include "startup/logs.h"
-#include "startup/notices.h"
-#include "startup/refusal.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/host_environment.h"
+#include "services/notices.h"
+#include "services/refusal.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 #include <cstdlib>
 #include <optional>
@@ -137,18 +133,20 @@ ConfigRead read_config(ConfigRecord& record)
         return ConfigRead::loaded;
 }
 
-void load_config(ConfigRecord& record)
+ConfigLoad load_config(ConfigRecord& record)
 {
         switch (read_config(record)) {
         case ConfigRead::loaded:
-                return;
+                return ConfigLoad::loaded;
         case ConfigRead::foreign:
                 end_process(EXIT_DONE); // a foreign file is left alone
         case ConfigRead::missing:
         case ConfigRead::empty:      // from a first start
         case ConfigRead::short_file: // too short to hold the settings
-                make_default_config(record);
+                break;
         }
+        make_default_config(record);
+        return ConfigLoad::made_default;
 }
 
 void make_default_config(ConfigRecord& record)
@@ -166,14 +164,7 @@ void make_default_config(ConfigRecord& record)
         set_default_path(record.ascii_message_file, "VORNEKA\\ROTAKEY.BBS");
         set_default_path(record.ansi_message_file, "VORNEKA\\ROTAKEY.CBS");
 
-        // Saved whole before the sysop is asked anything, so a first start
-        // that ends while it waits leaves a whole control file, never an
-        // empty one. A wait that may end unanswered says so in the log.
         save_config(record);
-        if (sysop_wait_limited() && record.text_log_on != 0)
-                open_activity_log(platform::field_text(record.text_log_file));
-        show_default_config_message();
-        config_editor(record);
 }
 
 void trim_trailing_blanks(platform::TextField<41>& field)

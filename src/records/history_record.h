@@ -4,7 +4,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/record_bytes.h"
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "startup/notices.h"
+#include "services/notices.h"
 
 #include "platform/console.h"
 #include "platform/exit_request.h"
 #include "screen/tones.h"
 #include "screen/window.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 namespace {
 

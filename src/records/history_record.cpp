@@ -1,12 +1,12 @@
-#include "ageing/history_record.h"
+#include "records/history_record.h"
 
-#include "ageing/name_match.h"
-#include "ageing/user_record.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
-#include "startup/config_file.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "records/name_match.h"
+#include "records/user_record.h"
+#include "services/config_file.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "startup/config_record.h"
+#include "services/config_record.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
-#include "ageing/caller_info.h"
+#include "records/caller_info.h"
 
 #include "platform/dos_file.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/notices.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "startup/logs.h"
+#include "services/logs.h"
 
 #include "platform/dos_file.h"
 #include "screen/formatted_text.h"
-#include "startup/notices.h"
-#include "startup/run_state.h"
+#include "services/notices.h"
+#include "services/run_state.h"
 
 #include <cstdarg>
 #include <cstdio>

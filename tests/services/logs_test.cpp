@@ -1,9 +1,9 @@
-#include "startup/logs.h"
+#include "services/logs.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ageing/name_match.h"
+#include "records/name_match.h"
 
-#include "startup/text_case.h"
+#include "services/text_case.h"
 
 #include <algorithm>
 

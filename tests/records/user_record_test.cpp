@@ -1,8 +1,8 @@
-#include "ageing/user_record.h"
+#include "records/user_record.h"
 
-#include "ageing/name_match.h"
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
+#include "records/name_match.h"
 
 namespace {
 

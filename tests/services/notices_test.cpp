@@ -1,10 +1,10 @@
-#include "startup/notices.h"
+#include "services/notices.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "platform/exit_request.h"
-#include "startup/logs.h"
-#include "startup/run_state.h"
+#include "services/logs.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "startup/config_file.h"
+#include "services/config_file.h"
 
 #include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "startup/run_state.h"
-#include "startup/text_case.h"
+#include "services/run_state.h"
+#include "services/text_case.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST_F(ControlFile, LoadsAHeaderWithoutHistory)
         bytes[1]          = 0;
         write_control(as_string(bytes));
         ConfigRecord record;
-        load_config(record);
+        EXPECT_EQ(load_config(record), ConfigLoad::loaded);
         EXPECT_EQ(encode_config(record), bytes);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ControlFile, AForeignFileEndsTheRunUntouched)
         bytes[1]          = 0;
         write_control(bytes);
         ConfigRecord record;
-        EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 0);
+        EXPECT_EQ(fakes::exit_code_of([&] { (void)load_config(record); }), 0);
         EXPECT_EQ(control(), bytes);
 }
 
@@ -153,21 +153,21 @@ TEST(TrimTrailingBlanks, CutsAfterTheLastNonBlank)
 
 namespace {
 
-// A first start: the defaults from GT.CNF are saved before the editor opens
-// (which the keys leave again without a second save).
+// A first start: the defaults from GT.CNF are saved, and the record given
+// back for the editor is the one saved.
 ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
 {
         fakes::FakeConsole screen;
         if (gt_cnf != nullptr)
                 tree.write("GT.CNF", gt_cnf);
-        screen.push_keys({0x1C0D, 0x011B, 0x316E}); // any key, Esc, n
         ConfigRecord record;
-        EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 0);
+        EXPECT_EQ(load_config(record), ConfigLoad::made_default);
         const std::string saved = tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(saved.size(), 217u);
         ConfigBytes bytes{};
         std::copy_n(saved.begin(), std::min<std::size_t>(saved.size(), 217),
                     bytes.begin());
+        EXPECT_EQ(encode_config(record), bytes);
         return decode_config(bytes);
 }
 
@@ -225,7 +225,8 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                 tree.write(c.host_path.substr(3, c.host_path.size() - 4) + "/GT.CNF",
                            c.gt_cnf);
                 ConfigRecord record;
-                EXPECT_EQ(fakes::exit_code_of([&] { load_config(record); }), 2);
+                EXPECT_EQ(
+                    fakes::exit_code_of([&] { (void)load_config(record); }), 2);
                 EXPECT_NE(screen.row_text(11).find("Is Too Long"),
                           std::string::npos);
                 platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);

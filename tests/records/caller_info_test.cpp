@@ -1,8 +1,8 @@
-#include "ageing/caller_info.h"
+#include "records/caller_info.h"
 
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
-#include "startup/run_state.h"
+#include "services/run_state.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "services/run_state.h"
+
+RunState run_state;
