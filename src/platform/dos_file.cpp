@@ -31,7 +31,8 @@ std::unique_ptr<char[]> take_read_buffer()
 {
         for (char*& spare : spare_buffers) {
                 if (spare != nullptr)
-                        return std::unique_ptr<char[]>(std::exchange(spare, nullptr));
+                        return std::unique_ptr<char[]>(
+                            std::exchange(spare, nullptr));
         }
         return std::make_unique_for_overwrite<char[]>(read_buffer_size);
 }
@@ -81,10 +82,9 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
         int fd;
         do {
-                fd = file_io().open(*path,
-                                    open_flags(mode) | O_CLOEXEC | O_NOCTTY |
-                                        O_NONBLOCK,
-                                    create_mode);
+                fd = file_io().open(
+                    *path, open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    create_mode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
                 return std::nullopt;
@@ -148,9 +148,9 @@ bool DosFile::fill_buffer()
         buffered_ = 0;
         buffer_start_ = position_;
         for (;;) {
-                const ssize_t got = file_io().pread(fd_, buffer_.get(),
-                                                    read_buffer_size,
-                                                    static_cast<off_t>(position_));
+                const ssize_t got =
+                    file_io().pread(fd_, buffer_.get(), read_buffer_size,
+                                    static_cast<off_t>(position_));
                 if (got < 0 && errno == EINTR)
                         continue;
                 if (got < 0) {

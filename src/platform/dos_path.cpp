@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -54,13 +55,27 @@ std::string joined(const std::string& dir, const std::string& name)
         return dir.back() == '/' ? dir + name : dir + '/' + name;
 }
 
+// The directory, as resolution spells it, and the name of a resolved path.
+std::pair<std::string, std::string> split_path(std::string path)
+{
+        while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+                return {std::string(), path};
+        return {slash == 0 ? std::string("/") : path.substr(0, slash),
+                path.substr(slash + 1)};
+}
+
 // The entry of `dir` that stands for `name`: exact spelling first, then the
 // case-insensitive match that sorts first by bytes; else `name` itself.
 std::string match_component(const std::string& dir, const std::string& name)
 {
         if (name == "." || name == "..")
                 return name;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (file_io().stat(joined(dir, name), info) == 0)
                 return name;
         const std::vector<std::string>* names = listing_of(dir);
@@ -70,8 +85,9 @@ std::string match_component(const std::string& dir, const std::string& name)
         if (std::binary_search(names->begin(), names->end(), name))
                 return name;
         const auto first = std::find_if(
-                names->begin(), names->end(),
-                [&](const std::string& entry) { return equal_folded(entry, name); });
+            names->begin(), names->end(), [&](const std::string& entry) {
+                    return equal_folded(entry, name);
+            });
         return first != names->end() ? *first : name;
 }
 
@@ -124,20 +140,12 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path)
 
 void note_directory_entry(const std::string& linux_path, bool exists)
 {
-        std::string path = linux_path;
-        while (path.size() > 1 && path.back() == '/')
-                path.pop_back();
-        const std::size_t slash = path.find_last_of('/');
-        const std::string dir   = slash == std::string::npos ? std::string()
-                                  : slash == 0             ? std::string("/")
-                                                           : path.substr(0, slash);
-        const auto known = listings.find(dir);
+        const auto [dir, name] = split_path(linux_path);
+        const auto known       = listings.find(dir);
         if (known == listings.end())
                 return;
         std::vector<std::string>& names = known->second;
-        const std::string name =
-                slash == std::string::npos ? path : path.substr(slash + 1);
-        const auto at = std::lower_bound(names.begin(), names.end(), name);
+        const auto at     = std::lower_bound(names.begin(), names.end(), name);
         const bool listed = at != names.end() && *at == name;
         if (exists && !listed)
                 names.insert(at, name);

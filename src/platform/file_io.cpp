@@ -48,7 +48,7 @@ std::optional<std::vector<std::string>>
 FileIo::list_directory(const std::string& path)
 {
         std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(path.c_str()),
-                                                  ::closedir);
+                                                   ::closedir);
         if (!handle)
                 return std::nullopt;
         std::vector<std::string> names;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using platform::DosFile;
@@ -212,6 +214,46 @@ TEST(DosFile, LocksExcludeOtherOpensUntilReleased)
         second.reset();
         EXPECT_TRUE(first->lock(LockKind::exclusive, 0, 0, 20));
         EXPECT_TRUE(first->sync());
+}
+
+} // namespace
+
+namespace {
+
+// A file service that fails is no file: the open or the question fails, and
+// works again once the service does.
+TEST(DosFile, AFailingFileServiceIsNoFile)
+{
+        using Call = fakes::FakeFileIo::Call;
+        fakes::HostTree tree;
+        tree.write("F.DAT", "x");
+        const std::string name = tree.path("F.DAT");
+        const auto opens = [&] {
+                return DosFile::open(name, OpenMode::read, Transfer::binary)
+                    .has_value();
+        };
+        const struct
+        {
+                const char* what;
+                Call call;
+                std::function<bool()> works;
+        } cases[] = {
+            {"open",   Call::open,   opens},
+            {"fstat",  Call::fstat,  opens},
+            {"stat",   Call::stat,   [&] { return platform::file_exists(name); }},
+            {"access", Call::access,
+             [&] { return platform::has_access(name, platform::Access::read); }},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                {
+                        fakes::FakeFileIo io;
+                        io.fail(c.call, 1, fakes::FakeFileIo::always);
+                        EXPECT_FALSE(c.works());
+                        EXPECT_GE(io.calls(c.call), 1);
+                }
+                EXPECT_TRUE(c.works());
+        }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "report/sysop_report.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
@@ -407,6 +408,39 @@ TEST_F(SysopReportTest, AMissingTextDirectoryDropsTheReport)
         post();
         expect_not_posted(area_name("GTMSGS\\00002.MES"));
         EXPECT_EQ(message_area(), area);
+}
+
+// A text file made for a message whose header could not be written, and that
+// could not be removed either, holds our text alone: the next post cuts it
+// off and posts as into an empty file.
+TEST_F(SysopReportTest, ATextThatCouldNotBeRemovedIsCutByTheNextPost)
+{
+        const fakes::FakeClock clock{1'798'000'000};
+        const std::string index = host_header(13, 5) + host_header(14);
+        const auto start_area   = [&] {
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                tree.write("MSG/MESSAGE.CTL", index);
+        };
+        start_area();
+        post();
+        const auto posted = message_area();
+
+        start_area();
+        {
+                fakes::FakeFileIo io;
+                io.fail(Call::pwrite, 1, 1, ENOSPC); // the header
+                io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
+                post();
+                EXPECT_EQ(io.calls(Call::unlink), 1);
+        }
+        expect_not_posted(area_name("MESSAGE.CTL"));
+        EXPECT_EQ(tree.read("MSG/MESSAGE.CTL"), index);
+        ASSERT_NE(tree.read("MSG/GTMSGS/00002.MES"), ""); // the piece
+
+        reset_console();
+        post();
+        EXPECT_EQ(message_area(), posted);
 }
 
 TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
