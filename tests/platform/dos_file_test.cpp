@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
@@ -112,12 +113,11 @@ TEST(DosFile, DirectoriesAndTheSearchPath)
                                    Transfer::binary));
 
         tree.write("bin/SYSOP.BBS", "x");
-        const auto old_path = platform::get_env("PATH");
+        const fakes::FakeEnvironment environment;
         platform::set_env("PATH", "/nonexistent;" + tree.path("bin"));
         EXPECT_EQ(platform::search_path("SYSOP.BBS"),
                   tree.path("bin") + "/SYSOP.BBS");
         EXPECT_EQ(platform::search_path("NONE.BBS"), std::nullopt);
-        platform::set_env("PATH", old_path);
 }
 
 } // namespace
