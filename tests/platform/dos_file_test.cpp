@@ -257,3 +257,27 @@ TEST(DosFile, AFailingFileServiceIsNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// A read buffer handed on from a closed file shows only the next file's
+// bytes.
+TEST(DosFile, AReadBufferHandedOnHoldsOnlyTheNewFile)
+{
+        fakes::HostTree tree;
+        tree.write("BIG.DAT", std::string(200'000, 'B'));
+        tree.write("SMALL.DAT", "small");
+        {
+                auto big = DosFile::open(tree.path("BIG.DAT"), OpenMode::read,
+                                         Transfer::binary);
+                ASSERT_TRUE(big);
+                EXPECT_EQ(big->read_view(1000), std::string(1000, 'B'));
+        }
+        auto small = DosFile::open(tree.path("SMALL.DAT"), OpenMode::read,
+                                   Transfer::binary);
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->read_view(1000), "small");
+        EXPECT_TRUE(small->at_end());
+}
+
+} // namespace
