@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -10,9 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace platform {
@@ -364,19 +363,18 @@ bool DosFile::sync()
 bool DosFile::lock(LockKind kind, std::int64_t start, std::int64_t length,
                    int wait_ms)
 {
-        const short type   = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
-        using Clock        = std::chrono::steady_clock;
-        const auto give_up = Clock::now() + std::chrono::milliseconds(wait_ms);
+        const short type = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
+        const std::int64_t give_up_ms = monotonic_ms() + wait_ms;
         for (;;) {
                 if (file_io().lock(fd_, type, static_cast<off_t>(start),
                                    static_cast<off_t>(length)) == 0)
                         return true;
                 if (errno != EINTR && errno != EAGAIN && errno != EACCES)
                         return false;
-                if (Clock::now() >= give_up)
+                if (monotonic_ms() >= give_up_ms)
                         return false;
                 // Other runs hold their locks for a few writes only.
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                sleep_ms(5);
         }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/dos_file.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +280,44 @@ TEST(DosFile, AReadBufferHandedOnHoldsOnlyTheNewFile)
         ASSERT_TRUE(small);
         EXPECT_EQ(small->read_view(1000), "small");
         EXPECT_TRUE(small->at_end());
+}
+
+} // namespace
+
+namespace {
+
+// A lock that another run holds is waited for, up to lock_wait_ms; one the
+// system cannot give is given up at once.
+TEST(DosFile, ALockHeldElsewhereIsWaitedFor)
+{
+        using platform::LockKind;
+        fakes::HostTree tree;
+        tree.write("F.DAT", "x");
+        const struct
+        {
+                const char* what;
+                int error;
+                int refusals;
+                bool had;
+                std::int64_t waited_ms;
+        } cases[] = {
+            {"let go soon",   EAGAIN, 3,                        true,  15},
+            {"held on",       EAGAIN, fakes::FakeFileIo::always, false,
+             platform::lock_wait_ms},
+            {"no locks here", ENOLCK, fakes::FakeFileIo::always, false, 0 },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                auto file = DosFile::open(tree.path("F.DAT"),
+                                          OpenMode::read_write,
+                                          Transfer::binary);
+                ASSERT_TRUE(file);
+                const fakes::FakeClock clock{0};
+                fakes::FakeFileIo io;
+                io.fail(fakes::FakeFileIo::Call::lock, 1, c.refusals, c.error);
+                EXPECT_EQ(file->lock(LockKind::exclusive), c.had);
+                EXPECT_EQ(platform::monotonic_ms(), c.waited_ms);
+        }
 }
 
 } // namespace
