@@ -4,8 +4,14 @@
 #include <ctime>
 
 namespace platform {
+namespace {
 
-std::int64_t wall_clock_now()
+Clock real_clock;
+Clock* current_clock = &real_clock;
+
+} // namespace
+
+std::int64_t Clock::wall_clock_now()
 {
         return static_cast<std::int64_t>(std::time(nullptr));
 }
@@ -20,7 +26,7 @@ LocalTime local_time(std::int64_t seconds)
                          tm.tm_min,   tm.tm_sec,     tm.tm_wday};
 }
 
-std::int64_t monotonic_ms()
+std::int64_t Clock::monotonic_ms()
 {
         timespec ts{};
         ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -28,13 +34,33 @@ std::int64_t monotonic_ms()
                ts.tv_nsec / 1000000;
 }
 
-void sleep_ms(int milliseconds)
+void Clock::sleep_ms(int milliseconds)
 {
         if (milliseconds <= 0)
                 return;
         timespec ts{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
         while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
         }
+}
+
+void set_clock(Clock* clock)
+{
+        current_clock = clock != nullptr ? clock : &real_clock;
+}
+
+std::int64_t wall_clock_now()
+{
+        return current_clock->wall_clock_now();
+}
+
+std::int64_t monotonic_ms()
+{
+        return current_clock->monotonic_ms();
+}
+
+void sleep_ms(int milliseconds)
+{
+        current_clock->sleep_ms(milliseconds);
 }
 
 } // namespace platform

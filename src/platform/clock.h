@@ -16,17 +16,30 @@ struct LocalTime {
         int weekday;         // 0 Sunday to 6 Saturday
 };
 
-// Seconds since 1 January 1970 (UTC). Read through the C library, so that
-// faketime and TZ set it in tests.
+// The clock's readings and waits, replaceable so that tests can set the
+// time and let a pause pass at once.
+class Clock
+{
+public:
+        virtual ~Clock() = default;
+        // Seconds since 1 January 1970 (UTC). Read through the C library,
+        // so that faketime sets it in the end-to-end tests.
+        virtual std::int64_t wall_clock_now();
+        // Milliseconds on a clock that never jumps; for pauses and tones.
+        virtual std::int64_t monotonic_ms();
+        // Blocks for the given number of milliseconds of the monotonic clock.
+        virtual void sleep_ms(int milliseconds);
+};
+
+// Installs `clock` for every later reading; nullptr puts the real one back.
+void set_clock(Clock* clock);
+
+// The installed clock's readings and waits.
 std::int64_t wall_clock_now();
-
-// The local date and time of a time value.
-LocalTime local_time(std::int64_t seconds);
-
-// Milliseconds on a clock that never jumps; for pauses and tone lengths.
 std::int64_t monotonic_ms();
-
-// Blocks for the given number of milliseconds of the monotonic clock.
 void sleep_ms(int milliseconds);
+
+// The local date and time of a time value (TZ applies).
+LocalTime local_time(std::int64_t seconds);
 
 } // namespace platform

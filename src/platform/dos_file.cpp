@@ -1,5 +1,6 @@
 #include "platform/dos_file.h"
 
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
@@ -10,15 +11,42 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
 
 constexpr std::size_t read_buffer_size = 128 * 1024;
 constexpr char ctrl_z                  = 0x1A;
+
+// Read buffers of closed files, handed to the next file that reads: a run
+// opens a few files one after the other, and each would otherwise allocate
+// its own. Not cleared, since only the bytes a fill put there are read. Raw
+// pointers, so that a file closed during exit finds the array intact.
+char* spare_buffers[4] = {};
+
+std::unique_ptr<char[]> take_read_buffer()
+{
+        for (char*& spare : spare_buffers) {
+                if (spare != nullptr)
+                        return std::unique_ptr<char[]>(
+                            std::exchange(spare, nullptr));
+        }
+        return std::make_unique_for_overwrite<char[]>(read_buffer_size);
+}
+
+void give_back(std::unique_ptr<char[]> buffer)
+{
+        if (!buffer)
+                return;
+        for (char*& spare : spare_buffers) {
+                if (spare == nullptr) {
+                        spare = buffer.release();
+                        return;
+                }
+        }
+}
 
 int open_flags(OpenMode mode)
 {
@@ -47,19 +75,21 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         struct stat info
         {
         };
-        if (::stat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        const bool existed = file_io().stat(*path, info) == 0;
+        if (existed && !S_ISREG(info.st_mode))
                 return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
         int fd;
         do {
-                fd =
-                    ::open(path->c_str(),
-                           open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                           create_mode);
+                fd = file_io().open(
+                    *path, open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    create_mode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
                 return std::nullopt;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        if (!existed)
+                note_directory_entry(*path, true);
+        if (file_io().fstat(fd, info) != 0 || !S_ISREG(info.st_mode) ||
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
                 ::close(fd);
                 return std::nullopt;
@@ -87,6 +117,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
         if (this != &other) {
                 if (fd_ >= 0)
                         ::close(fd_);
+                give_back(std::move(buffer_));
                 fd_           = other.fd_;
                 path_         = std::move(other.path_);
                 mode_         = other.mode_;
@@ -106,19 +137,19 @@ DosFile::~DosFile()
 {
         if (fd_ >= 0)
                 ::close(fd_);
+        give_back(std::move(buffer_));
 }
 
 bool DosFile::fill_buffer()
 {
-        // Sized once: growing it again for every fill would clear it too.
-        if (buffer_.size() < read_buffer_size)
-                buffer_.resize(read_buffer_size);
+        if (!buffer_)
+                buffer_ = take_read_buffer();
         buffered_ = 0;
         buffer_start_ = position_;
         for (;;) {
-                const ssize_t got = file_io().pread(fd_, buffer_.data(),
-                                                    buffer_.size(),
-                                                    static_cast<off_t>(position_));
+                const ssize_t got =
+                    file_io().pread(fd_, buffer_.get(), read_buffer_size,
+                                    static_cast<off_t>(position_));
                 if (got < 0 && errno == EINTR)
                         continue;
                 if (got < 0) {
@@ -182,7 +213,7 @@ std::size_t DosFile::read(void* buffer, std::size_t count)
                 const auto start = static_cast<std::size_t>(offset);
                 const std::size_t take =
                         std::min(count - done, buffered_ - start);
-                std::memcpy(out + done, buffer_.data() + start, take);
+                std::memcpy(out + done, buffer_.get() + start, take);
                 done += take;
                 position_ += static_cast<std::int64_t>(take);
         }
@@ -209,7 +240,7 @@ std::string_view DosFile::read_view(std::size_t count)
         const std::size_t length =
                 std::min(count, buffered_ > start ? buffered_ - start : 0);
         position_ += static_cast<std::int64_t>(length);
-        return {buffer_.data() + start, length};
+        return {buffer_.get() + start, length};
 }
 
 // Puts the bytes at `at`, or at the end of a file opened for appending;
@@ -332,19 +363,18 @@ bool DosFile::sync()
 bool DosFile::lock(LockKind kind, std::int64_t start, std::int64_t length,
                    int wait_ms)
 {
-        const short type   = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
-        using Clock        = std::chrono::steady_clock;
-        const auto give_up = Clock::now() + std::chrono::milliseconds(wait_ms);
+        const short type = kind == LockKind::shared ? F_RDLCK : F_WRLCK;
+        const std::int64_t give_up_ms = monotonic_ms() + wait_ms;
         for (;;) {
                 if (file_io().lock(fd_, type, static_cast<off_t>(start),
                                    static_cast<off_t>(length)) == 0)
                         return true;
                 if (errno != EINTR && errno != EAGAIN && errno != EACCES)
                         return false;
-                if (Clock::now() >= give_up)
+                if (monotonic_ms() >= give_up_ms)
                         return false;
                 // Other runs hold their locks for a few writes only.
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                sleep_ms(5);
         }
 }
 
@@ -366,7 +396,7 @@ bool DosFile::seek(std::int64_t position)
 std::optional<std::int64_t> DosFile::size() const
 {
         struct stat info {};
-        if (::fstat(fd_, &info) != 0)
+        if (file_io().fstat(fd_, info) != 0)
                 return std::nullopt;
         return static_cast<std::int64_t>(info.st_size);
 }
@@ -388,7 +418,7 @@ bool file_exists(const std::string& dos_path)
 {
         const auto path = resolve_dos_path(dos_path);
         struct stat info {};
-        return path && ::stat(path->c_str(), &info) == 0;
+        return path && file_io().stat(*path, info) == 0;
 }
 
 bool is_directory(const std::string& dos_path)
@@ -397,7 +427,7 @@ bool is_directory(const std::string& dos_path)
         struct stat info
         {
         };
-        return path && ::stat(path->c_str(), &info) == 0 &&
+        return path && file_io().stat(*path, info) == 0 &&
                S_ISDIR(info.st_mode);
 }
 
@@ -408,14 +438,19 @@ bool has_access(const std::string& dos_path, Access access)
                           : access == Access::write ? W_OK
                                                     : R_OK | W_OK;
         // The effective ids decide, as they do for an open.
-        return path &&
-               ::faccessat(AT_FDCWD, path->c_str(), mode, AT_EACCESS) == 0;
+        return path && file_io().access(*path, mode) == 0;
 }
 
 bool remove_file(const std::string& dos_path)
 {
         const auto path = resolve_dos_path(dos_path);
-        return path && (::unlink(path->c_str()) == 0 || errno == ENOENT);
+        if (!path)
+                return false;
+        if (file_io().unlink(*path) == 0) {
+                note_directory_entry(*path, false);
+                return true;
+        }
+        return errno == ENOENT;
 }
 
 bool make_directory(const std::string& dos_path)
@@ -423,10 +458,12 @@ bool make_directory(const std::string& dos_path)
         const auto path = resolve_dos_path(dos_path);
         if (!path)
                 return false;
-        if (::mkdir(path->c_str(), 0700) == 0)
+        if (file_io().mkdir(*path, 0700) == 0) {
+                note_directory_entry(*path, true);
                 return true;
+        }
         struct stat info {};
-        return ::stat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return file_io().stat(*path, info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<std::string> search_path(const std::string& file_name)

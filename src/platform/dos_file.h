@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -117,7 +117,7 @@ private:
         OpenMode mode_;
         Transfer transfer_;
         std::int64_t position_ = 0;
-        std::vector<char> buffer_;
+        std::unique_ptr<char[]> buffer_; // allocated at the first read
         std::size_t buffered_ = 0; // bytes of buffer_ that hold the file
         std::int64_t buffer_start_ = 0; // file offset of buffer_[0]
         bool ended_                = false; // text mode: a Ctrl-Z was read

@@ -1,11 +1,13 @@
 #include "platform/dos_path.h"
 
 #include "platform/environment.h"
+#include "platform/file_io.h"
 
-#include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -28,27 +30,65 @@ bool equal_folded(const std::string& a, const std::string& b)
                           [](char x, char y) { return fold(x) == fold(y); });
 }
 
+// The entries of each directory listed this run, in byte order, keyed by the
+// directory's path as resolution spells it ("" for the current one). A run
+// lists each folder once; what the program creates or removes itself is
+// noted here, and what others change meanwhile is seen through the exact
+// spelling, which is always asked of the disk.
+std::map<std::string, std::vector<std::string>> listings;
+
+const std::vector<std::string>* listing_of(const std::string& dir)
+{
+        if (const auto known = listings.find(dir); known != listings.end())
+                return &known->second;
+        auto names = file_io().list_directory(dir.empty() ? "." : dir);
+        if (!names)
+                return nullptr; // not kept: the directory may be made later
+        std::sort(names->begin(), names->end());
+        return &listings.emplace(dir, std::move(*names)).first->second;
+}
+
+std::string joined(const std::string& dir, const std::string& name)
+{
+        if (dir.empty())
+                return name;
+        return dir.back() == '/' ? dir + name : dir + '/' + name;
+}
+
+// The directory, as resolution spells it, and the name of a resolved path.
+std::pair<std::string, std::string> split_path(std::string path)
+{
+        while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+                return {std::string(), path};
+        return {slash == 0 ? std::string("/") : path.substr(0, slash),
+                path.substr(slash + 1)};
+}
+
 // The entry of `dir` that stands for `name`: exact spelling first, then the
 // case-insensitive match that sorts first by bytes; else `name` itself.
 std::string match_component(const std::string& dir, const std::string& name)
 {
         if (name == "." || name == "..")
                 return name;
-        std::unique_ptr<DIR, int (*)(DIR*)> handle(
-                ::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
-        if (!handle)
+        struct stat info
+        {
+        };
+        if (file_io().stat(joined(dir, name), info) == 0)
                 return name;
-        std::vector<std::string> matches;
-        while (const dirent* entry = ::readdir(handle.get())) {
-                const std::string entry_name = entry->d_name;
-                if (entry_name == name)
-                        return name;
-                if (equal_folded(entry_name, name))
-                        matches.push_back(entry_name);
-        }
-        if (matches.empty())
+        const std::vector<std::string>* names = listing_of(dir);
+        if (names == nullptr)
                 return name;
-        return *std::min_element(matches.begin(), matches.end());
+        // The exact spelling may be a dangling link, which stat does not see.
+        if (std::binary_search(names->begin(), names->end(), name))
+                return name;
+        const auto first = std::find_if(
+            names->begin(), names->end(), [&](const std::string& entry) {
+                    return equal_folded(entry, name);
+            });
+        return first != names->end() ? *first : name;
 }
 
 } // namespace
@@ -96,6 +136,26 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path)
         if (trailing_separator && linux_path.back() != '/')
                 linux_path += '/';
         return linux_path;
+}
+
+void note_directory_entry(const std::string& linux_path, bool exists)
+{
+        const auto [dir, name] = split_path(linux_path);
+        const auto known       = listings.find(dir);
+        if (known == listings.end())
+                return;
+        std::vector<std::string>& names = known->second;
+        const auto at     = std::lower_bound(names.begin(), names.end(), name);
+        const bool listed = at != names.end() && *at == name;
+        if (exists && !listed)
+                names.insert(at, name);
+        else if (!exists && listed)
+                names.erase(at);
+}
+
+void forget_directory_listings()
+{
+        listings.clear();
 }
 
 } // namespace platform

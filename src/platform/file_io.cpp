@@ -1,7 +1,10 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <memory>
 
 namespace platform {
 namespace {
@@ -10,6 +13,49 @@ FileIo real_io;
 FileIo* current_io = &real_io;
 
 } // namespace
+
+int FileIo::open(const std::string& path, int flags, mode_t mode)
+{
+        return ::open(path.c_str(), flags, mode);
+}
+
+int FileIo::stat(const std::string& path, struct stat& info)
+{
+        return ::stat(path.c_str(), &info);
+}
+
+int FileIo::fstat(int fd, struct stat& info)
+{
+        return ::fstat(fd, &info);
+}
+
+int FileIo::access(const std::string& path, int mode)
+{
+        return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS);
+}
+
+int FileIo::unlink(const std::string& path)
+{
+        return ::unlink(path.c_str());
+}
+
+int FileIo::mkdir(const std::string& path, mode_t mode)
+{
+        return ::mkdir(path.c_str(), mode);
+}
+
+std::optional<std::vector<std::string>>
+FileIo::list_directory(const std::string& path)
+{
+        std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(path.c_str()),
+                                                   ::closedir);
+        if (!handle)
+                return std::nullopt;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(handle.get()))
+                names.emplace_back(entry->d_name);
+        return names;
+}
 
 ssize_t FileIo::pread(int fd, void* buffer, std::size_t count, off_t offset)
 {

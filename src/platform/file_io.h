@@ -1,16 +1,32 @@
 // The system calls under the DOS file services, replaceable so that tests can
-// make any read or write fail or come up short.
+// make any of them fail, or a read or write come up short.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
 class FileIo {
 public:
         virtual ~FileIo() = default;
+        virtual int open(const std::string& path, int flags, mode_t mode);
+        virtual int stat(const std::string& path, struct stat& info);
+        virtual int fstat(int fd, struct stat& info);
+        // Permission as the effective ids have it, as an open would judge.
+        virtual int access(const std::string& path, int mode);
+        virtual int unlink(const std::string& path);
+        virtual int mkdir(const std::string& path, mode_t mode);
+        // The names of a directory's entries (with "." and ".."), in the
+        // order the directory gives them; nothing (errno set) when it cannot
+        // be read.
+        virtual std::optional<std::vector<std::string>>
+        list_directory(const std::string& path);
         virtual ssize_t pread(int fd, void* buffer, std::size_t count,
                               off_t offset);
         virtual ssize_t pwrite(int fd, const void* buffer, std::size_t count,
@@ -28,7 +44,7 @@ public:
 
 FileIo& file_io();
 
-// Installs `io` for every later transfer; nullptr puts the real one back.
+// Installs `io` for every later call; nullptr puts the real one back.
 void set_file_io(FileIo* io);
 
 } // namespace platform

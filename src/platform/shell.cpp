@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/environment.h"
 
 #include <cerrno>
@@ -175,6 +176,8 @@ bool run_interactive_shell(std::string_view reminder)
                 return false;
         wait_for(child);
         take_back_terminal(was_foreground);
+        // The sysop may have made or renamed files in the shell.
+        forget_directory_listings();
         return true;
 }
 

@@ -1,9 +1,10 @@
-// File services for tests: every transfer goes to the real files, except the
+// File services for tests: every call goes to the real files, except the
 // ones a test tells to fail or to come up short.
 #pragma once
 
 #include "platform/file_io.h"
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <string>
@@ -14,7 +15,20 @@ namespace fakes {
 class FakeFileIo : public platform::FileIo
 {
 public:
-        enum class Call { pread, pwrite, append, sync, lock };
+        enum class Call {
+                open,
+                stat,
+                fstat,
+                access,
+                unlink,
+                mkdir,
+                list_directory,
+                pread,
+                pwrite,
+                append,
+                sync,
+                lock,
+        };
 
         static constexpr int always = -1; // a fault on every later call
 
@@ -31,20 +45,30 @@ public:
         // A lock that fails with EAGAIN is waited for as one that another
         // run holds; one that fails with ENOLCK is given up at once.
 
-        // Likewise, but the call transfers at most `limit` bytes. A limit of
-        // 0 makes a read see the end of the file and a write put nothing.
+        // Likewise for a read or a write, but the call transfers at most
+        // `limit` bytes. A limit of 0 makes a read see the end of the file
+        // and a write put nothing.
         void cut(Call call, int nth, std::size_t limit, int times = 1);
 
         // Counts and faults only the calls on files whose name (the last
-        // component of the Linux path) equals `name`, letters compared
-        // without regard to case. Empty: every file. Set it before the
-        // faults, which count the selected calls only.
+        // component of the Linux path; for a listing, the directory's)
+        // equals `name`, letters compared without regard to case. Empty:
+        // every file. Set it before the faults, which count the selected
+        // calls only.
         void only_file(std::string name);
 
         // The calls of the kind made since construction, on the files that
         // only_file selects.
         int calls(Call call) const;
 
+        int open(const std::string& path, int flags, mode_t mode) override;
+        int stat(const std::string& path, struct stat& info) override;
+        int fstat(int fd, struct stat& info) override;
+        int access(const std::string& path, int mode) override;
+        int unlink(const std::string& path) override;
+        int mkdir(const std::string& path, mode_t mode) override;
+        std::optional<std::vector<std::string>>
+        list_directory(const std::string& path) override;
         ssize_t pread(int fd, void* buffer, std::size_t count,
                       off_t offset) override;
         ssize_t pwrite(int fd, const void* buffer, std::size_t count,
@@ -67,11 +91,14 @@ private:
         // Counts the call when its file is selected and applies the first
         // fault that covers it: false (errno set) when the call must fail,
         // else `count` cut to the fault's limit.
-        bool admit(Call call, int fd, std::size_t& count);
+        bool admit(Call call, const std::string& path, std::size_t& count);
+        bool admit(Call call, const std::string& path);
+        // The path a descriptor was opened with, when only_file needs it.
+        std::string path_of(int fd) const;
 
         platform::FileIo real_;
         std::vector<Fault> faults_;
-        int counts_[5] = {0, 0, 0, 0, 0};
+        std::array<int, static_cast<std::size_t>(Call::lock) + 1> counts_{};
         std::string only_name_;
 };
 

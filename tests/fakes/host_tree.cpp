@@ -1,5 +1,6 @@
 #include "fakes/host_tree.h"
 
+#include "platform/dos_path.h"
 #include "services/run_state.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ HostTree::HostTree()
         run_state            = RunState{};
         run_state.host_path  = dir_ + "\\";
         run_state.uart_base  = COM2_BASE;
+        platform::forget_directory_listings();
 }
 
 HostTree::~HostTree()
@@ -46,6 +48,7 @@ void HostTree::write(const std::string& relative, const std::string& bytes,
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
         ::chmod(file.c_str(), mode);
+        platform::forget_directory_listings();
 }
 
 std::string HostTree::read(const std::string& relative) const
@@ -62,6 +65,7 @@ bool HostTree::exists(const std::string& relative) const
 void HostTree::make_dir(const std::string& relative) const
 {
         std::filesystem::create_directories(path(relative));
+        platform::forget_directory_listings();
 }
 
 mode_t HostTree::mode_of(const std::string& relative) const

@@ -20,6 +20,8 @@ public:
         // dir() + "/" + relative (relative uses '/').
         std::string path(const std::string& relative) const;
 
+        // Changes made here are behind the program's back: they drop the
+        // directory listings it keeps.
         void write(const std::string& relative, const std::string& bytes,
                    mode_t mode = 0644) const;
         std::string read(const std::string& relative) const;

@@ -1,10 +1,15 @@
 #include "platform/dos_file.h"
 
+#include "fakes/fake_clock.h"
+#include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -110,12 +115,11 @@ TEST(DosFile, DirectoriesAndTheSearchPath)
                                    Transfer::binary));
 
         tree.write("bin/SYSOP.BBS", "x");
-        const auto old_path = platform::get_env("PATH");
+        const fakes::FakeEnvironment environment;
         platform::set_env("PATH", "/nonexistent;" + tree.path("bin"));
         EXPECT_EQ(platform::search_path("SYSOP.BBS"),
                   tree.path("bin") + "/SYSOP.BBS");
         EXPECT_EQ(platform::search_path("NONE.BBS"), std::nullopt);
-        platform::set_env("PATH", old_path);
 }
 
 } // namespace
@@ -212,6 +216,108 @@ TEST(DosFile, LocksExcludeOtherOpensUntilReleased)
         second.reset();
         EXPECT_TRUE(first->lock(LockKind::exclusive, 0, 0, 20));
         EXPECT_TRUE(first->sync());
+}
+
+} // namespace
+
+namespace {
+
+// A file service that fails is no file: the open or the question fails, and
+// works again once the service does.
+TEST(DosFile, AFailingFileServiceIsNoFile)
+{
+        using Call = fakes::FakeFileIo::Call;
+        fakes::HostTree tree;
+        tree.write("F.DAT", "x");
+        const std::string name = tree.path("F.DAT");
+        const auto opens = [&] {
+                return DosFile::open(name, OpenMode::read, Transfer::binary)
+                    .has_value();
+        };
+        const struct
+        {
+                const char* what;
+                Call call;
+                std::function<bool()> works;
+        } cases[] = {
+            {"open",   Call::open,   opens},
+            {"fstat",  Call::fstat,  opens},
+            {"stat",   Call::stat,   [&] { return platform::file_exists(name); }},
+            {"access", Call::access,
+             [&] { return platform::has_access(name, platform::Access::read); }},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                {
+                        fakes::FakeFileIo io;
+                        io.fail(c.call, 1, fakes::FakeFileIo::always);
+                        EXPECT_FALSE(c.works());
+                        EXPECT_GE(io.calls(c.call), 1);
+                }
+                EXPECT_TRUE(c.works());
+        }
+}
+
+} // namespace
+
+namespace {
+
+// A read buffer handed on from a closed file shows only the next file's
+// bytes.
+TEST(DosFile, AReadBufferHandedOnHoldsOnlyTheNewFile)
+{
+        fakes::HostTree tree;
+        tree.write("BIG.DAT", std::string(200'000, 'B'));
+        tree.write("SMALL.DAT", "small");
+        {
+                auto big = DosFile::open(tree.path("BIG.DAT"), OpenMode::read,
+                                         Transfer::binary);
+                ASSERT_TRUE(big);
+                EXPECT_EQ(big->read_view(1000), std::string(1000, 'B'));
+        }
+        auto small = DosFile::open(tree.path("SMALL.DAT"), OpenMode::read,
+                                   Transfer::binary);
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->read_view(1000), "small");
+        EXPECT_TRUE(small->at_end());
+}
+
+} // namespace
+
+namespace {
+
+// A lock that another run holds is waited for, up to lock_wait_ms; one the
+// system cannot give is given up at once.
+TEST(DosFile, ALockHeldElsewhereIsWaitedFor)
+{
+        using platform::LockKind;
+        fakes::HostTree tree;
+        tree.write("F.DAT", "x");
+        const struct
+        {
+                const char* what;
+                int error;
+                int refusals;
+                bool had;
+                std::int64_t waited_ms;
+        } cases[] = {
+            {"let go soon",   EAGAIN, 3,                        true,  15},
+            {"held on",       EAGAIN, fakes::FakeFileIo::always, false,
+             platform::lock_wait_ms},
+            {"no locks here", ENOLCK, fakes::FakeFileIo::always, false, 0 },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                auto file = DosFile::open(tree.path("F.DAT"),
+                                          OpenMode::read_write,
+                                          Transfer::binary);
+                ASSERT_TRUE(file);
+                const fakes::FakeClock clock{0};
+                fakes::FakeFileIo io;
+                io.fail(fakes::FakeFileIo::Call::lock, 1, c.refusals, c.error);
+                EXPECT_EQ(file->lock(LockKind::exclusive), c.had);
+                EXPECT_EQ(platform::monotonic_ms(), c.waited_ms);
+        }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/settings_check.h"
 
+#include "fakes/fake_environment.h"
 #include "platform/environment.h"
 #include "platform/line_wait.h"
 
@@ -34,6 +35,7 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.idle_seconds.value_or("unset") + " / " +
                              c.telnet.value_or("unset"));
+                fakes::FakeEnvironment environment;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.idle_seconds);
                 platform::set_env("ROTAKEY_TELNET", c.telnet);
                 const auto bad = platform::check_settings();
@@ -48,8 +50,6 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
                                         : c.idle_seconds;
                 EXPECT_EQ(bad->value, *value);
         }
-        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
-        platform::set_env("ROTAKEY_TELNET", std::nullopt);
 }
 
 TEST(SettingsCheck, IdleLimitOfAValidValue)
@@ -66,10 +66,10 @@ TEST(SettingsCheck, IdleLimitOfAValidValue)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.setting.value_or("unset"));
+                fakes::FakeEnvironment environment;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
                 EXPECT_EQ(platform::idle_limit_seconds(), c.seconds);
         }
-        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
 }
 
 } // namespace

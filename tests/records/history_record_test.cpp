@@ -1,7 +1,7 @@
 #include "records/history_record.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_file_io.h"
-#include "platform/clock.h"
 #include "record_fixture.h"
 #include "records/user_record.h"
 
@@ -157,14 +157,12 @@ std::string new_record_bytes(std::int32_t time)
 TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
 {
         write_control(config_bytes());
+        const fakes::FakeClock clock{1'798'000'000};
         HistoryRecord history;
-        const std::int64_t before = platform::wall_clock_now();
         ASSERT_EQ(find_or_create_history(user, history), -2);
-        const std::int64_t after = platform::wall_clock_now();
 
         const std::int32_t made = history.set_on_1;
-        EXPECT_GE(made, before);
-        EXPECT_LE(made, after);
+        EXPECT_EQ(made, 1'798'000'000);
         EXPECT_EQ(history.set_on_2, made);
         EXPECT_EQ(history.set_on_3, made);
         EXPECT_EQ(history.last_change, made);

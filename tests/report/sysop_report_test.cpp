@@ -1,6 +1,8 @@
 #include "report/sysop_report.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_console.h"
+#include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/clock.h"
@@ -85,7 +87,6 @@ class SysopReportTest : public ::testing::Test
 protected:
         void SetUp() override
         {
-                saved_path = platform::get_env("PATH");
                 platform::set_env("PATH", tree.path("EMPTY"));
                 tree.make_dir("EMPTY");
                 tree.make_dir("VORNEKA");
@@ -104,28 +105,17 @@ protected:
                 tree.write("SYSOP.BBS", "GT\r\nline two\r\nJane Sysop\r\n");
         }
 
-        void TearDown() override { platform::set_env("PATH", saved_path); }
-
-        // Posts the report, noting the local time around it: the header
-        // carries one of the two.
-        void post()
-        {
-                before = platform::local_time(platform::wall_clock_now());
-                post_sysop_report(config);
-                after = platform::local_time(platform::wall_clock_now());
-        }
+        void post() { post_sysop_report(config); }
 
         void expect_header_at(const std::string& ctl, std::size_t offset,
                               const std::string& last, std::uint16_t number,
                               const std::string& recipient) const
         {
                 ASSERT_GE(ctl.size(), offset + 128);
-                const std::string posted = ctl.substr(offset, 128);
-                const std::string at_start =
-                    expected_header(last, number, recipient, before);
-                const std::string at_end =
-                    expected_header(last, number, recipient, after);
-                EXPECT_EQ(posted, posted == at_end ? at_end : at_start);
+                EXPECT_EQ(ctl.substr(offset, 128),
+                          expected_header(last, number, recipient,
+                                          platform::local_time(
+                                              platform::wall_clock_now())));
         }
 
         // Every file of the message area with its bytes.
@@ -210,12 +200,11 @@ protected:
                 return run_state.host_path + "MSG\\" + relative;
         }
 
+        fakes::FakeClock clock{1'798'000'000}; // December 2026
+        fakes::FakeEnvironment environment;
         fakes::FakeConsole console;
         fakes::HostTree tree;
         ConfigRecord config;
-        std::optional<std::string> saved_path;
-        platform::LocalTime before{};
-        platform::LocalTime after{};
 };
 
 TEST_F(SysopReportTest, PostsTheMessageAndItsHeader)
@@ -311,8 +300,8 @@ TEST(SysopName, FoundWhereDosWouldLook)
             {"HOST",    "a\nb\nx",   "x"},
             {"HOST",   "a\nb\nCut\x1Aoff\n",                                   "Cut"                                                                          },
         };
-        const auto saved_path = platform::get_env("PATH");
-        const auto saved_cwd  = std::filesystem::current_path();
+        const fakes::FakeEnvironment environment;
+        const auto saved_cwd = std::filesystem::current_path();
         for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(c.where) + ": " + c.bytes);
                 fakes::HostTree tree;
@@ -330,12 +319,11 @@ TEST(SysopName, FoundWhereDosWouldLook)
                 EXPECT_EQ(find_sysop_name(), c.name);
                 std::filesystem::current_path(saved_cwd);
         }
-        platform::set_env("PATH", saved_path);
 }
 
 TEST(SysopName, TheHostPathComesFirstThenThePathThenBbDir)
 {
-        const auto saved_path = platform::get_env("PATH");
+        const fakes::FakeEnvironment environment;
         fakes::HostTree tree;
         tree.write("HOST/SYSOP.BBS", "\n\nHost\n");
         tree.write("PATH/SYSOP.BBS", "\n\nPath\n");
@@ -350,7 +338,6 @@ TEST(SysopName, TheHostPathComesFirstThenThePathThenBbDir)
         EXPECT_EQ(find_sysop_name(), "BB");
         run_state.bb_dir.reset();
         EXPECT_EQ(find_sysop_name(), "Sysop");
-        platform::set_env("PATH", saved_path);
 }
 
 TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
@@ -407,6 +394,38 @@ TEST_F(SysopReportTest, AMissingTextDirectoryDropsTheReport)
         post();
         expect_not_posted(area_name("GTMSGS\\00002.MES"));
         EXPECT_EQ(message_area(), area);
+}
+
+// A text file made for a message whose header could not be written, and that
+// could not be removed either, holds our text alone: the next post cuts it
+// off and posts as into an empty file.
+TEST_F(SysopReportTest, ATextThatCouldNotBeRemovedIsCutByTheNextPost)
+{
+        const std::string index = host_header(13, 5) + host_header(14);
+        const auto start_area   = [&] {
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                tree.write("MSG/MESSAGE.CTL", index);
+        };
+        start_area();
+        post();
+        const auto posted = message_area();
+
+        start_area();
+        {
+                fakes::FakeFileIo io;
+                io.fail(Call::pwrite, 1, 1, ENOSPC); // the header
+                io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
+                post();
+                EXPECT_EQ(io.calls(Call::unlink), 1);
+        }
+        expect_not_posted(area_name("MESSAGE.CTL"));
+        EXPECT_EQ(tree.read("MSG/MESSAGE.CTL"), index);
+        ASSERT_NE(tree.read("MSG/GTMSGS/00002.MES"), ""); // the piece
+
+        reset_console();
+        post();
+        EXPECT_EQ(message_area(), posted);
 }
 
 TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)

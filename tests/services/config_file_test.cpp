@@ -2,6 +2,7 @@
 
 #include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
+#include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "services/run_state.h"
@@ -121,6 +122,36 @@ TEST_F(ControlFile, SaveMakesTheDirectoryAndAPrivateFile)
         EXPECT_EQ(control().size(), 217u);
         EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.CTL"), 0600u);
         EXPECT_EQ(field_text(record.message_area_path), "\\");
+}
+
+// Neither VORNEKA nor the control file can be made or opened: the run stops
+// with "Unable To Open" before anything is written.
+TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
+{
+        using Call = fakes::FakeFileIo::Call;
+        const std::string bytes = as_string(patterned_bytes());
+        const struct
+        {
+                const char* what;
+                Call call;
+                bool control_there;
+        } cases[] = {
+            {"VORNEKA not made",        Call::mkdir, false},
+            {"control file not opened", Call::open,  true },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                if (c.control_there)
+                        write_control(bytes);
+                fakes::FakeFileIo io;
+                io.fail(c.call, 1, fakes::FakeFileIo::always, EACCES);
+                ConfigRecord record;
+                EXPECT_EQ(fakes::exit_code_of([&] { save_config(record); }),
+                          EXIT_CANNOT_OPEN);
+                EXPECT_GE(io.calls(c.call), 1);
+                EXPECT_EQ(tree.exists("VORNEKA"), c.control_there);
+                EXPECT_EQ(control(), c.control_there ? bytes : std::string());
+        }
 }
 
 TEST(TrimTrailingBlanks, CutsAfterTheLastNonBlank)

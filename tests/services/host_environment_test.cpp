@@ -2,6 +2,7 @@
 
 #include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
+#include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "services/run_state.h"
@@ -14,6 +15,7 @@ std::optional<std::string> bb_dir_from(const std::string& gt_cnf)
 {
         fakes::HostTree tree;
         tree.write("GT.CNF", gt_cnf);
+        const fakes::FakeEnvironment environment;
         platform::set_env("GTPATH", tree.dir());
         read_host_environment();
         return run_state.bb_dir;
@@ -46,7 +48,6 @@ TEST(HostEnvironment, BbLineOfGtCnf)
                 SCOPED_TRACE(c.gt_cnf);
                 EXPECT_EQ(bb_dir_from(c.gt_cnf), c.bb_dir);
         }
-        platform::set_env("GTPATH", std::nullopt);
 }
 
 TEST(HostEnvironment, KeysAfterABlankAreTestedAsALineStart)
@@ -67,6 +68,7 @@ TEST(HostEnvironment, KeysAfterABlankAreTestedAsALineStart)
 TEST(HostEnvironment, HostPathFromGtpath)
 {
         fakes::FakeConsole screen;
+        const fakes::FakeEnvironment environment;
         const struct {
                 std::string gtpath;
                 std::string host_path;
@@ -82,12 +84,12 @@ TEST(HostEnvironment, HostPathFromGtpath)
                 EXPECT_EQ(run_state.host_path, c.host_path);
                 EXPECT_EQ(run_state.bb_dir, std::nullopt);
         }
-        platform::set_env("GTPATH", std::nullopt);
 }
 
 TEST(HostEnvironment, UnusableGtpathEndsTheRun)
 {
         fakes::FakeConsole screen;
+        const fakes::FakeEnvironment environment;
         const struct {
                 std::optional<std::string> gtpath;
                 int exit_code;
@@ -103,7 +105,6 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
         EXPECT_NO_THROW(read_host_environment());
-        platform::set_env("GTPATH", std::nullopt);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "services/logs.h"
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
@@ -45,23 +46,16 @@ protected:
         }
         std::string log() const { return tree.read("VORNEKA/ROTAKEY.LOG"); }
         std::string report() const { return tree.read("VORNEKA/RKMSGLOG.TXT"); }
-        // The line log_event writes now, within the minute of the call.
-        bool is_line_of_now(const std::string& line, const std::string& text,
-                            const platform::LocalTime& before,
-                            const platform::LocalTime& after) const
+        // The line log_event writes at the clock's time.
+        std::string line_of_now(const std::string& text) const
         {
-                auto dos = [](std::string s) {
-                        s.insert(s.size() - 1, "\r");
-                        return s;
-                };
-                return line == dos(log_line(before, text)) ||
-                       line == dos(log_line(after, text));
-        }
-        platform::LocalTime now() const
-        {
-                return platform::local_time(platform::wall_clock_now());
+                std::string line = log_line(
+                    platform::local_time(platform::wall_clock_now()), text);
+                line.insert(line.size() - 1, "\r");
+                return line;
         }
 
+        fakes::FakeClock clock{1'798'000'000}; // December 2026
         fakes::FakeConsole console;
         fakes::HostTree tree;
 };
@@ -69,37 +63,29 @@ protected:
 TEST_F(Logs, NewLogStartsWithTheStartLine)
 {
         tree.make_dir("VORNEKA");
-        const platform::LocalTime before = now();
         open_activity_log(log_name());
         log_event("%s Changed Password %s to %s", "JOHN SMITH", "OLD", "NEW");
-        const platform::LocalTime after = now();
 
         EXPECT_EQ(run_state.log_enabled, 1);
         const std::string text      = log();
         const std::size_t first_end = text.find("\r\n") + 2;
-        EXPECT_TRUE(is_line_of_now(text.substr(0, first_end),
-                                   "Rotakey Log Started", before, after))
-            << text;
-        EXPECT_TRUE(is_line_of_now(text.substr(first_end),
-                                   "JOHN SMITH Changed Password OLD to NEW",
-                                   before, after))
-            << text;
+        EXPECT_EQ(text.substr(0, first_end),
+                  line_of_now("Rotakey Log Started"));
+        EXPECT_EQ(text.substr(first_end),
+                  line_of_now("JOHN SMITH Changed Password OLD to NEW"));
         EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.LOG") & 0777, 0600u);
 }
 
 TEST_F(Logs, ExistingLogIsAppendedToWithoutAStartLine)
 {
         tree.write("VORNEKA/ROTAKEY.LOG", "old line\r\n");
-        const platform::LocalTime before = now();
         open_activity_log(log_name());
         log_event("*ERROR* Unable To Open %s", "USER.CTL");
-        const platform::LocalTime after = now();
 
         const std::string text = log();
         ASSERT_EQ(text.substr(0, 10), "old line\r\n");
-        EXPECT_TRUE(is_line_of_now(
-            text.substr(10), "*ERROR* Unable To Open USER.CTL", before, after))
-            << text;
+        EXPECT_EQ(text.substr(10),
+                  line_of_now("*ERROR* Unable To Open USER.CTL"));
 }
 
 TEST_F(Logs, MissingLogDirectoryShowsTheNoticeAndGoesOn)
