@@ -12,6 +12,10 @@ std::string_view stored_text(std::string_view field);
 // regard to case, every other byte exactly.
 bool names_match(std::string_view stored_name, std::string_view searched_name);
 
+// names_match of the field's zero-terminated text (stored_text), compared
+// where it lies, without looking for its end first.
+bool field_holds_name(std::string_view field, std::string_view searched_name);
+
 // The name as the search compares it: two names match exactly when their
 // keys are equal, so records can be looked up by key.
 std::string name_key(std::string_view name);

@@ -1,0 +1,54 @@
+// One loop over a file of fixed-size records, for every search of USER.CTL
+// and of the control file's history.
+#pragma once
+
+#include "platform/dos_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Where a scan ended.
+struct RecordScan
+{
+        std::optional<std::int64_t> found; // offset of the record visit took
+        std::int64_t after_last = 0;       // offset after the last whole record
+        std::int64_t stray      = 0; // length of a shorter piece behind it
+};
+
+// Ends the process for a read of the file named `path` that failed (exit
+// code 2), after `before_stop` when one is given.
+[[noreturn]] void stop_unreadable(const std::string& path,
+                                  const std::function<void()>& before_stop);
+
+// Hands the records of `size` bytes from offset `first` on to `visit`, in
+// file order, each where it lies in the read buffer (a long file costs no
+// copy per record), until `visit` takes one (returns true). A piece shorter
+// than a record at the end is no record. A read that fails ends the process
+// (stop_unreadable). The loop is here, in the header, so that each search's
+// test is compiled into it.
+template <typename Visit>
+RecordScan scan_records(platform::DosFile& file, const std::string& path,
+                        std::int64_t first, std::size_t size, Visit&& visit,
+                        const std::function<void()>& before_stop = {})
+{
+        RecordScan scan;
+        scan.after_last = first;
+        file.seek(first);
+        for (;;) {
+                const std::string_view bytes = file.read_view(size);
+                if (bytes.size() < size) {
+                        if (file.failed())
+                                stop_unreadable(path, before_stop);
+                        scan.stray = static_cast<std::int64_t>(bytes.size());
+                        return scan;
+                }
+                if (visit(bytes)) {
+                        scan.found = scan.after_last;
+                        return scan;
+                }
+                scan.after_last += static_cast<std::int64_t>(size);
+        }
+}
