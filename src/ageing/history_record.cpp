@@ -89,7 +89,8 @@ RecordScan seek_history(DosFile& file, const std::string& path,
 
 bool holds_history_name(std::string_view bytes, std::string_view name)
 {
-        return field_holds_name(bytes.substr(history_record::name, 31), name);
+        return field_holds_name(
+            std::string_view(bytes.data() + history_record::name, 31), name);
 }
 
 std::string_view history_name(std::string_view bytes)

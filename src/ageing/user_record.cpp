@@ -22,7 +22,9 @@ seek_user(DosFile& file, const std::string& path, const std::string& name,
                    file, path, 0, user_record::size,
                    [&](std::string_view bytes) {
                            if (!field_holds_name(
-                                   bytes.substr(user_record::name, 31), name))
+                                   std::string_view(
+                                       bytes.data() + user_record::name, 31),
+                                   name))
                                    return false;
                            record = decode_user(bytes);
                            return true;
