@@ -3,7 +3,7 @@
 the same work over the same span, interleaved in one run (program,
 reference, program, reference, ...), so that a busy machine slows both
 alike. Every figure prints min, median and max of both, and the ratio of the
-medians next to its goal. The page cache is warm: each pair is preceded by
+medians next to its goal. The page cache is warm: each figure begins with
 one untimed run of each.
 
     whole_runs.py ROTAKEY
