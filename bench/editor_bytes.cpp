@@ -1,6 +1,7 @@
 // Bytes the terminal gets from the configuration editor: the first screen,
-// one character typed into a text field and one move of the select bar,
-// between the short fields 1 and 2 and between two 40-character paths.
+// one character typed into a text field, one move of the select bar,
+// between the short fields 1 and 2 and between two 40-character paths, and
+// opening and closing the help page of a field.
 // The editor runs on an in-memory console that renders, before each key it
 // hands over, everything that changed since the last one.
 #include "editor/config_editor.h"
@@ -105,11 +106,12 @@ ConfigRecord sample_record()
 }
 
 // Four moves down to "File For Text Logging" (the first from field 1 to
-// field 2), one character typed there, then one move down to "Path For
-// Message Log".
+// field 2), one character typed there, one move down to "Path For Message
+// Log", then its help page opened (F1) and closed (any key).
 std::deque<int> measured_keys()
 {
-        return {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, 0x2D78, KEY_DOWN};
+        return {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
+                0x2D78,   KEY_DOWN, KEY_F1,   KEY_ESC};
 }
 
 } // namespace
@@ -127,8 +129,9 @@ int main()
             {"mono",       {true, platform::ColourDepth::mono, true}     },
         };
         run_state.host_path = "C:\\GT\\"; // nothing is saved
-        std::printf("%-12s %12s %15s %16s %16s\n", "terminal", "first screen",
-                    "typed character", "bar move 1 to 2", "bar move 5 to 6");
+        std::printf("%-12s %12s %15s %16s %16s %10s %10s\n", "terminal",
+                    "first screen", "typed character", "bar move 1 to 2",
+                    "bar move 5 to 6", "help open", "help close");
         int status = 0;
         for (const Depth& depth : depths) {
                 MeasuredConsole console(depth.traits, measured_keys());
@@ -141,16 +144,18 @@ int main()
                 }
                 platform::set_console(nullptr);
                 // Renders: first screen, after each of four moves, after the
-                // character, after the last move.
+                // character, after the last move, with the help page open,
+                // after it closed.
                 const auto& sent = console.bytes_per_key();
-                if (sent.size() != 7) {
-                        std::fprintf(stderr, "%s: %zu renders, not 7\n",
+                if (sent.size() != 9) {
+                        std::fprintf(stderr, "%s: %zu renders, not 9\n",
                                      depth.name, sent.size());
                         status = 1;
                         continue;
                 }
-                std::printf("%-12s %12zu %15zu %16zu %16zu\n", depth.name,
-                            sent[0], sent[5], sent[1], sent[6]);
+                std::printf("%-12s %12zu %15zu %16zu %16zu %10zu %10zu\n",
+                            depth.name, sent[0], sent[5], sent[1], sent[6],
+                            sent[7], sent[8]);
         }
         return status;
 }

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
         PasswordDialogue result{};
         try {
-                result = enter_new_password(config, caller, user, history);
+                result = enter_new_password(config, caller, user, history,
+                                            history_record::first);
         } catch (const platform::ExitRequest& stop) {
                 FUZZ_CHECK(stop.code == EXIT_CALLER_GONE);
                 FUZZ_CHECK(host.read(control_file) == control);

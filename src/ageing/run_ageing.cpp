@@ -55,11 +55,12 @@ void commit_change(const UserRecord& user, const HistoryRecord& history)
 
 void change_password(const ConfigRecord& config, const CallerInfo& caller,
                      UserRecord& user, HistoryRecord& history,
+                     std::int64_t history_offset,
                      const platform::LocalTime& today)
 {
         // The record was found or made a moment ago; should the control
         // file have lost it meanwhile, nothing may be recorded as changed.
-        if (enter_new_password(config, caller, user, history) ==
+        if (enter_new_password(config, caller, user, history, history_offset) ==
             PasswordDialogue::no_history) {
                 const std::string name = platform::field_text(user.name);
                 fatal_trace_cannot_locate(name, control_file_path());
@@ -121,8 +122,10 @@ void run_ageing(ConfigRecord& config)
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
 
         HistoryRecord history;
-        if (find_or_create_history(user, history) == -2) {
-                change_password(config, caller, user, history, today);
+        std::int64_t history_offset = 0;
+        if (find_or_create_history(user, history, &history_offset) == -2) {
+                change_password(config, caller, user, history, history_offset,
+                                today);
                 end_process(EXIT_DONE);
         }
 
@@ -139,5 +142,5 @@ void run_ageing(ConfigRecord& config)
                 show_info_window(window);
                 return;
         }
-        change_password(config, caller, user, history, today);
+        change_password(config, caller, user, history, history_offset, today);
 }

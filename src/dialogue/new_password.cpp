@@ -26,18 +26,17 @@ namespace {
 
 constexpr std::size_t SHORTEST_PASSWORD = 4;
 
-// Whether the control file, from its first history record on, holds one of
-// the user's name.
-bool holds_history_of(platform::DosFile& file, const UserRecord& user)
+// Whether the control file still holds the user's record where the run
+// found or made it: records are never moved or removed, so this is the
+// only place to look.
+bool holds_history_of(platform::DosFile& file, const UserRecord& user,
+                      std::int64_t offset)
 {
-        const std::string name = field_text(user.name);
-        if (!file.seek(history_record::first))
+        if (!file.seek(offset))
                 return false;
-        HistoryBytes bytes{};
-        while (file.read_exact(bytes.data(), bytes.size()))
-                if (names_match(field_text(decode_history(bytes).name), name))
-                        return true;
-        return false;
+        const std::string_view bytes = file.read_view(history_record::size);
+        return bytes.size() == history_record::size &&
+               holds_history_name(bytes, field_text(user.name));
 }
 
 // Letters compared without regard to case.
@@ -120,7 +119,8 @@ DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
 
 PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
-                                    const HistoryRecord& history)
+                                    const HistoryRecord& history,
+                                    std::int64_t history_offset)
 {
         // Held open, deny-none as everywhere, until the dialogue ends. It
         // was read at start-up; one that is gone is not made again.
@@ -130,7 +130,7 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     platform::Transfer::binary);
         if (!control)
                 stop_cannot_open(path);
-        if (!holds_history_of(*control, user))
+        if (!holds_history_of(*control, user, history_offset))
                 return PasswordDialogue::no_history;
 
         show_template(config, caller, user, history);

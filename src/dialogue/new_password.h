@@ -1,6 +1,8 @@
 // The new-password dialogue of a caller whose password is due for a change.
 #pragma once
 
+#include <cstdint>
+
 struct CallerInfo;
 struct ConfigRecord;
 struct HistoryRecord;
@@ -15,11 +17,11 @@ enum class PasswordDialogue {
 enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 
 // Holds the control file open while it runs and first makes sure that the
-// caller has a history record there (else nothing is shown or asked:
-// no_history). Shows the sysop's message file, then asks for a new password
-// of 4 to 20 characters that is none of the three remembered ones and is
-// typed twice alike, and puts it into the user's `password` (its text and
-// zero byte; the rest of the field keeps its bytes). The records are only
+// caller's history record is still at `history_offset` (else nothing is
+// shown or asked: no_history). Shows the sysop's message file, then asks for a
+// new password of 4 to 20 characters that is none of the three remembered ones
+// and is typed twice alike, and puts it into the user's `password` (its text
+// and zero byte; the rest of the field keeps its bytes). The records are only
 // read and that one field changed: nothing is written to any file.
 //
 // A control file that cannot be opened is the "Unable To Open" notice (exit
@@ -27,7 +29,8 @@ enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 // keyboard input ends, ends the process with exit code 4 (next_caller_key).
 PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
-                                    const HistoryRecord& history);
+                                    const HistoryRecord& history,
+                                    std::int64_t history_offset);
 
 // Tells the caller that the new password is stored: due only once USER.CTL
 // and the history hold it, so that the caller never relies on a password

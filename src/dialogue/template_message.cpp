@@ -23,7 +23,8 @@ namespace {
 // %cf when change_days holds no number: the usual interval.
 constexpr int DEFAULT_CHANGE_DAYS = 30;
 
-// The local screen's copy is handed over in blocks of about this size.
+// The local screen's copy and the line's are handed over in blocks of
+// about this size.
 constexpr std::size_t SCREEN_BLOCK = 4096;
 
 constexpr const char* WEEKDAY_NAMES[] = {"Sunday",    "Monday",   "Tuesday",
@@ -130,7 +131,8 @@ std::optional<std::string> single_value(char letter, const Records& r)
 // Everything shown goes to the local screen first, then to the caller's
 // line: single bytes through line_put_char, values through line_put_string
 // (which differ in what a LF turns into). The screen's copy is collected in
-// blocks, each handed over before the line's share of it.
+// blocks, each handed over before the line's share of it, and the line's
+// share is sent at once: the caller reads the file as it is expanded.
 class CallerCopy
 {
 public:
@@ -170,6 +172,7 @@ public:
                                         line_put_char(byte);
                 }
                 line_pieces_.clear();
+                flush_line();
         }
 
 private:

@@ -46,7 +46,7 @@ HistoryRecord rewrite_history(const UserRecord& user, Change change)
         const std::string name = field_text(user.name);
         DosFile file           = open_locked_control_file(path);
         HistoryRecord on_disk;
-        const HistorySearch search = seek_history(file, path, name, on_disk);
+        const RecordScan search = seek_history(file, path, name, on_disk);
         if (!search.found) {
                 fatal_trace_cannot_locate(name, path);
                 show_notice(name.c_str(), NOTICE_NO_HISTORY);
@@ -67,38 +67,29 @@ TextField<N> padded(const std::string& text)
 
 } // namespace
 
-HistorySearch scan_history(DosFile& file, const std::string& path,
-                           const std::function<bool(std::string_view)>& visit)
+RecordScan scan_history(DosFile& file, const std::string& path,
+                        const std::function<bool(std::string_view)>& visit)
 {
-        HistorySearch search;
-        search.after_last = history_record::first;
-        file.seek(search.after_last);
-        while (!file.at_end()) {
-                const std::string_view bytes =
-                        file.read_view(history_record::size);
-                if (bytes.size() < history_record::size) {
-                        if (file.failed())
-                                fatal_cannot_open(path);
-                        break;
-                }
-                if (visit(bytes)) {
-                        search.found = search.after_last;
-                        break;
-                }
-                search.after_last = file.tell();
-        }
-        return search;
+        return scan_records(file, path, history_record::first,
+                            history_record::size, visit);
 }
 
-HistorySearch seek_history(DosFile& file, const std::string& path,
-                           const std::string& name, HistoryRecord& record)
+RecordScan seek_history(DosFile& file, const std::string& path,
+                        const std::string& name, HistoryRecord& record)
 {
-        return scan_history(file, path, [&](std::string_view bytes) {
-                if (!names_match(history_name(bytes), name))
-                        return false;
-                record = decode_history(bytes);
-                return true;
-        });
+        return scan_records(file, path, history_record::first,
+                            history_record::size, [&](std::string_view bytes) {
+                                    if (!holds_history_name(bytes, name))
+                                            return false;
+                                    record = decode_history(bytes);
+                                    return true;
+                            });
+}
+
+bool holds_history_name(std::string_view bytes, std::string_view name)
+{
+        return field_holds_name(
+            std::string_view(bytes.data() + history_record::name, 31), name);
 }
 
 std::string_view history_name(std::string_view bytes)
@@ -157,7 +148,8 @@ std::int32_t to_record_time(std::int64_t seconds)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
-int find_or_create_history(const UserRecord& user, HistoryRecord& history)
+int find_or_create_history(const UserRecord& user, HistoryRecord& history,
+                           std::int64_t* offset)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
@@ -170,7 +162,9 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history)
         if (file.size().value_or(0) < std::int64_t{history_record::first})
                 fatal_cannot_open(path);
 
-        const HistorySearch search = seek_history(file, path, name, history);
+        const RecordScan search = seek_history(file, path, name, history);
+        if (offset != nullptr)
+                *offset = search.found.value_or(search.after_last);
         if (search.found)
                 return 0;
 

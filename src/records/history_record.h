@@ -2,6 +2,7 @@
 // the configuration record.
 #pragma once
 
+#include "records/record_scan.h"
 #include "platform/dos_file.h"
 #include "platform/record_bytes.h"
 #include "services/config_record.h"
@@ -63,24 +64,20 @@ HistoryRecord decode_history(std::string_view bytes);
 // The name text of the record in `bytes`, where it lies.
 std::string_view history_name(std::string_view bytes);
 
-// Where a scan of the history records ended.
-struct HistorySearch
-{
-        std::optional<std::int64_t> found; // offset of the record visit took
-        std::int64_t after_last = 0;       // offset after the last whole record
-};
-
 // Reads the history records of the open control file in file order, each
 // where it lies in the read buffer, until `visit` takes one (returns true).
 // A piece shorter than a record at the end is no record; a read that fails
 // ends the process (exit code 2, the file named `path`).
-HistorySearch scan_history(platform::DosFile& file, const std::string& path,
-                           const std::function<bool(std::string_view)>& visit);
+RecordScan scan_history(platform::DosFile& file, const std::string& path,
+                        const std::function<bool(std::string_view)>& visit);
 
 // The scan for the first record named `name` (as names are matched), which
 // is decoded into `record` when found.
-HistorySearch seek_history(platform::DosFile& file, const std::string& path,
-                           const std::string& name, HistoryRecord& record);
+RecordScan seek_history(platform::DosFile& file, const std::string& path,
+                        const std::string& name, HistoryRecord& record);
+
+// Whether the record in `bytes` is named `name`, as names are matched.
+bool holds_history_name(std::string_view bytes, std::string_view name);
 
 // A clock value (platform::wall_clock_now) as the records hold it.
 std::int32_t to_record_time(std::int64_t seconds);
@@ -91,10 +88,12 @@ std::int32_t to_record_time(std::int64_t seconds);
 // in all four times; on disk, though, its last_change stays 0 until the
 // first change is written, so a run that ends before that leaves the change
 // due at the next call. The search and the append are made under the
-// control file's lock. A control file that cannot be opened (it is not made
-// again), locked, read or written, or that is shorter than the
-// configuration record, ends the process with exit code 2.
-int find_or_create_history(const UserRecord& user, HistoryRecord& history);
+// control file's lock; `offset`, when given, gets the record's place in the
+// file. A control file that cannot be opened (it is not made again),
+// locked, read or written, or that is shorter than the configuration
+// record, ends the process with exit code 2.
+int find_or_create_history(const UserRecord& user, HistoryRecord& history,
+                           std::int64_t* offset = nullptr);
 
 // The slots move down by one, each password with its time; the confirmed
 // password becomes password_1, and it and last_change get `now`.

@@ -14,8 +14,7 @@ bool names_match(std::string_view stored_name, std::string_view searched_name)
         if (stored_name.size() != searched_name.size())
                 return false;
         for (std::size_t i = 0; i < stored_name.size(); ++i)
-                if (stored_name[i] != searched_name[i] &&
-                    to_upper(stored_name[i]) != to_upper(searched_name[i]))
+                if (!same_name_byte(stored_name[i], searched_name[i]))
                         return false;
         return true;
 }

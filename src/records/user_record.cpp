@@ -2,6 +2,7 @@
 
 #include "platform/dos_file.h"
 #include "records/name_match.h"
+#include "records/record_scan.h"
 #include "services/notices.h"
 #include "services/run_state.h"
 
@@ -12,54 +13,24 @@ using namespace platform;
 
 namespace {
 
-// Reads records from the file position on, each where it lies in the read
-// buffer, until `visit` takes one (returns true), and gives the offset of
-// that record. A piece shorter than a record at the end is no record (its
-// length goes to `stray`); a read that fails ends the process, after
-// `before_stop`.
-std::optional<std::int64_t>
-scan_users(DosFile& file, const std::string& path,
-           const std::function<bool(std::string_view)>& visit,
-           const std::function<void()>& before_stop = {},
-           std::int64_t* stray                      = nullptr)
-{
-        while (!file.at_end()) {
-                const std::int64_t start = file.tell();
-                const std::string_view bytes = file.read_view(user_record::size);
-                if (bytes.size() < user_record::size) {
-                        if (file.failed()) {
-                                if (before_stop)
-                                        before_stop();
-                                fatal_cannot_open(path);
-                        }
-                        if (stray != nullptr)
-                                *stray =
-                                    static_cast<std::int64_t>(bytes.size());
-                        break;
-                }
-                if (visit(bytes))
-                        return start;
-        }
-        return std::nullopt;
-}
-
-// The first record named `name`, copied into `record`; the names are
-// compared where they lie, so a long file costs no copy per record.
+// The first record named `name`, copied into `record`.
 std::optional<std::int64_t>
 seek_user(DosFile& file, const std::string& path, const std::string& name,
           UserRecord& record, const std::function<void()>& before_stop = {})
 {
-        return scan_users(
-            file, path,
-            [&](std::string_view bytes) {
-                    if (!names_match(
-                            stored_text(bytes.substr(user_record::name, 31)),
-                            name))
-                            return false;
-                    record = decode_user(bytes);
-                    return true;
-            },
-            before_stop);
+        return scan_records(
+                   file, path, 0, user_record::size,
+                   [&](std::string_view bytes) {
+                           if (!field_holds_name(
+                                   std::string_view(
+                                       bytes.data() + user_record::name, 31),
+                                   name))
+                                   return false;
+                           record = decode_user(bytes);
+                           return true;
+                   },
+                   before_stop)
+            .found;
 }
 
 } // namespace
@@ -76,15 +47,12 @@ scan_user_records(const std::function<void(const UserRecord&)>& visit)
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
         if (!file)
                 return std::nullopt;
-        std::int64_t stray = 0;
-        scan_users(
-            *file, path,
-            [&](std::string_view bytes) {
-                    visit(decode_user(bytes));
-                    return false;
-            },
-            {}, &stray);
-        return stray;
+        return scan_records(*file, path, 0, user_record::size,
+                            [&](std::string_view bytes) {
+                                    visit(decode_user(bytes));
+                                    return false;
+                            })
+            .stray;
 }
 
 UserBytes encode_user(const UserRecord& r)

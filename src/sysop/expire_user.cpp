@@ -27,7 +27,7 @@ Expiry expire_history(const std::string& name)
                                   "changed, try again",
                            EXIT_CANNOT_OPEN);
         HistoryRecord history;
-        const HistorySearch search = seek_history(*file, path, name, history);
+        const RecordScan search = seek_history(*file, path, name, history);
         if (!search.found)
                 return Expiry::no_history;
         if (history.last_change == 0)

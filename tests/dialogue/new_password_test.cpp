@@ -64,10 +64,13 @@ protected:
                 tree.write("VORNEKA/ROTAKEY.CTL", bytes, 0600);
         }
 
-        PasswordDialogue run()
+        // The caller's record is the second of the control file.
+        PasswordDialogue
+        run(std::int64_t history_offset = history_record::first +
+                                          history_record::size)
         {
-                return enter_new_password(r.config, r.caller, r.user,
-                                          r.history);
+                return enter_new_password(r.config, r.caller, r.user, r.history,
+                                          history_offset);
         }
 
         std::string password() const
@@ -250,6 +253,15 @@ TEST_F(NewPasswordTest, CallerWithoutHistoryRecordIsNotAsked)
         tree.write("VORNEKA/ROTAKEY.CTL", file, 0600);
         line.typed = "abcd\rabcd\r";
         EXPECT_EQ(run(), PasswordDialogue::no_history);
+        EXPECT_FALSE(line.touched());
+        EXPECT_TRUE(console.stdout_bytes.empty());
+        EXPECT_EQ(password(), "OLDPW");
+}
+
+TEST_F(NewPasswordTest, AnotherCallersRecordWhereTheCallersWasIsNoHistory)
+{
+        line.typed = "abcd\rabcd\r";
+        EXPECT_EQ(run(history_record::first), PasswordDialogue::no_history);
         EXPECT_FALSE(line.touched());
         EXPECT_TRUE(console.stdout_bytes.empty());
         EXPECT_EQ(password(), "OLDPW");

@@ -183,9 +183,11 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
             history_bytes("john smith", 2) + history_bytes("JOHN SMITH", 3);
         write_control(file);
         HistoryRecord history;
-        EXPECT_EQ(find_or_create_history(user, history), 0);
+        std::int64_t offset = 0;
+        EXPECT_EQ(find_or_create_history(user, history, &offset), 0);
         EXPECT_EQ(as_string(encode_history(history)),
                   history_bytes("john smith", 2));
+        EXPECT_EQ(offset, 217 + 110);
         EXPECT_EQ(control(), file);
 }
 
@@ -194,8 +196,10 @@ TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
         const std::string whole = config_bytes() + history_bytes("ALICE", 1);
         write_control(whole + history_bytes("JOHN SMITH", 2).substr(0, 60));
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        std::int64_t offset = 0;
+        ASSERT_EQ(find_or_create_history(user, history, &offset), -2);
         EXPECT_EQ(control(), whole + new_record_bytes(history.set_on_1));
+        EXPECT_EQ(offset, 217 + 110);
 }
 
 TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)

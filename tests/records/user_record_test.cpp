@@ -72,7 +72,23 @@ TEST(NameMatch, WholeNameLettersWithoutCase)
         for (const auto& c : cases) {
                 SCOPED_TRACE(std::string(c.stored) + " / " + c.searched);
                 EXPECT_EQ(names_match(c.stored, c.searched), c.match);
+                std::string field(c.stored);
+                field.resize(31, '\0');
+                EXPECT_EQ(field_holds_name(field, c.searched), c.match);
         }
+}
+
+TEST(NameMatch, FieldTextEndsAtItsZeroByteOrTheFieldsEnd)
+{
+        const std::string full(31, 'J');
+        EXPECT_TRUE(field_holds_name(full, std::string(31, 'j')));
+        EXPECT_FALSE(field_holds_name(full, std::string(30, 'J')));
+        EXPECT_FALSE(field_holds_name(full, std::string(32, 'J')));
+        const std::string tail =
+            std::string("JOHN SMITH\0SMITHERS", 19) + std::string(12, 'X');
+        EXPECT_TRUE(field_holds_name(tail, "john smith"));
+        EXPECT_FALSE(field_holds_name(tail, "JOHN SMITH SMITHERS"));
+        EXPECT_FALSE(field_holds_name(tail, std::string("JOHN SMITH\0", 11)));
 }
 
 class UserFileTest : public ageing_test::RecordTest

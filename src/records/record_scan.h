@@ -1,0 +1,64 @@
+// One loop over a file of fixed-size records, for every search of USER.CTL
+// and of the control file's history.
+#pragma once
+
+#include "platform/dos_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Where a scan ended.
+struct RecordScan
+{
+        std::optional<std::int64_t> found; // offset of the record visit took
+        std::int64_t after_last = 0;       // offset after the last whole record
+        std::int64_t stray      = 0; // length of a shorter piece behind it
+};
+
+// Ends the process for a read of the file named `path` that failed (exit
+// code 2), after `before_stop` when one is given.
+[[noreturn]] void stop_unreadable(const std::string& path,
+                                  const std::function<void()>& before_stop);
+
+// Records are read in views of this many bytes at most, whole records
+// each: a view costs a call into the file layer, a record within it none.
+// The file's read buffer holds more.
+constexpr std::size_t record_view_bytes = 32 * 1024;
+
+// Hands the records of `size` bytes from offset `first` on to `visit`, in
+// file order, each where it lies in the read buffer (a long file costs no
+// copy per record), until `visit` takes one (returns true). A piece shorter
+// than a record at the end is no record. A read that fails ends the process
+// (stop_unreadable). The loop is here, in the header, so that each search's
+// test is compiled into it. The file position is left anywhere.
+template <typename Visit>
+RecordScan scan_records(platform::DosFile& file, const std::string& path,
+                        std::int64_t first, std::size_t size, Visit&& visit,
+                        const std::function<void()>& before_stop = {})
+{
+        const std::size_t view_bytes = record_view_bytes / size * size;
+        RecordScan scan;
+        scan.after_last = first;
+        file.seek(first);
+        for (;;) {
+                const std::string_view bytes = file.read_view(view_bytes);
+                std::size_t at               = 0;
+                for (; bytes.size() - at >= size; at += size) {
+                        if (visit(std::string_view(bytes.data() + at, size))) {
+                                scan.found = scan.after_last;
+                                return scan;
+                        }
+                        scan.after_last += static_cast<std::int64_t>(size);
+                }
+                if (bytes.size() < view_bytes) {
+                        if (file.failed())
+                                stop_unreadable(path, before_stop);
+                        scan.stray =
+                            static_cast<std::int64_t>(bytes.size() - at);
+                        return scan;
+                }
+        }
+}
