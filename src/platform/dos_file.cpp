@@ -17,7 +17,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t read_buffer_size = 128 * 1024;
 constexpr char ctrl_z                  = 0x1A;
 
 // Read buffers of closed files, handed to the next file that reads: a run

@@ -26,6 +26,9 @@ enum class Transfer {
 
 enum class LockKind { shared, exclusive };
 
+// The bytes a read buffer holds, and so the most that read_view gives.
+constexpr std::size_t read_buffer_size = 128 * 1024;
+
 // How long a lock is waited for before the file counts as unavailable: far
 // longer than any run holds one, short enough that a caller is not kept.
 constexpr int lock_wait_ms = 10'000;
@@ -67,7 +70,7 @@ public:
         // read buffer, and the position moved past them; fewer only at the
         // end of the file or on an error (see failed()). A scan of a large
         // file then copies nothing per record. The view holds until the next
-        // transfer. `count` is at most a buffer's size (128 KiB).
+        // transfer. `count` is at most read_buffer_size.
         std::string_view read_view(std::size_t count);
 
         // Writes all bytes (text mode: LF becomes CR LF); false on failure.

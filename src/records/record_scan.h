@@ -25,8 +25,9 @@ struct RecordScan
 
 // Records are read in views of this many bytes at most, whole records
 // each: a view costs a call into the file layer, a record within it none.
-// The file's read buffer holds more.
 constexpr std::size_t record_view_bytes = 32 * 1024;
+static_assert(record_view_bytes <= platform::read_buffer_size,
+              "a view lies within the file's read buffer");
 
 // Hands the records of `size` bytes from offset `first` on to `visit`, in
 // file order, each where it lies in the read buffer (a long file costs no
