@@ -55,24 +55,24 @@ constexpr HelpPage levels_help{
      {5, "Rotakey Will Not Enforce Password Changes"},
      {6, "On Any Access Levels Specified Here"}}
 };
-constexpr HelpPage ascii_help{
-    {{1, "This Is The //YASCII //WMessage That Will Be"},
-     {2, "Displayed To The Caller When A Password"},
-     {3, "Change Is Required.  You Must Create This File"},
-     {4, "Prior To Implementing Rotakey"},
-     {5, "Consult //Yman rotakey //WFor A List Of Variables"},
-     {6, "You May Use To Customize The Message"},
-     {7, "For Each Individual User."}}
-};
-constexpr HelpPage ansi_help{
-    {{1, "This Is The //YANSI //WMessage That Will Be"},
-     {2, "Displayed To The Caller When A Password"},
-     {3, "Change Is Required.  You Must Create This File"},
-     {4, "Prior To Implementing Rotakey"},
-     {5, "Consult //Yman rotakey //WFor A List Of Variables"},
-     {6, "You May Use To Customize The Message"},
-     {7, "For Each Individual User."}}
-};
+
+// The two message files' pages differ in their first line only.
+constexpr HelpPage message_file_help(const char* first_line)
+{
+        return {
+            {{1, first_line},
+             {2, "Displayed To The Caller When A Password"},
+             {3, "Change Is Required.  You Must Create This File"},
+             {4, "Prior To Implementing Rotakey"},
+             {5, "Consult //Yman rotakey //WFor A List Of Variables"},
+             {6, "You May Use To Customize The Message"},
+             {7, "For Each Individual User."}}
+        };
+}
+constexpr HelpPage ascii_help =
+    message_file_help("This Is The //YASCII //WMessage That Will Be");
+constexpr HelpPage ansi_help =
+    message_file_help("This Is The //YANSI //WMessage That Will Be");
 
 constexpr const char* long_brackets =
     "[                                        ]";
