@@ -1,5 +1,7 @@
 #include "editor/editor_fields.h"
 
+#include "editor/help_pages.h"
+
 #include <string_view>
 #include <tuple>
 

@@ -3,7 +3,6 @@
 // and the help read the same table.
 #pragma once
 
-#include "editor/help_pages.h"
 #include "startup/config_record.h"
 
 #include <cstdint>
@@ -33,6 +32,8 @@ using DaysMember   = platform::TextField<4> ConfigRecord::*;
 using PathMember   = platform::TextField<41> ConfigRecord::*;
 using NumberMember = std::int16_t ConfigRecord::*;
 using FieldMember  = std::variant<DaysMember, PathMember, NumberMember>;
+
+struct HelpPage;
 
 // A popup's frame in screen columns and rows.
 struct PopupFrame

@@ -1,5 +1,6 @@
 #include "editor/help_pages.h"
 
+#include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
 #include "screen/keys.h"
 #include "screen/window.h"
