@@ -14,8 +14,8 @@ constexpr int FIELD_COUNT = 9;
 // The text kinds take typed characters under a visible cursor; Enter on a
 // choice kind opens its chooser.
 enum class FieldKind {
-        digits, // decimal digits and blanks, shown right-aligned ("%3.3s")
-        text,   // any character, shown left-aligned and blank-filled
+        digits, // decimal digits and blanks, shown right-aligned
+        text,   // any character, shown left-aligned
         port,   // COM1 or COM2
         on_off, // a switch
 };
