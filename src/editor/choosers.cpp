@@ -17,33 +17,28 @@ struct ChooserItem
         int value;
 };
 
-// A popup of two items, one on window row 1 and one on row 2.
-struct Chooser
-{
-        int left, top, right, bottom;
-        ChooserItem items[2];
-};
+// The two items of a chooser, one on window row 1 and one on row 2.
+using ChooserItems = ChooserItem[2];
 
-constexpr Chooser com_ports{
-    59, 3, 66, 6, {{" COM1 ", 1}, {" COM2 ", 2}}
+constexpr ChooserItems port_items = {
+    {" COM1 ", 1},
+    {" COM2 ", 2}
 };
-constexpr Chooser text_log_switch{
-    20, 5, 26, 8, {{"  ON ", 1}, {" OFF ", 0}}
-};
-constexpr Chooser message_log_switch{
-    67, 5, 73, 8, {{"  ON ", 1}, {" OFF ", 0}}
+constexpr ChooserItems switch_items = {
+    {"  ON ", 1},
+    {" OFF ", 0}
 };
 
 // A choice that is neither item's value (a port number of the record's
 // own) shows no item at all.
-void draw_items(TextWindow& popup, const Chooser& chooser, int choice)
+void draw_items(TextWindow& popup, const ChooserItems& items, int choice)
 {
-        const ChooserItem& first  = chooser.items[0];
-        const ChooserItem& second = chooser.items[1];
+        const ChooserItem& first  = items[0];
+        const ChooserItem& second = items[1];
         if (choice != first.value && choice != second.value)
                 return;
         int row = 1;
-        for (const ChooserItem& item : chooser.items) {
+        for (const ChooserItem& item : items) {
                 if (item.value == choice)
                         win_print(popup, ALIGN_CENTRE, row,
                                   colour::light_grey_background, colour::blue,
@@ -57,16 +52,16 @@ void draw_items(TextWindow& popup, const Chooser& chooser, int choice)
 
 // The choice confirmed with Enter, or nothing after Esc. Up and Down go to
 // the first item from anything but it, so an unknown value leads to it.
-std::optional<int> run_chooser(const Chooser& chooser, int choice)
+std::optional<int> run_chooser(const PopupFrame& frame,
+                               const ChooserItems& items, int choice)
 {
         TextWindow popup;
-        win_create(popup, chooser.left, chooser.top, chooser.right,
-                   chooser.bottom, colour::red, colour::white, FRAME_SINGLE,
-                   SHADOW_NONE);
+        win_create(popup, frame.left, frame.top, frame.right, frame.bottom,
+                   colour::red, colour::white, FRAME_SINGLE, SHADOW_NONE);
         win_show(popup);
         std::optional<int> confirmed;
         for (bool open = true; open;) {
-                draw_items(popup, chooser, choice);
+                draw_items(popup, items, choice);
                 switch (wait_for_key()) {
                 case KEY_ENTER:
                         confirmed = choice;
@@ -74,9 +69,8 @@ std::optional<int> run_chooser(const Chooser& chooser, int choice)
                         break;
                 case KEY_UP:
                 case KEY_DOWN:
-                        choice = choice == chooser.items[0].value
-                                     ? chooser.items[1].value
-                                     : chooser.items[0].value;
+                        choice = choice == items[0].value ? items[1].value
+                                                          : items[0].value;
                         break;
                 case KEY_ESC:
                         open = false;
@@ -89,23 +83,14 @@ std::optional<int> run_chooser(const Chooser& chooser, int choice)
         return confirmed;
 }
 
-void choose_into(std::int16_t& value, const Chooser& chooser)
-{
-        if (const auto choice = run_chooser(chooser, value))
-                value = static_cast<std::int16_t>(*choice);
-}
-
 } // namespace
 
-void com_chooser(ConfigRecord& record)
+void field_chooser(ConfigRecord& record, int field)
 {
-        choose_into(record.com_port, com_ports);
-}
-
-void switch_chooser(ConfigRecord& record, int field)
-{
-        if (field == FIELD_TEXT_LOG_ON)
-                choose_into(record.text_log_on, text_log_switch);
-        else if (field == FIELD_MESSAGE_LOG_ON)
-                choose_into(record.message_log_on, message_log_switch);
+        const FieldSpec& spec = field_spec(field);
+        std::int16_t& value   = field_number(record, spec);
+        const ChooserItems& items =
+            spec.kind == FieldKind::port ? port_items : switch_items;
+        if (const auto choice = run_chooser(spec.chooser, items, value))
+                value = static_cast<std::int16_t>(*choice);
 }

@@ -3,8 +3,6 @@
 
 #include "services/config_record.h"
 
-// COM1 or COM2 into com_port; Esc leaves it as it was.
-void com_chooser(ConfigRecord& record);
-
-// ON or OFF into text_log_on (field 3) or message_log_on (field 4).
-void switch_chooser(ConfigRecord& record, int field);
+// Enter on a choice field (2, 3 or 4): COM1 or COM2 into the port, ON or OFF
+// into a switch; Esc leaves the value as it was.
+void field_chooser(ConfigRecord& record, int field);

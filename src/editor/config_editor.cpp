@@ -51,14 +51,14 @@ void build_screen(Editor& e)
         win_print(e.main, ALIGN_CENTRE, key_line_row, colour::blue,
                   colour::light_cyan, key_line);
         for (int field = 1; field <= FIELD_COUNT; ++field) {
-                const FieldLayout& layout = field_layout(field);
-                win_print(e.main, layout.label_column, layout.row, colour::blue,
-                          colour::white, layout.label);
+                const FieldSpec& spec = field_spec(field);
+                win_print(e.main, spec.label_column, spec.row, colour::blue,
+                          colour::white, spec.label);
         }
         for (int field = 1; field <= FIELD_COUNT; ++field) {
-                const FieldLayout& layout = field_layout(field);
-                win_print(e.main, layout.bracket_column, layout.row,
-                          colour::blue, colour::light_cyan, layout.brackets);
+                const FieldSpec& spec = field_spec(field);
+                win_print(e.main, spec.bracket_column, spec.row, colour::blue,
+                          colour::light_cyan, spec.brackets);
         }
         show_field(e.main, e.record, 0, 0);
         win_show(e.main);
@@ -92,24 +92,23 @@ int next_field(int field)
         return field == FIELD_COUNT ? 1 : field + 1;
 }
 
+bool has_visible_cursor(int field)
+{
+        return is_text_kind(field_spec(field).kind);
+}
+
+// Enter opens a choice field's chooser and moves on from a text field; the
+// cursor hides at once when the next field is a choice.
 void enter_key(Editor& e)
 {
-        switch (e.state.field) {
-        case FIELD_CHANGE_DAYS:
-                select_field(e, FIELD_COM_PORT);
-                screen().cursor_shape(platform::CURSOR_HIDDEN);
-                break;
-        case FIELD_COM_PORT:
-                com_chooser(e.record);
-                break;
-        case FIELD_TEXT_LOG_ON:
-        case FIELD_MESSAGE_LOG_ON:
-                switch_chooser(e.record, e.state.field);
-                break;
-        default:
-                select_field(e, next_field(e.state.field));
-                break;
+        if (!has_visible_cursor(e.state.field)) {
+                field_chooser(e.record, e.state.field);
+                return;
         }
+        const int next = next_field(e.state.field);
+        select_field(e, next);
+        if (!has_visible_cursor(next))
+                screen().cursor_shape(platform::CURSOR_HIDDEN);
 }
 
 // Both windows put back the cleared screen that lay under them.
@@ -184,11 +183,6 @@ void act_on_key(Editor& e, int key)
                 type_character(s, e.record, key);
                 break;
         }
-}
-
-bool has_visible_cursor(int field)
-{
-        return field == FIELD_CHANGE_DAYS || field >= FIELD_TEXT_LOG_FILE;
 }
 
 } // namespace

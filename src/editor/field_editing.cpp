@@ -43,7 +43,8 @@ void pad_text_fields(ConfigRecord& record)
 std::optional<char> character_to_store(int field, int key)
 {
         const int code = key & 0xFF;
-        if (field == FIELD_CHANGE_DAYS && !is_digit(code) && key != KEY_SPACE)
+        if (field_spec(field).kind == FieldKind::digits && !is_digit(code) &&
+            key != KEY_SPACE)
                 return std::nullopt;
         if (key == KEY_SPACE)
                 return ' ';

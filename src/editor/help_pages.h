@@ -1,6 +1,20 @@
 // The context help of the configuration editor.
 #pragma once
 
+#include "editor/editor_colours.h"
+
+struct HelpLine
+{
+        int row; // 0 ends the page
+        const char* text;
+        int foreground = colour::white; // at the start of the line
+};
+
+struct HelpPage
+{
+        HelpLine lines[7]; // the window has seven inside rows
+};
+
 // Shows the help page of a field (1 to 9; any other number gives the empty
 // window) until a key is pressed; the key is used up. The screen under the
 // page comes back; the cursor is not moved.

@@ -83,9 +83,9 @@ int EditorTest::run_editor(const std::vector<int>& keys)
 int EditorTest::selected_field() const
 {
         for (int field = 1; field <= FIELD_COUNT; ++field) {
-                const FieldLayout& layout = field_layout(field);
+                const FieldSpec& spec = field_spec(field);
                 const auto& cell =
-                    console.screen.at(layout.value_column + 2, layout.row + 2);
+                    console.screen.at(spec.value_column + 2, spec.row + 2);
                 if (cell.attr == selected_attr)
                         return field;
         }

@@ -13,6 +13,19 @@
 
 namespace editor_test {
 
+// The editor's field numbers, in screen order.
+enum EditorField {
+        FIELD_CHANGE_DAYS        = 1,
+        FIELD_COM_PORT           = 2,
+        FIELD_TEXT_LOG_ON        = 3,
+        FIELD_MESSAGE_LOG_ON     = 4,
+        FIELD_TEXT_LOG_FILE      = 5,
+        FIELD_MESSAGE_AREA_PATH  = 6,
+        FIELD_EXCLUDED_LEVELS    = 7,
+        FIELD_ASCII_MESSAGE_FILE = 8,
+        FIELD_ANSI_MESSAGE_FILE  = 9,
+};
+
 // Attributes of the field values: yellow on blue, black on light grey.
 constexpr int normal_attr   = 0x1E;
 constexpr int selected_attr = 0x70;

@@ -135,11 +135,10 @@ TEST_P(EditorKeys, LeaveTheFieldCursorAndText)
         if (c.text_field != 0) {
                 EXPECT_EQ(text_of(c.text_field), c.text);
                 // What the record holds is what the screen shows.
-                const FieldLayout& layout = field_layout(c.text_field);
-                const int first           = layout.value_column + 2;
+                const FieldSpec& spec = field_spec(c.text_field);
+                const int first       = spec.value_column + 2;
                 const int last = first + static_cast<int>(c.text.size()) - 1;
-                EXPECT_EQ(console.row_text(layout.row + 2, first, last),
-                          c.text);
+                EXPECT_EQ(console.row_text(spec.row + 2, first, last), c.text);
         }
 }
 
@@ -184,6 +183,52 @@ TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
                 EXPECT_EQ(record.text_log_on, 1);
                 EXPECT_EQ(record.message_log_on, 1);
                 EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), " 30");
+        }
+}
+
+struct MemberCase
+{
+        int field;
+        std::vector<int> keys; // on the field
+        std::size_t offset;    // of its member in the record
+        std::size_t size;
+};
+
+const std::vector<int> other_choice = {KEY_ENTER, KEY_DOWN, KEY_ENTER};
+
+const MemberCase member_cases[] = {
+    {1, keys_of("7"), config_record::change_days,        4 },
+    {2, other_choice, config_record::com_port,           2 },
+    {3, other_choice, config_record::text_log_on,        2 },
+    {4, other_choice, config_record::message_log_on,     2 },
+    {5, keys_of("x"), config_record::text_log_file,      41},
+    {6, keys_of("x"), config_record::message_area_path,  41},
+    {7, keys_of("x"), config_record::excluded_levels,    41},
+    {8, keys_of("x"), config_record::ascii_message_file, 41},
+    {9, keys_of("x"), config_record::ansi_message_file,  41},
+};
+
+// An edit changes its own field's bytes of the record and no other byte.
+TEST_F(EditorTest, EachFieldEditsOnlyItsMember)
+{
+        // The record as the editor holds it before a key: texts padded.
+        EXPECT_EQ(run_editor({}), 4);
+        const ConfigBytes before = encode_config(record);
+        for (const MemberCase& c : member_cases) {
+                SCOPED_TRACE(c.field);
+                record = sample_record();
+                EXPECT_EQ(
+                    run_editor(join({repeat(KEY_DOWN, c.field - 1), c.keys})),
+                    4);
+                const ConfigBytes after = encode_config(record);
+                bool changed            = false;
+                for (std::size_t i = 0; i < config_record::size; ++i) {
+                        if (i >= c.offset && i < c.offset + c.size)
+                                changed = changed || after[i] != before[i];
+                        else
+                                EXPECT_EQ(after[i], before[i]) << "byte " << i;
+                }
+                EXPECT_TRUE(changed);
         }
 }
 

@@ -101,6 +101,41 @@ TEST_F(EditorTest, BuildsTheScreen)
         EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
 }
 
+// The select bar fills the brackets of each field, and only them.
+TEST_F(EditorTest, SelectBarFillsTheBracketsOfEachField)
+{
+        struct Value
+        {
+                int column;
+                int row;
+                int cells;
+        };
+        const Value values[] = {
+            {39, 4,  3 },
+            {61, 4,  4 },
+            {22, 6,  3 },
+            {69, 6,  3 },
+            {29, 8,  40},
+            {29, 10, 40},
+            {29, 12, 40},
+            {29, 14, 40},
+            {29, 16, 40},
+        };
+        for (int field = 1; field <= FIELD_COUNT; ++field) {
+                SCOPED_TRACE(field);
+                const Value& v = values[field - 1];
+                const int last = v.column + v.cells - 1;
+                EXPECT_EQ(run_editor(repeat(KEY_DOWN, field - 1)), 4);
+                EXPECT_EQ(console.row_text(v.row, v.column - 1, v.column - 1),
+                          "[");
+                EXPECT_EQ(console.row_text(v.row, last + 1, last + 1), "]");
+                EXPECT_TRUE(
+                    row_in(console, v.row, v.column, last, selected_attr));
+                EXPECT_EQ(attr_at(console, v.column - 1, v.row), 0x1B);
+                EXPECT_EQ(attr_at(console, last + 1, v.row), 0x1B);
+        }
+}
+
 TEST_F(EditorTest, BringsTextFieldsToTheirWidth)
 {
         record.change_days = {'1', '2', '3', '4'};
