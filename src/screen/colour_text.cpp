@@ -2,6 +2,7 @@
 #include "screen/window.h"
 
 #include "platform/console.h"
+#include "screen/colours.h"
 
 #include <cstring>
 
@@ -155,11 +156,12 @@ void win_mono_colours(const TextWindow& w, int* background, int* foreground)
         int fore = foreground != nullptr ? *foreground : first & 0x0F;
         // Unlike the frame colours, a dark foreground on black stays dark
         // grey, and only a second pass turns it white.
-        back = back > 4 ? 7 : 0;
-        if (fore < 8)
-                fore = back == 7 ? 0 : 8;
+        back = back > colour::red ? colour::light_grey : colour::black;
+        if (fore < colour::dark_grey)
+                fore = back == colour::light_grey ? colour::black
+                                                  : colour::dark_grey;
         else
-                fore = 15;
+                fore = colour::white;
         if (background != nullptr)
                 *background = back;
         if (foreground != nullptr)

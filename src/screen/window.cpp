@@ -1,6 +1,7 @@
 #include "screen/window.h"
 
 #include "platform/console.h"
+#include "screen/colours.h"
 
 #include <cstdlib>
 #include <new>
@@ -38,11 +39,14 @@ bool is_monochrome_mode(int mode)
 // white, on light grey dark ones turn black and bright ones white.
 void adapt_frame_colours(int& background, int& foreground)
 {
-        background = background > 4 ? 7 : 0;
-        if (foreground < 8)
-                foreground = background == 7 ? 0 : 8;
-        if (foreground > 7)
-                foreground = 15;
+        background =
+            background > colour::red ? colour::light_grey : colour::black;
+        if (foreground < colour::dark_grey)
+                foreground = background == colour::light_grey
+                                 ? colour::black
+                                 : colour::dark_grey;
+        if (foreground > colour::light_grey)
+                foreground = colour::white;
 }
 
 // The first shadowed row and column of the frame. The original took
