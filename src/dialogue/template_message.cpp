@@ -1,6 +1,5 @@
 #include "dialogue/template_message.h"
 
-#include "dialogue/notice_stop.h"
 #include "dialogue/serial_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -9,6 +8,7 @@
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "services/config_record.h"
+#include "services/notices.h"
 
 #include <cstdlib>
 #include <optional>

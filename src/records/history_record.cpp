@@ -50,7 +50,6 @@ HistoryRecord rewrite_history(const UserRecord& user, Change change)
         if (!search.found) {
                 fatal_trace_cannot_locate(name, path);
                 show_notice(name.c_str(), NOTICE_NO_HISTORY);
-                return on_disk;
         }
         write_at(file, path, *search.found, change(on_disk));
         return on_disk;

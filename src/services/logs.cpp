@@ -25,7 +25,7 @@ void write_or_give_up(std::optional<platform::DosFile>& file,
                 return;
         enabled = 0;
         file.reset();
-        show_notice(name.c_str(), NOTICE_LOG_FAILED);
+        warn_log_failed(name.c_str());
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void open_report_buffer()
             report_buffer_name, platform::OpenMode::create_empty,
             platform::Transfer::text);
         if (!run_state.report_buffer) {
-                show_notice(report_buffer_name.c_str(), NOTICE_LOG_FAILED);
+                warn_log_failed(report_buffer_name.c_str());
                 run_state.report_enabled = 0;
                 return;
         }
@@ -63,7 +63,7 @@ void open_activity_log(const std::string& file_name)
             file_name, platform::OpenMode::append_create,
             platform::Transfer::text);
         if (!run_state.activity_log) {
-                show_notice(file_name.c_str(), NOTICE_LOG_FAILED);
+                warn_log_failed(file_name.c_str());
                 run_state.log_enabled = 0;
                 return;
         }
