@@ -106,7 +106,7 @@ int main()
         const double cat_users      = cat_seconds(user_file);
         const double scan_users     = best_seconds([&] {
                 UserRecord record;
-                if (find_user_record(last_user, record) < 0)
+                if (!find_user_record(last_user, record))
                         std::fprintf(stderr, "user not found\n");
         });
         report("last of 1,000,000 users (176 MB USER.CTL)", scan_users, cat_users);
@@ -116,7 +116,7 @@ int main()
         const double cat_history  = cat_seconds(control_file);
         const double scan_history = best_seconds([&] {
                 HistoryRecord record;
-                if (find_or_create_history(last, record) != 0)
+                if (!find_or_create_history(last, record))
                         std::fprintf(stderr, "history record not found\n");
         });
         report("last of 100,000 history records", scan_history, cat_history);

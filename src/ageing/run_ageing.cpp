@@ -100,7 +100,7 @@ void run_ageing(ConfigRecord& config)
         const std::string name_of_caller = caller_name(caller);
 
         UserRecord user;
-        if (find_user_record(name_of_caller, user) == -2)
+        if (!find_user_record(name_of_caller, user))
                 show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
         const std::string name = platform::field_text(user.name);
 
@@ -124,7 +124,7 @@ void run_ageing(ConfigRecord& config)
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
 
         HistoryRecord history;
-        if (find_or_create_history(user, history) == -2) {
+        if (!find_or_create_history(user, history)) {
                 change_password(config, caller, user, history, today);
                 end_process(EXIT_DONE);
         }

@@ -156,7 +156,8 @@ std::int32_t to_record_time(std::int64_t seconds)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
-int find_or_create_history(const UserRecord& user, HistoryRecord& history)
+std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
+                                                   HistoryRecord& history)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
@@ -171,7 +172,7 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history)
 
         const HistorySearch search = seek_history(file, path, name, history);
         if (search.found)
-                return 0;
+                return search.found;
 
         const std::int32_t now = to_record_time(wall_clock_now());
         // A slot holds at most 20 characters and always its zero byte.
@@ -191,7 +192,7 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history)
         HistoryRecord unchanged = history;
         unchanged.last_change   = 0;
         write_at(file, path, search.after_last, unchanged);
-        return -2;
+        return std::nullopt;
 }
 
 void record_password_change(HistoryRecord& history,

@@ -131,7 +131,8 @@ PasswordBytes encode_password(const UserRecord& record)
         return field;
 }
 
-int find_user_record(const std::string& caller_name, UserRecord& record)
+std::optional<int> find_user_record(const std::string& caller_name,
+                                    UserRecord& record)
 {
         const std::string path = user_file_path();
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
@@ -142,7 +143,7 @@ int find_user_record(const std::string& caller_name, UserRecord& record)
                                         std::int64_t{user_record::size}) +
                        1;
         fatal_trace_cannot_locate(caller_name, path);
-        return -2;
+        return std::nullopt;
 }
 
 void write_user_record(const UserRecord& record,

@@ -159,7 +159,7 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         write_control(config_bytes());
         HistoryRecord history;
         const std::int64_t before = platform::wall_clock_now();
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        ASSERT_FALSE(find_or_create_history(user, history));
         const std::int64_t after = platform::wall_clock_now();
 
         const std::int32_t made = history.set_on_1;
@@ -173,7 +173,8 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         EXPECT_TRUE(log_events().empty());
 
         HistoryRecord again;
-        EXPECT_EQ(find_or_create_history(user, again), 0);
+        EXPECT_EQ(find_or_create_history(user, again),
+                  std::int64_t{history_record::first});
         EXPECT_EQ(as_string(encode_history(again)), new_record_bytes(made));
         EXPECT_EQ(control(), config_bytes() + new_record_bytes(made));
 }
@@ -185,7 +186,8 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
             history_bytes("john smith", 2) + history_bytes("JOHN SMITH", 3);
         write_control(file);
         HistoryRecord history;
-        EXPECT_EQ(find_or_create_history(user, history), 0);
+        EXPECT_EQ(find_or_create_history(user, history),
+                  std::int64_t{history_record::first + history_record::size});
         EXPECT_EQ(as_string(encode_history(history)),
                   history_bytes("john smith", 2));
         EXPECT_EQ(control(), file);
@@ -196,7 +198,7 @@ TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
         const std::string whole = config_bytes() + history_bytes("ALICE", 1);
         write_control(whole + history_bytes("JOHN SMITH", 2).substr(0, 60));
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        ASSERT_FALSE(find_or_create_history(user, history));
         EXPECT_EQ(control(), whole + new_record_bytes(history.set_on_1));
 }
 
@@ -207,7 +209,8 @@ TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
                                  history_bytes("JOHN SMITH", 4); // a later twin
         write_control(front + history_bytes("JOHN SMITH", 2) + back);
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), 0);
+        ASSERT_EQ(find_or_create_history(user, history),
+                  std::int64_t{history_record::first + history_record::size});
         record_password_change(history, "EFGH", 90000);
         write_history_record(user, history);
         EXPECT_EQ(control(), front + as_string(encode_history(history)) + back);
@@ -234,7 +237,7 @@ TEST_F(HistoryFileTest, ANewRecordChangedOnce)
 {
         write_control(config_bytes());
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        ASSERT_FALSE(find_or_create_history(user, history));
         const std::int32_t made = history.set_on_1;
         record_password_change(history, "WXYZ", made + 86400);
         write_history_record(user, history);
