@@ -53,7 +53,7 @@ std::uint8_t cell_attribute(std::uint8_t old, int background, int foreground)
 {
         const int back = (background & 7) * 16;
         if (background != -1 && foreground != -1)
-                return static_cast<std::uint8_t>(back + (foreground & 0x0F));
+                return colour::attribute(background, foreground);
         if (background != -1)
                 return static_cast<std::uint8_t>((old & 0x0F) + back);
         if (foreground != -1)

@@ -3,6 +3,8 @@
 // keeps its low three bits).
 #pragma once
 
+#include <cstdint>
+
 namespace colour {
 constexpr int black         = 0;
 constexpr int blue          = 1;
@@ -20,4 +22,12 @@ constexpr int light_red     = 12;
 constexpr int light_magenta = 13;
 constexpr int yellow        = 14;
 constexpr int white         = 15;
+
+// A cell's attribute byte: the background's low three bits above the
+// foreground's four, so a background never blinks.
+constexpr std::uint8_t attribute(int background, int foreground)
+{
+        return static_cast<std::uint8_t>((background & 7) * 16 +
+                                         (foreground & 0x0F));
+}
 } // namespace colour
