@@ -64,9 +64,8 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         // file have lost it meanwhile, nothing may be recorded as changed.
         if (enter_new_password(config, caller, user, history) ==
             PasswordDialogue::no_history) {
-                const std::string name = platform::field_text(user.name);
-                fatal_trace_cannot_locate(name, control_file_path());
-                show_notice(name.c_str(), NOTICE_NO_HISTORY);
+                fatal_cannot_locate(platform::field_text(user.name),
+                                    control_file_path(), NOTICE_NO_HISTORY);
         }
         record_password_change(history, platform::field_text(user.password),
                                platform::wall_clock_now());

@@ -47,10 +47,8 @@ HistoryRecord rewrite_history(const UserRecord& user, Change change)
         DosFile file           = open_locked_control_file(path);
         HistoryRecord on_disk;
         const HistorySearch search = seek_history(file, path, name, on_disk);
-        if (!search.found) {
-                fatal_trace_cannot_locate(name, path);
-                show_notice(name.c_str(), NOTICE_NO_HISTORY);
-        }
+        if (!search.found)
+                fatal_cannot_locate(name, path, NOTICE_NO_HISTORY);
         write_at(file, path, *search.found, change(on_disk));
         return on_disk;
 }

@@ -166,8 +166,7 @@ void write_user_record(const UserRecord& record,
         if (!start) {
                 if (before_stop)
                         before_stop();
-                fatal_trace_cannot_locate(name, path);
-                show_notice(name.c_str(), NOTICE_NO_USER);
+                fatal_cannot_locate(name, path, NOTICE_NO_USER);
         }
         // The password field and nothing else of the record: the host may
         // have changed the rest meanwhile.

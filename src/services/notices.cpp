@@ -162,6 +162,13 @@ void fatal_cannot_open(const std::string& file_name)
         stop_cannot_open(file_name);
 }
 
+void fatal_cannot_locate(const std::string& name, const std::string& file_name,
+                         int code)
+{
+        fatal_trace_cannot_locate(name, file_name);
+        show_notice(name.c_str(), code);
+}
+
 void end_process(int code)
 {
         throw platform::ExitRequest{code};

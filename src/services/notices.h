@@ -32,6 +32,11 @@ void fatal_trace_cannot_locate(const std::string& name,
 // The trace, then stop_cannot_open.
 [[noreturn]] void fatal_cannot_open(const std::string& file_name);
 
+// The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
+// with the name looked for.
+[[noreturn]] void fatal_cannot_locate(const std::string& name,
+                                      const std::string& file_name, int code);
+
 // Ends the process with `code` (through the one exception main() catches).
 [[noreturn]] void end_process(int code);
 
