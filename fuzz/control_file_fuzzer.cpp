@@ -97,7 +97,7 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
                         match = i;
 
         HistoryRecord history;
-        int result = 0;
+        std::optional<std::int64_t> result;
         try {
                 result = find_or_create_history(user, history);
         } catch (const platform::ExitRequest& stop) {
@@ -110,7 +110,8 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
         FUZZ_CHECK(file.size() >= history_record::first);
         const std::string after = host.read(control_file);
         if (match) {
-                FUZZ_CHECK(result == 0);
+                FUZZ_CHECK(result ==
+                           static_cast<std::int64_t>(offset_of(*match)));
                 FUZZ_CHECK(encode_history(history) ==
                            encode_history(history_at(file, offset_of(*match))));
                 FUZZ_CHECK(after == file);
@@ -118,7 +119,7 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
         }
         // The new record goes after the last whole one; the bytes before it
         // stay as they were.
-        FUZZ_CHECK(result == -2);
+        FUZZ_CHECK(!result);
         const std::size_t at = offset_of(whole_records(file));
         FUZZ_CHECK(after.size() == at + history_record::size);
         FUZZ_CHECK(after.compare(0, at, file, 0, at) == 0);

@@ -81,14 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
         const auto expected = first_match(file, name);
         UserRecord found;
-        int position = 0;
+        std::optional<int> position;
         try {
                 position = find_user_record(name, found);
         } catch (const platform::ExitRequest&) {
                 FUZZ_CHECK(false); // the file is there and readable
         }
         if (!expected) {
-                FUZZ_CHECK(position == -2);
+                FUZZ_CHECK(!position);
                 return 0;
         }
         FUZZ_CHECK(position == static_cast<int>(*expected) + 1);

@@ -3,21 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-constexpr std::int32_t default_frequency = 30;
-
-} // namespace
-
-std::int32_t change_frequency(const ConfigRecord& config)
-{
-        const std::string text = platform::field_text(config.change_days);
-        int days               = 0;
-        if (std::sscanf(text.c_str(), "%d", &days) != 1)
-                return default_frequency;
-        return days;
-}
-
 bool is_excluded(const ConfigRecord& config, char access_level)
 {
         for (char level : config.excluded_levels) {

@@ -11,10 +11,6 @@
 #include <cstdint>
 #include <string>
 
-// The number at the start of change_days ("%d", leading blanks skipped); a
-// field without a number means the usual thirty days.
-std::int32_t change_frequency(const ConfigRecord& config);
-
 // True when the access level is one of the characters of excluded_levels,
 // blanks included, compared byte for byte.
 bool is_excluded(const ConfigRecord& config, char access_level);

@@ -9,6 +9,7 @@
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "report/sysop_report.h"
+#include "screen/colours.h"
 #include "screen/window.h"
 #include "services/config_file.h"
 #include "services/logs.h"
@@ -27,8 +28,10 @@ constexpr int parked_row    = 17;
 void open_info_window(TextWindow& window, const std::string& name)
 {
         platform::console().clear_screen();
-        win_create(window, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
-        win_printf(window, ALIGN_CENTRE, 1, 1, 15, "%s", name.c_str());
+        win_create(window, 20, 10, 60, 15, colour::blue, colour::white,
+                   FRAME_SINGLE, SHADOW_DARK);
+        win_printf(window, ALIGN_CENTRE, 1, colour::blue, colour::white, "%s",
+                   name.c_str());
 }
 
 void show_info_window(TextWindow& window)
@@ -62,9 +65,8 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         // file have lost it meanwhile, nothing may be recorded as changed.
         if (enter_new_password(config, caller, user, history, history_offset) ==
             PasswordDialogue::no_history) {
-                const std::string name = platform::field_text(user.name);
-                fatal_trace_cannot_locate(name, control_file_path());
-                show_notice(name.c_str(), NOTICE_NO_HISTORY);
+                fatal_cannot_locate(platform::field_text(user.name),
+                                    control_file_path(), NOTICE_NO_HISTORY);
         }
         record_password_change(history, platform::field_text(user.password),
                                platform::wall_clock_now());
@@ -98,7 +100,7 @@ void run_ageing(ConfigRecord& config)
         const std::string name_of_caller = caller_name(caller);
 
         UserRecord user;
-        if (find_user_record(name_of_caller, user) == -2)
+        if (!find_user_record(name_of_caller, user))
                 show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
         const std::string name = platform::field_text(user.name);
 
@@ -109,11 +111,11 @@ void run_ageing(ConfigRecord& config)
         if (before == AgeingState::excluded) {
                 TextWindow window;
                 open_info_window(window, name);
-                win_print(window, ALIGN_CENTRE, 2, 1, 14,
+                win_print(window, ALIGN_CENTRE, 2, colour::blue, colour::yellow,
                           "Has An Access Level");
-                win_print(window, ALIGN_CENTRE, 3, 1, 14,
+                win_print(window, ALIGN_CENTRE, 3, colour::blue, colour::yellow,
                           "That Is Excluded From");
-                win_print(window, ALIGN_CENTRE, 4, 1, 14,
+                win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
                           "Forced Password Change");
                 show_info_window(window);
                 end_process(EXIT_DONE);
@@ -123,7 +125,7 @@ void run_ageing(ConfigRecord& config)
 
         HistoryRecord history;
         std::int64_t history_offset = 0;
-        if (find_or_create_history(user, history, &history_offset) == -2) {
+        if (!find_or_create_history(user, history, &history_offset)) {
                 change_password(config, caller, user, history, history_offset,
                                 today);
                 end_process(EXIT_DONE);
@@ -134,11 +136,13 @@ void run_ageing(ConfigRecord& config)
         if (decision.state == AgeingState::days_left) {
                 TextWindow window;
                 open_info_window(window, name);
-                win_printf(window, ALIGN_CENTRE, 2, 1, 14, "Has //W%ld //Ydays",
+                win_printf(window, ALIGN_CENTRE, 2, colour::blue,
+                           colour::yellow, "Has //W%ld //Ydays",
                            static_cast<long>(decision.days_left));
-                win_print(window, ALIGN_CENTRE, 3, 1, 14,
+                win_print(window, ALIGN_CENTRE, 3, colour::blue, colour::yellow,
                           "Left Before Password Change");
-                win_print(window, ALIGN_CENTRE, 4, 1, 14, "Is Required");
+                win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
+                          "Is Required");
                 show_info_window(window);
                 return;
         }

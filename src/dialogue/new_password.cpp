@@ -1,7 +1,6 @@
 #include "dialogue/new_password.h"
 
 #include "dialogue/line_input.h"
-#include "dialogue/notice_stop.h"
 #include "dialogue/password_texts.h"
 #include "dialogue/serial_io.h"
 #include "dialogue/template_message.h"
@@ -14,6 +13,7 @@
 #include "records/user_record.h"
 #include "services/config_file.h"
 #include "services/config_record.h"
+#include "services/notices.h"
 #include "services/text_case.h"
 
 #include <algorithm>

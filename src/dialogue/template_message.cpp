@@ -1,6 +1,5 @@
 #include "dialogue/template_message.h"
 
-#include "dialogue/notice_stop.h"
 #include "dialogue/serial_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -9,8 +8,9 @@
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "services/config_record.h"
+#include "services/notices.h"
 
-#include <cstdlib>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,9 +19,6 @@
 using platform::field_text;
 
 namespace {
-
-// %cf when change_days holds no number: the usual interval.
-constexpr int DEFAULT_CHANGE_DAYS = 30;
 
 // The local screen's copy and the line's are handed over in blocks of
 // about this size.
@@ -65,16 +62,6 @@ std::optional<std::string> time_value(char letter, const platform::LocalTime& t)
         }
 }
 
-// change_days read as "%d" would: blanks skipped, a sign, digits.
-int change_days(const ConfigRecord& config)
-{
-        const std::string text = field_text(config.change_days);
-        char* end              = nullptr;
-        const long days        = std::strtol(text.c_str(), &end, 10);
-        return end == text.c_str() ? DEFAULT_CHANGE_DAYS
-                                   : static_cast<int>(days);
-}
-
 struct Records
 {
         const ConfigRecord& config;
@@ -90,7 +77,7 @@ std::optional<std::string> pair_value(char first, char second, const Records& r)
         switch (first) {
         case 'c':
                 if (second == 'f')
-                        return std::to_string(change_days(r.config));
+                        return std::to_string(change_frequency(r.config));
                 return time_value(second, r.moments.last_change);
         case 'n':
                 switch (second) {

@@ -1,5 +1,6 @@
 #include "platform/caller_line.h"
 
+#include "platform/decimal_text.h"
 #include "platform/environment.h"
 
 #include <fcntl.h>
@@ -43,17 +44,7 @@ constexpr std::string_view fd_prefix = "fd:";
 // The N of "fd:N": a plain decimal number.
 std::optional<int> parse_fd(std::string_view digits)
 {
-        if (digits.empty())
-                return std::nullopt;
-        long value = 0;
-        for (const char c : digits) {
-                if (c < '0' || c > '9')
-                        return std::nullopt;
-                value = value * 10 + (c - '0');
-                if (value > INT_MAX)
-                        return std::nullopt;
-        }
-        return static_cast<int>(value);
+        return plain_decimal(digits, INT_MAX);
 }
 
 // A named line is a terminal device: a serial port or a pseudo-terminal.

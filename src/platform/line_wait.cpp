@@ -1,6 +1,7 @@
 #include "platform/line_wait.h"
 
 #include "platform/clock.h"
+#include "platform/decimal_text.h"
 #include "platform/environment.h"
 
 #include <poll.h>
@@ -41,17 +42,7 @@ int wait_for_descriptors(int line_fd, int key_fd, int timeout_ms)
 
 std::optional<int> idle_seconds_of(std::string_view value)
 {
-        if (value.empty())
-                return std::nullopt;
-        int seconds = 0;
-        for (const char c : value) {
-                if (c < '0' || c > '9')
-                        return std::nullopt;
-                seconds = seconds * 10 + (c - '0');
-                if (seconds > longest_idle_seconds)
-                        return std::nullopt;
-        }
-        return seconds;
+        return plain_decimal(value, longest_idle_seconds);
 }
 
 int idle_limit_seconds()

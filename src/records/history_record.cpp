@@ -47,11 +47,8 @@ HistoryRecord rewrite_history(const UserRecord& user, Change change)
         DosFile file           = open_locked_control_file(path);
         HistoryRecord on_disk;
         const RecordScan search = seek_history(file, path, name, on_disk);
-        if (!search.found) {
-                fatal_trace_cannot_locate(name, path);
-                show_notice(name.c_str(), NOTICE_NO_HISTORY);
-                return on_disk;
-        }
+        if (!search.found)
+                fatal_cannot_locate(name, path, NOTICE_NO_HISTORY);
         write_at(file, path, *search.found, change(on_disk));
         return on_disk;
 }
@@ -148,8 +145,9 @@ std::int32_t to_record_time(std::int64_t seconds)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
-int find_or_create_history(const UserRecord& user, HistoryRecord& history,
-                           std::int64_t* offset)
+std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
+                                                   HistoryRecord& history,
+                                                   std::int64_t* offset)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
@@ -166,7 +164,7 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history,
         if (offset != nullptr)
                 *offset = search.found.value_or(search.after_last);
         if (search.found)
-                return 0;
+                return search.found;
 
         const std::int32_t now = to_record_time(wall_clock_now());
         // A slot holds at most 20 characters and always its zero byte.
@@ -186,7 +184,7 @@ int find_or_create_history(const UserRecord& user, HistoryRecord& history,
         HistoryRecord unchanged = history;
         unchanged.last_change   = 0;
         write_at(file, path, search.after_last, unchanged);
-        return -2;
+        return std::nullopt;
 }
 
 void record_password_change(HistoryRecord& history,

@@ -99,7 +99,8 @@ PasswordBytes encode_password(const UserRecord& record)
         return field;
 }
 
-int find_user_record(const std::string& caller_name, UserRecord& record)
+std::optional<int> find_user_record(const std::string& caller_name,
+                                    UserRecord& record)
 {
         const std::string path = user_file_path();
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
@@ -110,37 +111,35 @@ int find_user_record(const std::string& caller_name, UserRecord& record)
                                         std::int64_t{user_record::size}) +
                        1;
         fatal_trace_cannot_locate(caller_name, path);
-        return -2;
+        return std::nullopt;
 }
 
 void write_user_record(const UserRecord& record,
                        const std::function<void()>& before_stop)
 {
-        const auto stop_cannot_open = [&](const std::string& file_name) {
+        const std::string path = user_file_path();
+        const auto fail        = [&] {
                 if (before_stop)
                         before_stop();
-                fatal_cannot_open(file_name);
+                fatal_cannot_open(path);
         };
-        const std::string path = user_file_path();
         const std::string name = field_text(record.name);
         // Found again and written under the lock, so that no other run's
         // write falls between the two.
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
         if (!file || !file->lock(LockKind::exclusive))
-                stop_cannot_open(path);
+                fail();
         UserRecord on_disk;
         const auto start = seek_user(*file, path, name, on_disk, before_stop);
         if (!start) {
                 if (before_stop)
                         before_stop();
-                fatal_trace_cannot_locate(name, path);
-                show_notice(name.c_str(), NOTICE_NO_USER);
-                return;
+                fatal_cannot_locate(name, path, NOTICE_NO_USER);
         }
         // The password field and nothing else of the record: the host may
         // have changed the rest meanwhile.
         const PasswordBytes password = encode_password(record);
         if (!file->seek(*start + std::int64_t{user_record::password}) ||
             !file->write(password.data(), password.size()) || !file->sync())
-                stop_cannot_open(path);
+                fail();
 }

@@ -71,11 +71,12 @@ using PasswordBytes = std::array<std::uint8_t, 21>;
 PasswordBytes encode_password(const UserRecord& record);
 
 // Fills `record` with the first record of USER.CTL whose name matches
-// `caller_name` and returns its 1-based position. Without a match it writes
-// the fatal-stop trace and returns -2; the run then shows NOTICE_NO_USER.
+// `caller_name` and gives its 1-based position. Without a match it writes
+// the fatal-stop trace and gives none; the run then shows NOTICE_NO_USER.
 // A piece shorter than a record at the end of the file is not a record.
 // A file that cannot be opened or read ends the process (exit code 2).
-int find_user_record(const std::string& caller_name, UserRecord& record);
+std::optional<int> find_user_record(const std::string& caller_name,
+                                    UserRecord& record);
 
 // Stores the record's new password in USER.CTL: finds the first record whose
 // name matches record.name again and writes there only the password field

@@ -8,8 +8,8 @@
 #include "report/message_text.h"
 #include "report/sysop_name.h"
 #include "screen/tones.h"
-#include "screen/window.h"
 #include "services/logs.h"
+#include "services/notice_window.h"
 #include "services/run_state.h"
 
 #include <optional>
@@ -22,24 +22,17 @@ using platform::Transfer;
 
 namespace {
 
-constexpr int red    = 4;
-constexpr int yellow = 14;
-constexpr int white  = 15;
-
-constexpr int pause_ms     = 6500;
-
 // The report is dropped: the sysop reads why on the local screen and in the
 // activity log, and the run goes on to its normal end.
 void report_not_posted(const std::string& file_name)
 {
-        TextWindow window;
-        win_create(window, 5, 10, 77, 15, red, white, FRAME_SINGLE,
-                   SHADOW_GREY);
-        win_print(window, ALIGN_CENTRE, 2, red, yellow, "Unable To Open");
-        win_print_plain(window, ALIGN_CENTRE, 3, red, white, file_name.c_str());
-        win_show(window);
+        show_notice_window({
+            {{},
+             {"Unable To Open", colour::yellow, true},
+             {file_name.c_str(), colour::white}}
+        });
         play_falling_tones(400, 75);
-        platform::console().delay(pause_ms);
+        platform::console().delay(notice_pause_ms);
         log_event("*ERROR* Unable To Open %s", file_name.c_str());
         log_event("        No Message Log Written");
 }

@@ -2,6 +2,7 @@
 #include "screen/window.h"
 
 #include "platform/console.h"
+#include "screen/colours.h"
 
 #include <cstring>
 
@@ -52,7 +53,7 @@ std::uint8_t cell_attribute(std::uint8_t old, int background, int foreground)
 {
         const int back = (background & 7) * 16;
         if (background != -1 && foreground != -1)
-                return static_cast<std::uint8_t>(back + (foreground & 0x0F));
+                return colour::attribute(background, foreground);
         if (background != -1)
                 return static_cast<std::uint8_t>((old & 0x0F) + back);
         if (foreground != -1)
@@ -155,11 +156,12 @@ void win_mono_colours(const TextWindow& w, int* background, int* foreground)
         int fore = foreground != nullptr ? *foreground : first & 0x0F;
         // Unlike the frame colours, a dark foreground on black stays dark
         // grey, and only a second pass turns it white.
-        back = back > 4 ? 7 : 0;
-        if (fore < 8)
-                fore = back == 7 ? 0 : 8;
+        back = back > colour::red ? colour::light_grey : colour::black;
+        if (fore < colour::dark_grey)
+                fore = back == colour::light_grey ? colour::black
+                                                  : colour::dark_grey;
         else
-                fore = 15;
+                fore = colour::white;
         if (background != nullptr)
                 *background = back;
         if (foreground != nullptr)

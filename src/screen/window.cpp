@@ -1,6 +1,7 @@
 #include "screen/window.h"
 
 #include "platform/console.h"
+#include "screen/colours.h"
 
 #include <cstdlib>
 #include <new>
@@ -38,11 +39,14 @@ bool is_monochrome_mode(int mode)
 // white, on light grey dark ones turn black and bright ones white.
 void adapt_frame_colours(int& background, int& foreground)
 {
-        background = background > 4 ? 7 : 0;
-        if (foreground < 8)
-                foreground = background == 7 ? 0 : 8;
-        if (foreground > 7)
-                foreground = 15;
+        background =
+            background > colour::red ? colour::light_grey : colour::black;
+        if (foreground < colour::dark_grey)
+                foreground = background == colour::light_grey
+                                 ? colour::black
+                                 : colour::dark_grey;
+        if (foreground > colour::light_grey)
+                foreground = colour::white;
 }
 
 // The first shadowed row and column of the frame. The original took
@@ -66,11 +70,13 @@ platform::Cell shadow_cell(int kind, platform::Cell under)
 {
         switch (kind) {
         case SHADOW_GREY:
-                return {under.ch, 0x07};
+                return {under.ch,
+                        colour::attribute(colour::black, colour::light_grey)};
         case SHADOW_BLACK:
-                return {0xDB, 0x00};
+                return {0xDB, colour::attribute(colour::black, colour::black)};
         default:
-                return {0xDB, 0x08};
+                return {0xDB,
+                        colour::attribute(colour::black, colour::dark_grey)};
         }
 }
 
@@ -174,8 +180,7 @@ int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
 
         auto& screen = platform::console();
         screen.read_rect(w.left, w.top, w.right, w.bottom, w.image.get());
-        const auto attr = static_cast<std::uint8_t>((foreground & 0x0F) +
-                                                    (background & 7) * 16);
+        const std::uint8_t attr = colour::attribute(background, foreground);
         draw_frame(w, x1, y1, x2, y2, attr);
         screen.read_rect(w.left, w.top, w.right, w.bottom, w.saved.get());
         return 0;

@@ -1,6 +1,15 @@
 #include "services/config_record.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace platform;
+
+namespace {
+
+constexpr std::int32_t default_frequency = 30;
+
+} // namespace
 
 ConfigBytes encode_config(const ConfigRecord& r)
 {
@@ -37,4 +46,13 @@ ConfigRecord decode_config(const ConfigBytes& b)
         get_field(b.data(), at::ascii_message_file, r.ascii_message_file);
         get_field(b.data(), at::ansi_message_file, r.ansi_message_file);
         return r;
+}
+
+std::int32_t change_frequency(const ConfigRecord& config)
+{
+        const std::string text = field_text(config.change_days);
+        int days               = 0;
+        if (std::sscanf(text.c_str(), "%d", &days) != 1)
+                return default_frequency;
+        return days;
 }

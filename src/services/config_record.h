@@ -53,3 +53,9 @@ using ConfigBytes = std::array<std::uint8_t, config_record::size>;
 
 ConfigBytes encode_config(const ConfigRecord& record);
 ConfigRecord decode_config(const ConfigBytes& bytes);
+
+// The number of days between changes: the number at the start of
+// change_days as "%d" reads it (leading white space skipped, an optional
+// sign, the digits up to the first other character). A field that does not
+// begin so (the editor allows an all-blank one) means the usual thirty days.
+std::int32_t change_frequency(const ConfigRecord& config);

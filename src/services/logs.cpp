@@ -25,7 +25,22 @@ void write_or_give_up(std::optional<platform::DosFile>& file,
                 return;
         enabled = 0;
         file.reset();
-        show_notice(name.c_str(), NOTICE_LOG_FAILED);
+        warn_log_failed(name.c_str());
+}
+
+// Opens one of the two logs. One that cannot be opened is told to the
+// sysop and stays off for the run, which goes on without it.
+bool open_log(std::optional<platform::DosFile>& file, std::int16_t& enabled,
+              const std::string& name, platform::OpenMode mode)
+{
+        file = platform::DosFile::open(name, mode, platform::Transfer::text);
+        if (!file) {
+                warn_log_failed(name.c_str());
+                enabled = 0;
+                return false;
+        }
+        enabled = 1;
+        return true;
 }
 
 } // namespace
@@ -43,32 +58,18 @@ std::string log_line(const platform::LocalTime& when, std::string_view text)
 
 void open_report_buffer()
 {
-        report_buffer_name      = run_state.host_path + "VORNEKA\\RKMSGLOG.TXT";
-        run_state.report_buffer = platform::DosFile::open(
-            report_buffer_name, platform::OpenMode::create_empty,
-            platform::Transfer::text);
-        if (!run_state.report_buffer) {
-                show_notice(report_buffer_name.c_str(), NOTICE_LOG_FAILED);
-                run_state.report_enabled = 0;
-                return;
-        }
-        run_state.report_enabled = 1;
+        report_buffer_name = run_state.host_path + "VORNEKA\\RKMSGLOG.TXT";
+        open_log(run_state.report_buffer, run_state.report_enabled,
+                 report_buffer_name, platform::OpenMode::create_empty);
 }
 
 void open_activity_log(const std::string& file_name)
 {
-        activity_log_name      = file_name;
-        const bool existed     = platform::file_exists(file_name);
-        run_state.activity_log = platform::DosFile::open(
-            file_name, platform::OpenMode::append_create,
-            platform::Transfer::text);
-        if (!run_state.activity_log) {
-                show_notice(file_name.c_str(), NOTICE_LOG_FAILED);
-                run_state.log_enabled = 0;
-                return;
-        }
-        run_state.log_enabled = 1;
-        if (!existed)
+        activity_log_name  = file_name;
+        const bool existed = platform::file_exists(file_name);
+        if (open_log(run_state.activity_log, run_state.log_enabled, file_name,
+                     platform::OpenMode::append_create) &&
+            !existed)
                 log_event("Rotakey Log Started");
 }
 

@@ -5,16 +5,15 @@
 #include "screen/tones.h"
 #include "screen/window.h"
 #include "services/logs.h"
+#include "services/notice_window.h"
 #include "services/run_state.h"
 
 namespace {
 
-constexpr int red    = 4;
-constexpr int yellow = 14;
-constexpr int white  = 15;
+using colour::white;
+using colour::yellow;
 
-constexpr int no_tone             = 0;
-constexpr int log_failed_pause_ms = 6500;
+constexpr int no_tone = 0;
 
 // One row of a notice: a fixed text, or the caller's text (null) shown
 // through the colour codes or character for character.
@@ -96,36 +95,20 @@ std::string notice_line(const Notice& notice, const char* text)
         return line;
 }
 
-// Draws the notice and sounds its tones. The window is never hidden: it is
-// left on the screen for the sysop to read after the process has ended. A
-// code outside the table gets the bare window and no tone.
+// Draws the notice and sounds its tones. A code outside the table gets the
+// bare window and no tone.
 void present_notice(const char* text, int code)
 {
         const Notice* notice = find_notice(code);
-        TextWindow window;
-        win_create(window, 5, 10, 77, 15, red, white, FRAME_SINGLE,
-                   SHADOW_GREY);
         if (text == nullptr)
                 text = "";
-        for (int row = 1; notice != nullptr && row <= 3; ++row) {
-                const NoticeLine& line = notice->rows[row - 1];
-                switch (line.shown) {
-                case Shown::fixed:
-                        if (line.text != nullptr)
-                                win_print(window, ALIGN_CENTRE, row, red,
-                                          line.foreground, line.text);
-                        break;
-                case Shown::coded:
-                        win_print(window, ALIGN_CENTRE, row, red,
-                                  line.foreground, text);
-                        break;
-                case Shown::plain:
-                        win_print_plain(window, ALIGN_CENTRE, row, red,
-                                        line.foreground, text);
-                        break;
-                }
+        std::array<NoticeRow, 3> rows{};
+        for (std::size_t i = 0; notice != nullptr && i < rows.size(); ++i) {
+                const NoticeLine& line = notice->rows[i];
+                rows[i] = {line.shown == Shown::fixed ? line.text : text,
+                           line.foreground, line.shown != Shown::plain};
         }
-        win_show(window);
+        show_notice_window(rows);
         if (notice != nullptr)
                 platform::console().write_stderr_line(
                     notice_line(*notice, text));
@@ -133,20 +116,18 @@ void present_notice(const char* text, int code)
                 play_falling_tones(800, notice->tone_step);
 }
 
-[[noreturn]] void show_ending_notice(const char* text, int code)
+} // namespace
+
+void show_notice(const char* text, int code)
 {
         present_notice(text, code);
         end_process(code);
 }
 
-} // namespace
-
-void show_notice(const char* text, int code)
+void warn_log_failed(const char* file_name)
 {
-        if (code != NOTICE_LOG_FAILED)
-                show_ending_notice(text, code);
-        present_notice(text, code);
-        platform::console().delay(log_failed_pause_ms);
+        present_notice(file_name, NOTICE_LOG_FAILED);
+        platform::console().delay(notice_pause_ms);
 }
 
 void fatal_trace_cannot_open(const std::string& file_name)
@@ -170,10 +151,22 @@ void fatal_trace_cannot_locate(const std::string& name,
         report_line("Rotakey 1.00");
 }
 
+void stop_cannot_open(const std::string& file_name)
+{
+        show_notice(file_name.c_str(), NOTICE_CANNOT_OPEN);
+}
+
 void fatal_cannot_open(const std::string& file_name)
 {
         fatal_trace_cannot_open(file_name);
-        show_ending_notice(file_name.c_str(), NOTICE_CANNOT_OPEN);
+        stop_cannot_open(file_name);
+}
+
+void fatal_cannot_locate(const std::string& name, const std::string& file_name,
+                         int code)
+{
+        fatal_trace_cannot_locate(name, file_name);
+        show_notice(name.c_str(), code);
 }
 
 void end_process(int code)

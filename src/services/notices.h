@@ -12,18 +12,30 @@ enum NoticeCode {
         NOTICE_NO_HISTORY  = 6,
 };
 
-// Shows the notice's red window and its tones. Returns only for
-// NOTICE_LOG_FAILED (after a 6.5 s pause); every other code ends the process
-// with the code as exit code. `text` may be null.
-void show_notice(const char* text, int code);
+// Shows the notice's red window and its tones, then ends the process with the
+// code as exit code. `text` may be null. NOTICE_LOG_FAILED, the one notice
+// after which the run goes on, is warn_log_failed's.
+[[noreturn]] void show_notice(const char* text, int code);
+
+// NOTICE_LOG_FAILED for the file `file_name`: the window and the tones, then
+// a pause for the sysop to read it, and back to the caller.
+void warn_log_failed(const char* file_name);
 
 // The fatal-stop trace: one activity-log line and the four report lines.
 void fatal_trace_cannot_open(const std::string& file_name);
 void fatal_trace_cannot_locate(const std::string& name,
                                const std::string& file_name);
 
-// The trace, then NOTICE_CANNOT_OPEN with the file's name: exit code 2.
+// NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
+[[noreturn]] void stop_cannot_open(const std::string& file_name);
+
+// The trace, then stop_cannot_open.
 [[noreturn]] void fatal_cannot_open(const std::string& file_name);
+
+// The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
+// with the name looked for.
+[[noreturn]] void fatal_cannot_locate(const std::string& name,
+                                      const std::string& file_name, int code);
 
 // Ends the process with `code` (through the one exception main() catches).
 [[noreturn]] void end_process(int code);

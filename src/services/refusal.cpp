@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/settings_check.h"
-#include "screen/window.h"
+#include "services/notice_window.h"
 #include "services/notices.h"
 #include "services/run_state.h"
 
@@ -13,15 +13,11 @@ namespace {
 [[noreturn]] void refuse(const std::string& headline, const std::string& value,
                          const std::string& advice, int exit_code)
 {
-        TextWindow window;
-        if (win_create(window, 5, 10, 77, 15, 4, 15, FRAME_SINGLE,
-                       SHADOW_GREY) == 0) {
-                win_print_plain(window, ALIGN_CENTRE, 1, 4, 14,
-                                headline.c_str());
-                win_print_plain(window, ALIGN_CENTRE, 2, 4, 15, value.c_str());
-                win_print_plain(window, ALIGN_CENTRE, 3, 4, 14, advice.c_str());
-                win_show(window);
-        }
+        show_notice_window({
+            {{headline.c_str(), colour::yellow},
+             {value.c_str(), colour::white},
+             {advice.c_str(), colour::yellow}}
+        });
         platform::console().write_stderr_line(headline + ' ' + value + ' ' +
                                               advice);
         end_process(exit_code);

@@ -1,5 +1,6 @@
 #include "startup/default_config_window.h"
 
+#include "screen/colours.h"
 #include "screen/window.h"
 #include "services/sysop_key.h"
 
@@ -11,10 +12,12 @@ void show_default_config_message()
             "ENTER To Edit The Config",
         };
         TextWindow window;
-        win_create(window, 22, 9, 58, 15, 4, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_create(window, 22, 9, 58, 15, colour::red, colour::white,
+                   FRAME_SINGLE, SHADOW_DARK);
         int row = 1;
         for (const char* line : lines)
-                win_print(window, ALIGN_CENTRE, row++, 4, 14, line);
+                win_print(window, ALIGN_CENTRE, row++, colour::red,
+                          colour::yellow, line);
         win_show(window);
         // Any key goes on, as it always has; Enter is only what the sysop is
         // told to press.

@@ -51,7 +51,7 @@ int expire_user(int argc, char** argv)
 
         // The history record is the user's as USER.CTL spells the name.
         UserRecord user;
-        if (find_user_record(wanted, user) == -2)
+        if (!find_user_record(wanted, user))
                 sysop_stop("Unable To Locate " + wanted + " in " +
                                user_file_path(),
                            EXIT_NO_USER);

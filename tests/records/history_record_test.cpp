@@ -159,7 +159,7 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         write_control(config_bytes());
         const fakes::FakeClock clock{1'798'000'000};
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        ASSERT_FALSE(find_or_create_history(user, history));
 
         const std::int32_t made = history.set_on_1;
         EXPECT_EQ(made, 1'798'000'000);
@@ -171,7 +171,8 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         EXPECT_TRUE(log_events().empty());
 
         HistoryRecord again;
-        EXPECT_EQ(find_or_create_history(user, again), 0);
+        EXPECT_EQ(find_or_create_history(user, again),
+                  std::int64_t{history_record::first});
         EXPECT_EQ(as_string(encode_history(again)), new_record_bytes(made));
         EXPECT_EQ(control(), config_bytes() + new_record_bytes(made));
 }
@@ -184,7 +185,8 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
         write_control(file);
         HistoryRecord history;
         std::int64_t offset = 0;
-        EXPECT_EQ(find_or_create_history(user, history, &offset), 0);
+        EXPECT_EQ(find_or_create_history(user, history, &offset),
+                  std::int64_t{history_record::first + history_record::size});
         EXPECT_EQ(as_string(encode_history(history)),
                   history_bytes("john smith", 2));
         EXPECT_EQ(offset, 217 + 110);
@@ -197,7 +199,7 @@ TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
         write_control(whole + history_bytes("JOHN SMITH", 2).substr(0, 60));
         HistoryRecord history;
         std::int64_t offset = 0;
-        ASSERT_EQ(find_or_create_history(user, history, &offset), -2);
+        ASSERT_FALSE(find_or_create_history(user, history, &offset));
         EXPECT_EQ(control(), whole + new_record_bytes(history.set_on_1));
         EXPECT_EQ(offset, 217 + 110);
 }
@@ -209,7 +211,8 @@ TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
                                  history_bytes("JOHN SMITH", 4); // a later twin
         write_control(front + history_bytes("JOHN SMITH", 2) + back);
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), 0);
+        ASSERT_EQ(find_or_create_history(user, history),
+                  std::int64_t{history_record::first + history_record::size});
         record_password_change(history, "EFGH", 90000);
         write_history_record(user, history);
         EXPECT_EQ(control(), front + as_string(encode_history(history)) + back);
@@ -236,7 +239,7 @@ TEST_F(HistoryFileTest, ANewRecordChangedOnce)
 {
         write_control(config_bytes());
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history), -2);
+        ASSERT_FALSE(find_or_create_history(user, history));
         const std::int32_t made = history.set_on_1;
         record_password_change(history, "WXYZ", made + 86400);
         write_history_record(user, history);

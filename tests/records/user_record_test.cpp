@@ -107,39 +107,43 @@ TEST_F(UserFileTest, FindsTheFirstWholeMatch)
                 std::vector<std::string> records;
                 std::string tail;
                 std::string searched;
-                int position;
+                std::optional<int> position;
                 std::string password;
         } cases[] = {
             {"case is ignored",
              {user_bytes("john smith", "PW1", 1)},
              "",                      "JOHN SMITH",
-             1,                                                                                                           "PW1"                                                                                                 },
+             1,                                                  "PW1"                                                       },
             {"a longer name is another",
              {user_bytes("JOHN SMITHERS", "PW1", 1),
               user_bytes("JOHN SMITH", "PW2", 2)},
              "",                      "JOHN SMITH",
-             2,                                                                                                           "PW2"                                                                                                 },
+             2,                                                  "PW2"                                                       },
             {"the first of two",
              {user_bytes("A", "PW1", 1), user_bytes("JOHN SMITH", "PW2", 2),
               user_bytes("JOHN SMITH", "PW3", 3)},
              "",                      "JOHN SMITH",
-             2,                                                                                                           "PW2"                                                                                                 },
+             2,                                                  "PW2"                                                       },
             {"the third record",
              {user_bytes("A", "PW1", 1), user_bytes("B", "PW2", 2),
               user_bytes("JOHN SMITH", "PW3", 3)},
              "",                      "JOHN SMITH",
-             3,                                                                                                           "PW3"                                                                                                 },
+             3,                                                  "PW3"                                                       },
             {"a name that fills its field",
              {user_bytes("A", "PW1", 1), user_bytes(full_name, "PW2", 2)},
              "",                      full_name,
-             2,                                                                                                           "PW2"                                                                                                 },
+             2,                                                  "PW2"                                                       },
             {"a short piece at the end is no record",
              {user_bytes("A", "PW1", 1)},
-             user_bytes("JOHN SMITH", "PW2",        2).substr(0,                                                          175),
-             "JOHN SMITH", -2,
+             user_bytes("JOHN SMITH", "PW2",        2).substr(0, 175),
+             "JOHN SMITH", std::nullopt,
              ""},
-            {"an empty file",                                     {},                                                           "",                    "JOHN SMITH",                  -2,                                                ""                                                                                         },
-            {"an empty name",                                     {user_bytes("A", "PW1", 1)},                                                      "",               " ",-2,""},
+            {"an empty file",                           {},                                                           "",                    "JOHN SMITH",                  std::nullopt, ""},
+            {"an empty name",
+             {user_bytes("A", "PW1", 1)},
+             "",     " ",
+             std::nullopt,
+             ""                                                                                                              },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
@@ -149,12 +153,12 @@ TEST_F(UserFileTest, FindsTheFirstWholeMatch)
                 tree.write("USER.CTL", file + c.tail);
                 UserRecord record;
                 ASSERT_EQ(find_user_record(c.searched, record), c.position);
-                if (c.position > 0) {
+                if (c.position) {
                         EXPECT_EQ(field_text(record.password), c.password);
                         const UserBytes bytes = encode_user(record);
                         EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
                                   c.records[static_cast<std::size_t>(
-                                      c.position - 1)]);
+                                      *c.position - 1)]);
                 }
         }
 }
@@ -163,7 +167,7 @@ TEST_F(UserFileTest, NotFoundLeavesTheTraceAndReturns)
 {
         tree.write("USER.CTL", user_bytes("JOHN SMITHERS", "PW", 1));
         UserRecord record;
-        EXPECT_EQ(find_user_record("JOHN SMITH", record), -2);
+        EXPECT_FALSE(find_user_record("JOHN SMITH", record));
         expect_locate_trace("JOHN SMITH", path());
 }
 

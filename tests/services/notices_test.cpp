@@ -25,6 +25,15 @@ std::optional<int> exit_code_of(const std::function<void()>& call)
         return std::nullopt;
 }
 
+// The notice of `code`: the warning for the log file, the stop for the rest.
+void notice(const char* text, int code)
+{
+        if (code == NOTICE_LOG_FAILED)
+                warn_log_failed(text);
+        else
+                show_notice(text, code);
+}
+
 // Text columns of the notice: screen columns 6 to 76.
 std::string notice_row(int first, const std::string& visible)
 {
@@ -98,7 +107,7 @@ TEST(Notice, LinesTonesAndEnd)
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
-                EXPECT_EQ(exit_code_of([&] { show_notice(c.text, c.code); }),
+                EXPECT_EQ(exit_code_of([&] { notice(c.text, c.code); }),
                           c.exit_code);
                 // Left on the screen after the end.
                 for (int i = 0; i < 4; ++i) {
@@ -146,7 +155,7 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.line);
                 fakes::FakeConsole console;
-                exit_code_of([&] { show_notice(c.text, c.code); });
+                exit_code_of([&] { notice(c.text, c.code); });
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
         }
@@ -222,7 +231,7 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
                 fakes::FakeConsole console;
-                exit_code_of([&] { show_notice(nullptr, code); });
+                exit_code_of([&] { notice(nullptr, code); });
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
                                                                            : 13;
