@@ -125,9 +125,8 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
         // Held open, deny-none as everywhere, until the dialogue ends. It
         // was read at start-up; one that is gone is not made again.
         const std::string path = control_file_path();
-        auto control =
-            platform::DosFile::open(path, platform::OpenMode::read_write,
-                                    platform::Transfer::binary);
+        auto control           = platform::DosFile::open(
+            path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!control)
                 stop_cannot_open(path);
         if (!holds_history_of(*control, user, history_offset))
@@ -135,7 +134,7 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
 
         show_template(config, caller, user, history);
         const PasswordTexts& texts = texts_for(caller);
-        DialogueState state = DialogueState::ASK_NEW;
+        DialogueState state        = DialogueState::ASK_NEW;
         while (state != DialogueState::CONFIRMED)
                 state = state == DialogueState::ASK_NEW
                             ? ask_new(texts, user, history)

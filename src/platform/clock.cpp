@@ -22,8 +22,8 @@ LocalTime local_time(std::int64_t seconds)
         std::tm tm{};
         if (::localtime_r(&t, &tm) == nullptr)
                 return LocalTime{70, 1, 1, 0, 0, 0, 4};
-        return LocalTime{tm.tm_year,  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                         tm.tm_min,   tm.tm_sec,     tm.tm_wday};
+        return LocalTime{tm.tm_year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                         tm.tm_min,  tm.tm_sec,     tm.tm_wday};
 }
 
 std::int64_t Clock::monotonic_ms()

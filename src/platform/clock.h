@@ -6,7 +6,8 @@
 namespace platform {
 
 // Broken-down local time as the DOS C library gives it.
-struct LocalTime {
+struct LocalTime
+{
         int year_since_1900; // 93 for 1993, 126 for 2026
         int month;           // 1 to 12
         int day;             // 1 to 31

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-struct ScreenInfo {
+struct ScreenInfo
+{
         int mode;   // BIOS text mode: 3 colour, 7 monochrome
         int width;  // columns
         int height; // rows
@@ -19,18 +20,19 @@ struct ScreenInfo {
 // (standard input closed): no key will ever come.
 constexpr int KEY_INPUT_ENDED = -1;
 
-class Console {
+class Console
+{
 public:
         virtual ~Console() = default;
 
-        virtual ScreenInfo query() = 0;
+        virtual ScreenInfo query()                    = 0;
         virtual bool read_rect(int left, int top, int right, int bottom,
-                               Cell* out)        = 0;
+                               Cell* out)             = 0;
         virtual bool write_rect(int left, int top, int right, int bottom,
-                                const Cell* in)  = 0;
-        virtual void clear_screen()              = 0;
+                                const Cell* in)       = 0;
+        virtual void clear_screen()                   = 0;
         virtual void move_cursor(int column, int row) = 0;
-        virtual void cursor_shape(int shape)     = 0;
+        virtual void cursor_shape(int shape)          = 0;
         // The output window 1,1 to 80,25 in light grey on black.
         virtual void reset_output_area() = 0;
 
@@ -47,8 +49,8 @@ public:
         virtual int key_fd() = 0;
 
         // Sounds the speaker until silenced; 18 Hz or less does nothing.
-        virtual void tone(int hertz) = 0;
-        virtual void silence()       = 0;
+        virtual void tone(int hertz)         = 0;
+        virtual void silence()               = 0;
         virtual void delay(int milliseconds) = 0;
 
         // Bytes on the DOS standard output (text mode: LF goes out as CR LF),

@@ -17,7 +17,7 @@
 namespace platform {
 namespace {
 
-constexpr char ctrl_z                  = 0x1A;
+constexpr char ctrl_z = 0x1A;
 
 // Read buffers of closed files, handed to the next file that reads: a run
 // opens a few files one after the other, and each would otherwise allocate
@@ -50,11 +50,16 @@ void give_back(std::unique_ptr<char[]> buffer)
 int open_flags(OpenMode mode)
 {
         switch (mode) {
-        case OpenMode::read: return O_RDONLY;
-        case OpenMode::read_write: return O_RDWR;
-        case OpenMode::read_write_create: return O_RDWR | O_CREAT;
-        case OpenMode::append_create: return O_WRONLY | O_APPEND | O_CREAT;
-        case OpenMode::create_empty: return O_RDWR | O_CREAT | O_TRUNC;
+        case OpenMode::read:
+                return O_RDONLY;
+        case OpenMode::read_write:
+                return O_RDWR;
+        case OpenMode::read_write_create:
+                return O_RDWR | O_CREAT;
+        case OpenMode::append_create:
+                return O_WRONLY | O_APPEND | O_CREAT;
+        case OpenMode::create_empty:
+                return O_RDWR | O_CREAT | O_TRUNC;
         }
         return O_RDONLY;
 }
@@ -97,16 +102,16 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
 }
 
 DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
-        : fd_(fd), path_(std::move(path)), mode_(mode), transfer_(transfer)
+    : fd_(fd), path_(std::move(path)), mode_(mode), transfer_(transfer)
 {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-        : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
-          transfer_(other.transfer_), position_(other.position_),
-          buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
-          buffer_start_(other.buffer_start_),
-          ended_(other.ended_), failed_(other.failed_)
+    : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
+      transfer_(other.transfer_), position_(other.position_),
+      buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
+      buffer_start_(other.buffer_start_), ended_(other.ended_),
+      failed_(other.failed_)
 {
         other.fd_ = -1;
 }
@@ -143,7 +148,7 @@ bool DosFile::fill_buffer()
 {
         if (!buffer_)
                 buffer_ = take_read_buffer();
-        buffered_ = 0;
+        buffered_     = 0;
         buffer_start_ = position_;
         for (;;) {
                 const ssize_t got =
@@ -211,7 +216,7 @@ std::size_t DosFile::read(void* buffer, std::size_t count)
                 }
                 const auto start = static_cast<std::size_t>(offset);
                 const std::size_t take =
-                        std::min(count - done, buffered_ - start);
+                    std::min(count - done, buffered_ - start);
                 std::memcpy(out + done, buffer_.get() + start, take);
                 done += take;
                 position_ += static_cast<std::int64_t>(take);
@@ -229,15 +234,14 @@ std::string_view DosFile::read_view(std::size_t count)
         if (failed_ || count > read_buffer_size)
                 return {};
         std::int64_t offset = position_ - buffer_start_;
-        if (offset < 0 ||
-            offset + static_cast<std::int64_t>(count) >
-                    static_cast<std::int64_t>(buffered_)) {
+        if (offset < 0 || offset + static_cast<std::int64_t>(count) >
+                              static_cast<std::int64_t>(buffered_)) {
                 fill_buffer(); // the buffer now starts at the position
                 offset = 0;
         }
         const auto start = static_cast<std::size_t>(offset);
         const std::size_t length =
-                std::min(count, buffered_ > start ? buffered_ - start : 0);
+            std::min(count, buffered_ > start ? buffered_ - start : 0);
         position_ += static_cast<std::int64_t>(length);
         return {buffer_.get() + start, length};
 }
@@ -250,14 +254,12 @@ bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,
         done = 0;
         while (done < count) {
                 const ssize_t put =
-                        mode_ == OpenMode::append_create
-                                ? file_io().append(fd_, data + done,
-                                                   count - done)
-                                : file_io().pwrite(
-                                          fd_, data + done, count - done,
-                                          static_cast<off_t>(
-                                                  at + static_cast<std::int64_t>(
-                                                               done)));
+                    mode_ == OpenMode::append_create
+                        ? file_io().append(fd_, data + done, count - done)
+                        : file_io().pwrite(
+                              fd_, data + done, count - done,
+                              static_cast<off_t>(
+                                  at + static_cast<std::int64_t>(done)));
                 if (put < 0 && errno == EINTR)
                         continue;
                 if (put <= 0)
@@ -275,8 +277,8 @@ std::string DosFile::bytes_at(std::int64_t at, std::size_t count)
         std::size_t got = 0;
         while (got < count) {
                 const ssize_t n = file_io().pread(
-                        fd_, bytes.data() + got, count - got,
-                        static_cast<off_t>(at + static_cast<std::int64_t>(got)));
+                    fd_, bytes.data() + got, count - got,
+                    static_cast<off_t>(at + static_cast<std::int64_t>(got)));
                 if (n < 0 && errno == EINTR)
                         continue;
                 if (n <= 0)
@@ -303,14 +305,16 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
-        buffered_ = 0;
+        buffered_            = 0;
         const bool appending = mode_ == OpenMode::append_create;
         const std::optional<std::int64_t> length = size();
-        const std::int64_t at = appending ? length.value_or(position_) : position_;
+        const std::int64_t at =
+            appending ? length.value_or(position_) : position_;
         std::string overwritten;
         if (!appending && length && at < *length)
                 overwritten = bytes_at(
-                        at, std::min(count, static_cast<std::size_t>(*length - at)));
+                    at,
+                    std::min(count, static_cast<std::size_t>(*length - at)));
         std::size_t done = 0;
         if (!put_all(data, count, at, done)) {
                 failed_ = true;
@@ -344,7 +348,8 @@ bool DosFile::write(const void* buffer, std::size_t count)
 bool DosFile::truncate(std::int64_t length)
 {
         buffered_ = 0;
-        if (length < 0 || file_io().truncate(fd_, static_cast<off_t>(length)) != 0)
+        if (length < 0 ||
+            file_io().truncate(fd_, static_cast<off_t>(length)) != 0)
                 return false;
         position_ = std::min(position_, length);
         return true;
@@ -394,7 +399,9 @@ bool DosFile::seek(std::int64_t position)
 
 std::optional<std::int64_t> DosFile::size() const
 {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (file_io().fstat(fd_, info) != 0)
                 return std::nullopt;
         return static_cast<std::int64_t>(info.st_size);
@@ -416,7 +423,9 @@ bool DosFile::at_end()
 bool file_exists(const std::string& dos_path)
 {
         const auto path = resolve_dos_path(dos_path);
-        struct stat info {};
+        struct stat info
+        {
+        };
         return path && file_io().stat(*path, info) == 0;
 }
 
@@ -461,7 +470,9 @@ bool make_directory(const std::string& dos_path)
                 note_directory_entry(*path, true);
                 return true;
         }
-        struct stat info {};
+        struct stat info
+        {
+        };
         return file_io().stat(*path, info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -470,7 +481,7 @@ std::optional<std::string> search_path(const std::string& file_name)
         if (file_exists(file_name))
                 return file_name;
         const std::string path = get_env("PATH").value_or("");
-        std::size_t start = 0;
+        std::size_t start      = 0;
         while (start <= path.size()) {
                 std::size_t end = path.find_first_of(":;", start);
                 if (end == std::string::npos)

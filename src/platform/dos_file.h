@@ -21,7 +21,8 @@ enum class OpenMode {
 
 enum class Transfer {
         binary, // bytes pass unchanged
-        text,   // reading drops CR and ends at Ctrl-Z; writing turns LF into CR LF
+        text,   // reading drops CR and ends at Ctrl-Z; writing turns LF into CR
+                // LF
 };
 
 enum class LockKind { shared, exclusive };
@@ -43,7 +44,8 @@ enum class Owner { system, host };
 // error flag and is reported to the caller, never taken for success. A write
 // that fails part-way is taken back: the file keeps its former length and
 // bytes, so that a full disk leaves no piece of a record or a line.
-class DosFile {
+class DosFile
+{
 public:
         static std::optional<DosFile> open(const std::string& dos_path,
                                            OpenMode mode, Transfer transfer,
@@ -121,8 +123,8 @@ private:
         Transfer transfer_;
         std::int64_t position_ = 0;
         std::unique_ptr<char[]> buffer_; // allocated at the first read
-        std::size_t buffered_ = 0; // bytes of buffer_ that hold the file
-        std::int64_t buffer_start_ = 0; // file offset of buffer_[0]
+        std::size_t buffered_      = 0;  // bytes of buffer_ that hold the file
+        std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
         bool ended_                = false; // text mode: a Ctrl-Z was read
         bool failed_               = false;
 };

@@ -123,13 +123,13 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path)
                 std::size_t end = pos;
                 while (end < rest.size() && !is_separator(rest[end]))
                         ++end;
-                const std::string name = rest.substr(pos, end - pos);
+                const std::string name  = rest.substr(pos, end - pos);
                 const std::string found = match_component(linux_path, name);
                 if (!linux_path.empty() && linux_path.back() != '/')
                         linux_path += '/';
                 linux_path += found;
                 trailing_separator = false;
-                pos = end;
+                pos                = end;
         }
         if (linux_path.empty())
                 return std::string(".");

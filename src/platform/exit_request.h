@@ -6,7 +6,8 @@ namespace platform {
 // Thrown by the one routine that ends a run; caught only in main(), so that
 // destructors restore the terminal and close the files on the way out, and
 // so that a test can call an operation that ends the process and see its code.
-struct ExitRequest {
+struct ExitRequest
+{
         int code;
 };
 

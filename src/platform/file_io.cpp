@@ -85,7 +85,9 @@ int FileIo::sync(int fd)
 
 int FileIo::lock(int fd, short type, off_t start, off_t length)
 {
-        struct flock range {};
+        struct flock range
+        {
+        };
         range.l_type   = type;
         range.l_whence = SEEK_SET;
         range.l_start  = start;

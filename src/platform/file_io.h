@@ -12,7 +12,8 @@
 
 namespace platform {
 
-class FileIo {
+class FileIo
+{
 public:
         virtual ~FileIo() = default;
         virtual int open(const std::string& path, int flags, mode_t mode);

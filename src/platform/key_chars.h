@@ -7,7 +7,8 @@
 
 namespace platform {
 
-class KeyChars {
+class KeyChars
+{
 public:
         // The next character, taking a key from `read_key` when none is
         // held; KEY_INPUT_ENDED passes through.

@@ -10,10 +10,11 @@ namespace platform {
 // Handlers for the signals that end the process (SIGHUP, SIGINT, SIGQUIT,
 // SIGTERM and the crash signals): each silences the speaker, writes the
 // rescue bytes, restores the terminal modes and those of the caller's line,
-// and then lets the signal take its former course. Signals the parent set to be ignored stay ignored.
-// SIGPIPE is ignored: a reader of standard output or a caller's connection
-// that goes away gives a failed write, never a death half-way through
-// writing the host's files. SIGWINCH is noted for take_resize().
+// and then lets the signal take its former course. Signals the parent set to be
+// ignored stay ignored. SIGPIPE is ignored: a reader of standard output or a
+// caller's connection that goes away gives a failed write, never a death
+// half-way through writing the host's files. SIGWINCH is noted for
+// take_resize().
 void install_terminal_signals();
 // The former actions back (before a child process is started, which would
 // inherit an ignored SIGPIPE), and the rescue forgotten.

@@ -7,9 +7,10 @@
 
 namespace platform {
 
-struct Cell {
-        std::uint8_t ch   = ' ';
-        std::uint8_t attr = 0x07;
+struct Cell
+{
+        std::uint8_t ch                    = ' ';
+        std::uint8_t attr                  = 0x07;
         bool operator==(const Cell&) const = default;
 };
 
@@ -20,7 +21,8 @@ constexpr int screen_height = 25;
 constexpr int CURSOR_HIDDEN = 0;
 constexpr int CURSOR_NORMAL = 2;
 
-struct TextScreen {
+struct TextScreen
+{
         std::array<Cell, screen_width * screen_height> cells{};
         int cursor_column = 1; // 1-based
         int cursor_row    = 1;

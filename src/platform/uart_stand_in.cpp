@@ -44,7 +44,7 @@ UartStandIn::~UartStandIn()
 
 bool UartStandIn::open_line(std::uint16_t port)
 {
-        open_tried_      = true;
+        open_tried_ = true;
         name_ = platform::line_name(static_cast<std::uint16_t>(port & ~7));
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));

@@ -2,9 +2,9 @@
 // the configuration record.
 #pragma once
 
-#include "records/record_scan.h"
 #include "platform/dos_file.h"
 #include "platform/record_bytes.h"
+#include "records/record_scan.h"
 #include "services/config_record.h"
 
 #include <array>
@@ -92,9 +92,9 @@ std::int32_t to_record_time(std::int64_t seconds);
 // file, also for a record just made. A control file that cannot be opened
 // (it is not made again), locked, read or written, or that is shorter than
 // the configuration record, ends the process with exit code 2.
-std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
-                                                   HistoryRecord& history,
-                                                   std::int64_t* offset = nullptr);
+std::optional<std::int64_t>
+find_or_create_history(const UserRecord& user, HistoryRecord& history,
+                       std::int64_t* offset = nullptr);
 
 // The slots move down by one, each password with its time; the confirmed
 // password becomes password_1, and it and last_change get `now`.

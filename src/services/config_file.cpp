@@ -20,14 +20,14 @@ constexpr std::size_t path_field_capacity = 40; // 41 bytes with the zero
 platform::DosFile open_control_file_for_write()
 {
         const std::string path = control_file_path();
-        auto file = platform::DosFile::open(path,
-                                            platform::OpenMode::read_write_create,
-                                            platform::Transfer::binary);
+        auto file =
+            platform::DosFile::open(path, platform::OpenMode::read_write_create,
+                                    platform::Transfer::binary);
         if (!file) {
                 platform::make_directory(run_state.host_path + "VORNEKA");
                 file = platform::DosFile::open(
-                        path, platform::OpenMode::read_write_create,
-                        platform::Transfer::binary);
+                    path, platform::OpenMode::read_write_create,
+                    platform::Transfer::binary);
         }
         if (!file)
                 stop_cannot_open("ROTAKEY.CTL");
@@ -179,13 +179,13 @@ void trim_trailing_blanks(platform::TextField<41>& field)
 
 void save_config(ConfigRecord& record)
 {
-        for (auto* field : {&record.text_log_file, &record.message_area_path,
-                            &record.ascii_message_file,
-                            &record.ansi_message_file})
+        for (auto* field :
+             {&record.text_log_file, &record.message_area_path,
+              &record.ascii_message_file, &record.ansi_message_file})
                 trim_trailing_blanks(*field);
-        for (auto* field : {&record.text_log_file, &record.message_area_path,
-                            &record.ascii_message_file,
-                            &record.ansi_message_file})
+        for (auto* field :
+             {&record.text_log_file, &record.message_area_path,
+              &record.ascii_message_file, &record.ansi_message_file})
                 for (char& c : *field) {
                         if (c == '\0')
                                 break;
@@ -208,8 +208,8 @@ void save_config(ConfigRecord& record)
         // lock goes. A signal waits, so that a file made here is never
         // left empty.
         const platform::HeldSignals held;
-        platform::DosFile file = open_control_file_for_write();
-        record.format_id       = CONFIG_FORMAT_ID;
+        platform::DosFile file  = open_control_file_for_write();
+        record.format_id        = CONFIG_FORMAT_ID;
         const ConfigBytes bytes = encode_config(record);
         if (!file.lock(platform::LockKind::exclusive) || !file.seek(0) ||
             !file.write(bytes.data(), bytes.size()) || !file.sync())

@@ -36,7 +36,8 @@ constexpr std::size_t size               = 217;
 static_assert(ansi_message_file + 41 == size);
 } // namespace config_record
 
-struct ConfigRecord {
+struct ConfigRecord
+{
         std::uint16_t format_id = 0;
         platform::TextField<4> change_days{};
         std::int16_t com_port    = 0;

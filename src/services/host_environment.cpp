@@ -15,7 +15,8 @@ std::string ending_in_backslash(std::string dir)
 
 void skip_rest_of_line(platform::DosFile& file)
 {
-        for (int c = file.get_char(); c >= 0 && c != '\n'; c = file.get_char()) {
+        for (int c = file.get_char(); c >= 0 && c != '\n';
+             c     = file.get_char()) {
         }
 }
 
@@ -52,7 +53,7 @@ void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys)
 
                 std::string value;
                 for (int c = file.get_char(); c >= 0 && c != ' ' && c != '\n';
-                     c = file.get_char())
+                     c     = file.get_char())
                         value += static_cast<char>(c);
                 if (!match->action(value))
                         return;
@@ -92,9 +93,10 @@ void read_host_environment()
 
         const std::string host = host_path_of(*gtpath);
         if (host.size() > host_path_limit)
-                refuse_value("GTPATH", host,
-                             "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
-                             EXIT_NO_GTPATH);
+                refuse_value(
+                    "GTPATH", host,
+                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
+                    EXIT_NO_GTPATH);
         run_state.host_path = host;
 
         const auto bb_dir = read_bb_dir();

@@ -33,7 +33,8 @@ void skip_rest_of_line(platform::DosFile& file);
 
 // One key of the GT.CNF key scan: three characters, the '=' included. The
 // action gets the value and says whether the scan goes on.
-struct ScanKey {
+struct ScanKey
+{
         const char* key;
         std::function<bool(const std::string& value)> action;
 };

@@ -7,26 +7,28 @@
 #include <optional>
 #include <string>
 
-struct RunState {
-        std::int16_t is_local    = 0; // caller at the local console: no UART
-        std::uint16_t uart_base  = 0; // I/O base port of the caller's UART
+struct RunState
+{
+        std::int16_t is_local   = 0; // caller at the local console: no UART
+        std::uint16_t uart_base = 0; // I/O base port of the caller's UART
         std::optional<platform::DosFile> activity_log;
         std::optional<platform::DosFile> report_buffer;
-        std::optional<std::string> bb_dir; // BB= of GT.CNF, upper case, ends in '\'
-        std::string host_path;             // GTPATH, upper case, ends in '\'
-        std::int16_t report_enabled = 0;   // report_line writes
-        std::int16_t log_enabled    = 0;   // log_event writes
+        // BB= of GT.CNF, upper case, ends in '\'
+        std::optional<std::string> bb_dir;
+        std::string host_path;           // GTPATH, upper case, ends in '\'
+        std::int16_t report_enabled = 0; // report_line writes
+        std::int16_t log_enabled    = 0; // log_event writes
 };
 
 extern RunState run_state;
 
 // Exit codes of the process.
-constexpr int EXIT_DONE          = 0;
-constexpr int EXIT_NO_GTPATH     = 1;
-constexpr int EXIT_CANNOT_OPEN   = 2;
-constexpr int EXIT_NO_USER       = 3;
-constexpr int EXIT_CALLER_GONE   = 4; // line dropped, idle caller, keyboard ended
-constexpr int EXIT_NO_HISTORY    = 6;
+constexpr int EXIT_DONE        = 0;
+constexpr int EXIT_NO_GTPATH   = 1;
+constexpr int EXIT_CANNOT_OPEN = 2;
+constexpr int EXIT_NO_USER     = 3;
+constexpr int EXIT_CALLER_GONE = 4; // line dropped, idle caller, keyboard ended
+constexpr int EXIT_NO_HISTORY  = 6;
 
 // The UART base ports of COM1 and COM2.
 constexpr std::uint16_t COM1_BASE = 0x3F8;

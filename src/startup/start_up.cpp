@@ -23,15 +23,16 @@
 
 namespace {
 
-struct CommandWord {
+struct CommandWord
+{
         const char* word;
         std::size_t compared;
 };
 
 constexpr CommandWord command_words[] = {
-        {"CONFIG", 6},
-        {"/CONFIG", 7},
-        {"-CONFIG", 7},
+    {"CONFIG",  6},
+    {"/CONFIG", 7},
+    {"-CONFIG", 7},
 };
 
 bool asks_for_editor(int argc, char** argv)

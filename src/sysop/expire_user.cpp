@@ -19,7 +19,7 @@ Expiry expire_history(const std::string& name)
 {
         const std::string path = control_file_path();
         auto file              = platform::DosFile::open(
-                         path, platform::OpenMode::read_write, platform::Transfer::binary);
+            path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!file)
                 sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
         if (!file->lock(platform::LockKind::exclusive))

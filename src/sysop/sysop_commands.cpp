@@ -16,9 +16,9 @@ struct SysopCommand
 };
 
 constexpr SysopCommand commands[] = {
-    {"--status",                         show_status},
-    {         "--expire",                       expire_user           },
-    { "--check", [](int,            char**) { return check_setup(); }},
+    {"--status", show_status},
+    {"--expire", expire_user},
+    {"--check", [](int, char**) { return check_setup(); }},
 };
 
 const SysopCommand* find_command(const char* argument)

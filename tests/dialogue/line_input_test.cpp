@@ -93,11 +93,11 @@ TEST_F(LineInputTest, OneEntryPerEnter)
                 std::string from_line;
                 std::vector<std::string> entries;
         } cases[] = {
-            {"abcd\r\nefgh\r\n",              {"ABCD", "EFGH"}    },
-            {"abcd\n\refgh\n\r",              {"ABCD", "EFGH"}    },
-            {std::string("ab\r\0cd\r\0", 8), {"AB", "CD"}        },
-            {"abcd\n\nefgh\n",                {"ABCD", "", "EFGH"}},
-            {"abcd\r\refgh\r",                {"ABCD", "", "EFGH"}},
+            {"abcd\r\nefgh\r\n", {"ABCD", "EFGH"}},
+            {"abcd\n\refgh\n\r", {"ABCD", "EFGH"}},
+            {std::string("ab\r\0cd\r\0", 8), {"AB", "CD"}},
+            {"abcd\n\nefgh\n", {"ABCD", "", "EFGH"}},
+            {"abcd\r\refgh\r", {"ABCD", "", "EFGH"}},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(testing::PrintToString(c.from_line));
@@ -125,8 +125,8 @@ TEST_F(LineInputTest, AnIdleCallerIsWarnedAndAskedAgain)
         LineBuffer buffer;
         read_line(buffer, "P:");
         EXPECT_EQ(std::string(buffer.data()), "CD");
-        EXPECT_EQ(line.sent, "P:**\a\n\r\rAre You Still There?\n\r\rP:**" +
-                                 LINE_ENTER);
+        EXPECT_EQ(line.sent,
+                  "P:**\a\n\r\rAre You Still There?\n\r\rP:**" + LINE_ENTER);
         EXPECT_EQ(console.stdout_bytes,
                   "P:**\a\nAre You Still There?\nP:**" + SCREEN_ENTER);
 }

@@ -37,13 +37,13 @@ TEST_F(SerialIoTest, BytesOnTheLine)
                 bool as_string;
                 std::string line;
         } cases[] = {
-            {"A LF B as a string",      "A\nB",              true,   "A\n\r\rB"                  },
-            {"LF as a byte",            "\n",                false,  "\n\r"                      },
-            {"CR as a byte",            "\r",                false,  "\r"                        },
-            {"FFh as a byte",           "\xFF",              false,  "\xFF"                      },
-            {"zero byte ends a string", std::string("AB\0C", 4),     true,                         "AB"},
-            {"two LF in a string",                         "\n\n",                         true, "\n\r\r\n\r\r"},
-            {"CR LF in a string",                         "\r\n",                          true,  "\r\n\r\r"},
+            {"A LF B as a string", "A\nB", true, "A\n\r\rB"},
+            {"LF as a byte", "\n", false, "\n\r"},
+            {"CR as a byte", "\r", false, "\r"},
+            {"FFh as a byte", "\xFF", false, "\xFF"},
+            {"zero byte ends a string", std::string("AB\0C", 4), true, "AB"},
+            {"two LF in a string", "\n\n", true, "\n\r\r\n\r\r"},
+            {"CR LF in a string", "\r\n", true, "\r\n\r\r"},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);

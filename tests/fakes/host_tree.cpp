@@ -17,13 +17,14 @@ namespace fakes {
 HostTree::HostTree()
 {
         std::string pattern =
-                (std::filesystem::temp_directory_path() / "rotakey-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "rotakey-XXXXXX")
+                .string();
         if (::mkdtemp(pattern.data()) == nullptr)
                 ADD_FAILURE() << "mkdtemp failed";
-        dir_                 = pattern;
-        run_state            = RunState{};
-        run_state.host_path  = dir_ + "\\";
-        run_state.uart_base  = COM2_BASE;
+        dir_                = pattern;
+        run_state           = RunState{};
+        run_state.host_path = dir_ + "\\";
+        run_state.uart_base = COM2_BASE;
         platform::forget_directory_listings();
 }
 
@@ -70,7 +71,9 @@ void HostTree::make_dir(const std::string& relative) const
 
 mode_t HostTree::mode_of(const std::string& relative) const
 {
-        struct stat info {};
+        struct stat info
+        {
+        };
         ::stat(path(relative).c_str(), &info);
         return info.st_mode & 07777;
 }

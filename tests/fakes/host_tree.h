@@ -8,7 +8,8 @@
 
 namespace fakes {
 
-class HostTree {
+class HostTree
+{
 public:
         HostTree();
         ~HostTree();

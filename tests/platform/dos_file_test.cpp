@@ -29,15 +29,16 @@ std::string read_text(const std::string& path)
 TEST(DosFile, TextModeDropsCrAndEndsAtCtrlZ)
 {
         fakes::HostTree tree;
-        const struct {
+        const struct
+        {
                 std::string bytes;
                 std::string text;
         } cases[] = {
-                {"BB=C:\\GT\r\nSM=X\r\n", "BB=C:\\GT\nSM=X\n"},
-                {"a\r\r\nb", "a\nb"},
-                {"one\x1Atwo", "one"},
-                {"\x1A", ""},
-                {std::string("\xFF\x00z", 3), std::string("\xFF\x00z", 3)},
+            {"BB=C:\\GT\r\nSM=X\r\n", "BB=C:\\GT\nSM=X\n"},
+            {"a\r\r\nb", "a\nb"},
+            {"one\x1Atwo", "one"},
+            {"\x1A", ""},
+            {std::string("\xFF\x00z", 3), std::string("\xFF\x00z", 3)},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.bytes);
@@ -70,8 +71,9 @@ TEST(DosFile, OpenModes)
         EXPECT_FALSE(DosFile::open(tree.path("NONE.DAT"), OpenMode::read_write,
                                    Transfer::binary));
 
-        auto keep = DosFile::open(tree.path("OLD.DAT"),
-                                  OpenMode::read_write_create, Transfer::binary);
+        auto keep =
+            DosFile::open(tree.path("OLD.DAT"), OpenMode::read_write_create,
+                          Transfer::binary);
         ASSERT_TRUE(keep);
         keep->seek(2);
         EXPECT_TRUE(keep->write("ab"));
@@ -131,27 +133,28 @@ namespace {
 TEST(DosFile, AWriteThatFailsPartWayIsTakenBack)
 {
         fakes::HostTree tree;
-        const struct {
+        const struct
+        {
                 const char* what;
                 OpenMode mode;
                 std::int64_t at;
                 std::string data;
         } cases[] = {
-                {"overwrite", OpenMode::read_write, 2, "abcd"},
-                {"overwrite past the end", OpenMode::read_write, 8, "abcdef"},
-                {"append", OpenMode::append_create, 0, "abcdef"},
+            {"overwrite",              OpenMode::read_write,    2, "abcd"  },
+            {"overwrite past the end", OpenMode::read_write,    8, "abcdef"},
+            {"append",                 OpenMode::append_create, 0, "abcdef"},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
                 tree.write("F.DAT", "0123456789");
-                auto file = DosFile::open(tree.path("F.DAT"), c.mode,
-                                          Transfer::binary);
+                auto file =
+                    DosFile::open(tree.path("F.DAT"), c.mode, Transfer::binary);
                 ASSERT_TRUE(file);
                 file->seek(c.at);
                 fakes::FakeFileIo io;
                 const auto call = c.mode == OpenMode::append_create
-                                          ? fakes::FakeFileIo::Call::append
-                                          : fakes::FakeFileIo::Call::pwrite;
+                                      ? fakes::FakeFileIo::Call::append
+                                      : fakes::FakeFileIo::Call::pwrite;
                 io.cut(call, 1, 1); // one byte goes out,
                 io.fail(call, 2);   // then the disk is full
                 EXPECT_FALSE(file->write(c.data));
@@ -171,11 +174,12 @@ TEST(DosFile, ReadViewGivesRecordsWhereTheyLie)
         fakes::HostTree tree;
         std::string bytes;
         for (int i = 0; i < 1000; ++i)
-                bytes += std::string(175, static_cast<char>('A' + i % 26)) + '\n';
+                bytes +=
+                    std::string(175, static_cast<char>('A' + i % 26)) + '\n';
         bytes += "tail";
         tree.write("R.DAT", bytes);
-        auto file = DosFile::open(tree.path("R.DAT"), OpenMode::read,
-                                  Transfer::binary);
+        auto file =
+            DosFile::open(tree.path("R.DAT"), OpenMode::read, Transfer::binary);
         int records = 0;
         while (!file->at_end()) {
                 const std::string_view record = file->read_view(176);
@@ -183,7 +187,9 @@ TEST(DosFile, ReadViewGivesRecordsWhereTheyLie)
                         EXPECT_EQ(record, "tail");
                         break;
                 }
-                EXPECT_EQ(record, bytes.substr(static_cast<std::size_t>(records) * 176, 176));
+                EXPECT_EQ(
+                    record,
+                    bytes.substr(static_cast<std::size_t>(records) * 176, 176));
                 ++records;
         }
         EXPECT_EQ(records, 1000);
@@ -207,7 +213,7 @@ TEST(DosFile, LocksExcludeOtherOpensUntilReleased)
         ASSERT_TRUE(first->lock(LockKind::exclusive, 0, 2));
         EXPECT_FALSE(second->lock(LockKind::shared, 0, 0, 20));
         EXPECT_TRUE(second->lock(LockKind::exclusive, 2, 1, 20))
-                << "a range the other run does not hold";
+            << "a range the other run does not hold";
         second->unlock(2, 1);
         first->unlock(0, 2);
         EXPECT_TRUE(second->lock(LockKind::shared, 0, 0, 20));
@@ -230,7 +236,7 @@ TEST(DosFile, AFailingFileServiceIsNoFile)
         fakes::HostTree tree;
         tree.write("F.DAT", "x");
         const std::string name = tree.path("F.DAT");
-        const auto opens = [&] {
+        const auto opens       = [&] {
                 return DosFile::open(name, OpenMode::read, Transfer::binary)
                     .has_value();
         };
@@ -240,11 +246,13 @@ TEST(DosFile, AFailingFileServiceIsNoFile)
                 Call call;
                 std::function<bool()> works;
         } cases[] = {
-            {"open",   Call::open,   opens},
-            {"fstat",  Call::fstat,  opens},
+            {"open",   Call::open,   opens                                      },
+            {"fstat",  Call::fstat,  opens                                      },
             {"stat",   Call::stat,   [&] { return platform::file_exists(name); }},
             {"access", Call::access,
-             [&] { return platform::has_access(name, platform::Access::read); }},
+             [&] {
+                     return platform::has_access(name, platform::Access::read);
+             }                                                                  },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
@@ -301,16 +309,15 @@ TEST(DosFile, ALockHeldElsewhereIsWaitedFor)
                 bool had;
                 std::int64_t waited_ms;
         } cases[] = {
-            {"let go soon",   EAGAIN, 3,                        true,  15},
+            {"let go soon",   EAGAIN, 3,                         true,  15},
             {"held on",       EAGAIN, fakes::FakeFileIo::always, false,
-             platform::lock_wait_ms},
+             platform::lock_wait_ms                                       },
             {"no locks here", ENOLCK, fakes::FakeFileIo::always, false, 0 },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
-                auto file = DosFile::open(tree.path("F.DAT"),
-                                          OpenMode::read_write,
-                                          Transfer::binary);
+                auto file = DosFile::open(
+                    tree.path("F.DAT"), OpenMode::read_write, Transfer::binary);
                 ASSERT_TRUE(file);
                 const fakes::FakeClock clock{0};
                 fakes::FakeFileIo io;

@@ -22,19 +22,20 @@ TEST(DosPath, ResolvesComponentsAsAFatDiskWould)
         platform::set_env("ROTAKEY_DRIVE_C", tree.dir() + "/");
 
         const std::string d = tree.dir();
-        struct Case {
+        struct Case
+        {
                 std::string dos;
                 std::optional<std::string> linux_path;
         };
         const Case cases[] = {
-                {d + "/GT/USER.CTL", d + "/gt/USER.CTL"},
-                {d + "/GT/user.ctl", d + "/gt/USER.CTL"},
-                {d + "/gt/User.Ctl", d + "/gt/User.Ctl"},
-                {d + "\\GT\\MSGS\\B.MES", d + "/gt/msgs/B.mes"},
-                {"C:\\GT\\VORNEKA\\ROTAKEY.CTL", d + "/gt/VorNeka/ROTAKEY.CTL"},
-                {"c:/gt/vorneka/", d + "/gt/VorNeka/"},
-                {"C:\\GT\\NEW\\FILE.TXT", d + "/gt/NEW/FILE.TXT"},
-                {"Q:\\GT\\USER.CTL", std::nullopt},
+            {d + "/GT/USER.CTL",             d + "/gt/USER.CTL"           },
+            {d + "/GT/user.ctl",             d + "/gt/USER.CTL"           },
+            {d + "/gt/User.Ctl",             d + "/gt/User.Ctl"           },
+            {d + "\\GT\\MSGS\\B.MES",        d + "/gt/msgs/B.mes"         },
+            {"C:\\GT\\VORNEKA\\ROTAKEY.CTL", d + "/gt/VorNeka/ROTAKEY.CTL"},
+            {"c:/gt/vorneka/",               d + "/gt/VorNeka/"           },
+            {"C:\\GT\\NEW\\FILE.TXT",        d + "/gt/NEW/FILE.TXT"       },
+            {"Q:\\GT\\USER.CTL",             std::nullopt                 },
         };
         for (const Case& c : cases) {
                 SCOPED_TRACE(c.dos);
@@ -48,8 +49,10 @@ TEST(DosPath, UpperCasedHostPathStillFindsTheTree)
         tree.write("Host/GT.CNF", "BB=X\n");
         std::string upper;
         for (char c : tree.dir() + "/HOST/GT.CNF")
-                upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(platform::resolve_dos_path(upper), tree.dir() + "/Host/GT.CNF");
+                upper += static_cast<char>(
+                    std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(platform::resolve_dos_path(upper),
+                  tree.dir() + "/Host/GT.CNF");
 }
 
 } // namespace

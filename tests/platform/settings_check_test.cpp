@@ -15,22 +15,22 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
                 std::optional<std::string> idle_seconds, telnet;
                 const char* refused; // the setting named, or null
         } cases[] = {
-            {std::nullopt, std::nullopt, nullptr               },
-            {"0",          "",           nullptr               },
-            {"86400",      "0",          nullptr               },
-            {"007",        "1",          nullptr               },
-            {"86401",      std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"abc",        std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"-5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"2s",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"1.5",        std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"+5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {"",           std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {" 5",         std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {std::nullopt,           std::nullopt, nullptr               },
+            {"0",                    "",           nullptr               },
+            {"86400",                "0",          nullptr               },
+            {"007",                  "1",          nullptr               },
+            {"86401",                std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"abc",                  std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"-5",                   std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"2s",                   std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"1.5",                  std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"+5",                   std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {"",                     std::nullopt, "ROTAKEY_IDLE_SECONDS"},
+            {" 5",                   std::nullopt, "ROTAKEY_IDLE_SECONDS"},
             {"99999999999999999999", std::nullopt, "ROTAKEY_IDLE_SECONDS"},
-            {std::nullopt, "yes",        "ROTAKEY_TELNET"      },
-            {std::nullopt, "2",          "ROTAKEY_TELNET"      },
-            {std::nullopt, " 1",         "ROTAKEY_TELNET"      },
+            {std::nullopt,           "yes",        "ROTAKEY_TELNET"      },
+            {std::nullopt,           "2",          "ROTAKEY_TELNET"      },
+            {std::nullopt,           " 1",         "ROTAKEY_TELNET"      },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.idle_seconds.value_or("unset") + " / " +
@@ -45,9 +45,8 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
                 }
                 ASSERT_TRUE(bad);
                 EXPECT_EQ(bad->name, c.refused);
-                const auto& value = bad->name == "ROTAKEY_TELNET"
-                                        ? c.telnet
-                                        : c.idle_seconds;
+                const auto& value =
+                    bad->name == "ROTAKEY_TELNET" ? c.telnet : c.idle_seconds;
                 EXPECT_EQ(bad->value, *value);
         }
 }

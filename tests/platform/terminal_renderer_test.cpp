@@ -168,15 +168,15 @@ TEST(TerminalRenderer, SmallTerminalFollowsTheCursor)
 TEST(TerminalRenderer, AViewMovedByTheCursorIsDrawnAgain)
 {
         TextScreen screen;
-        screen.at(1, 1)  = {'T', 0x07};
-        screen.at(1, 25) = {'B', 0x07};
+        screen.at(1, 1)           = {'T', 0x07};
+        screen.at(1, 25)          = {'B', 0x07};
         TerminalRenderer renderer = drawn(ansi16, screen, 80, 24);
-        screen.cursor_row = 25;
-        const std::string down = render(renderer, screen);
+        screen.cursor_row         = 25;
+        const std::string down    = render(renderer, screen);
         EXPECT_NE(down.find("\x1b[2J"), std::string::npos);
         EXPECT_NE(down.find('B'), std::string::npos);
         EXPECT_EQ(down.find('T'), std::string::npos);
-        screen.cursor_row = 1;
+        screen.cursor_row    = 1;
         const std::string up = render(renderer, screen);
         EXPECT_NE(up.find('T'), std::string::npos);
         EXPECT_EQ(up.find('B'), std::string::npos);

@@ -290,15 +290,15 @@ TEST(SysopName, FoundWhereDosWouldLook)
                 std::string name;
         } cases[] = {
             {"HOST", "a\r\nb\r\nHost Sysop\r\nrest\r\n", "Host Sysop"},
-            {"PATH", "a\nb\nPath Sysop\n",               "Path Sysop"},
-            {"CWD",  "a\nb\nHere Sysop",                 "Here Sysop"},
-            {"BB",   "a\r\nb\r\nBB Sysop\r\n",           "BB Sysop"  },
-            {"",     "",                                 "Sysop"     },
-            {"HOST", "a\nb\n" + std::string(40,          'L') + "\n",
+            {"PATH", "a\nb\nPath Sysop\n", "Path Sysop"},
+            {"CWD", "a\nb\nHere Sysop", "Here Sysop"},
+            {"BB", "a\r\nb\r\nBB Sysop\r\n", "BB Sysop"},
+            {"", "", "Sysop"},
+            {"HOST", "a\nb\n" + std::string(40, 'L') + "\n",
              std::string(31, 'L')},
-            {"HOST",  "only one line\n",                                    ""                                          },
-            {"HOST",    "a\nb\nx",   "x"},
-            {"HOST",   "a\nb\nCut\x1Aoff\n",                                   "Cut"                                                                          },
+            {"HOST", "only one line\n", ""},
+            {"HOST", "a\nb\nx", "x"},
+            {"HOST", "a\nb\nCut\x1Aoff\n", "Cut"},
         };
         const fakes::FakeEnvironment environment;
         const auto saved_cwd = std::filesystem::current_path();

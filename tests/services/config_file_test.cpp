@@ -44,7 +44,8 @@ TEST(ConfigRecord, FieldsLieAtTheirOffsets)
         EXPECT_EQ(encode_config(r), bytes);
 }
 
-class ControlFile : public ::testing::Test {
+class ControlFile : public ::testing::Test
+{
 protected:
         fakes::FakeConsole screen;
         fakes::HostTree tree;
@@ -128,7 +129,7 @@ TEST_F(ControlFile, SaveMakesTheDirectoryAndAPrivateFile)
 // with "Unable To Open" before anything is written.
 TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
 {
-        using Call = fakes::FakeFileIo::Call;
+        using Call              = fakes::FakeFileIo::Call;
         const std::string bytes = as_string(patterned_bytes());
         const struct
         {
@@ -156,15 +157,16 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
 
 TEST(TrimTrailingBlanks, CutsAfterTheLastNonBlank)
 {
-        const struct {
+        const struct
+        {
                 std::string text;
                 std::string trimmed;
         } cases[] = {
-                {"abc   ", "abc"},
-                {"a b  ", "a b"},
-                {"    ", ""},
-                {"", ""},
-                {std::string(40, 'x'), std::string(40, 'x')},
+            {"abc   ", "abc"},
+            {"a b  ", "a b"},
+            {"    ", ""},
+            {"", ""},
+            {std::string(40, 'x'), std::string(40, 'x')},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.text);
@@ -204,17 +206,18 @@ ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
 
 TEST(DefaultConfig, ComesFromGtCnf)
 {
-        const struct {
+        const struct
+        {
                 const char* gt_cnf;
                 int com_port;
                 const char* message_area;
                 int message_log_on;
         } cases[] = {
-                {"CM=2\nSM=c:\\gt\\msgs\n", 2, "C:\\GT\\MSGS\\", 1},
-                {"SM=C:\\GT\\MSGS\\\nCM=2\n", 1, "C:\\GT\\MSGS\\", 1},
-                {"CM=2\nCM=x\nSM=D:\\M\n", 1, "D:\\M\\", 1},
-                {"CM=2\n", 2, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
-                {nullptr, 1, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
+            {"CM=2\nSM=c:\\gt\\msgs\n",   2, "C:\\GT\\MSGS\\",                   1},
+            {"SM=C:\\GT\\MSGS\\\nCM=2\n", 1, "C:\\GT\\MSGS\\",                   1},
+            {"CM=2\nCM=x\nSM=D:\\M\n",    1, "D:\\M\\",                          1},
+            {"CM=2\n",                    2, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
+            {nullptr,                     1, "CANNOT FIND SYSOP MESSAGE AREA\\", 0},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gt_cnf != nullptr ? c.gt_cnf : "no GT.CNF");
@@ -240,12 +243,13 @@ TEST(DefaultConfig, ComesFromGtCnf)
 
 TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
 {
-        const struct {
+        const struct
+        {
                 std::string host_path;
                 std::string gt_cnf;
         } cases[] = {
-                {"C:\\A23456789012345678\\", ""},            // 22: paths too long
-                {"C:\\GT\\", "SM=C:\\" + std::string(37, 'M') + "\n"}, // 41
+            {"C:\\A23456789012345678\\", ""}, // 22: paths too long
+            {"C:\\GT\\", "SM=C:\\" + std::string(37, 'M') + "\n"}, // 41
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.host_path + c.gt_cnf);
@@ -253,7 +257,8 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                 fakes::HostTree tree;
                 platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
                 run_state.host_path = c.host_path;
-                tree.write(c.host_path.substr(3, c.host_path.size() - 4) + "/GT.CNF",
+                tree.write(c.host_path.substr(3, c.host_path.size() - 4) +
+                               "/GT.CNF",
                            c.gt_cnf);
                 ConfigRecord record;
                 EXPECT_EQ(

@@ -23,26 +23,27 @@ std::optional<std::string> bb_dir_from(const std::string& gt_cnf)
 
 TEST(HostEnvironment, BbLineOfGtCnf)
 {
-        const struct {
+        const struct
+        {
                 std::string gt_cnf;
                 std::optional<std::string> bb_dir;
         } cases[] = {
-                {"BB=c:\\gt\\bbs\n", "C:\\GT\\BBS\\"},
-                {"BB=C:\\GT\\BBS\\ comment\n", "C:\\GT\\BBS\\"},
-                {"bb=C:\\GT\\BBS\n", std::nullopt},
-                {" BB=C:\\GT\\BBS\n", std::nullopt},
-                {"BB=FIRST\nBB=SECOND\n", "FIRST\\"},
-                {"BB=\n", "\\"},
-                {"XX=1 BB=AFTER\n", std::nullopt},
-                {"SM=X BB=SAMELINE\n", std::nullopt},
-                {"NAME=ME\r\nBB=D:\\BBS\r\n", "D:\\BBS\\"},
-                {"NAME=ME\nBB=D:\\BBS\n", "D:\\BBS\\"},
-                {"\nBB=AFTER.EMPTY\n", "AFTER.EMPTY\\"},
-                {"X\nBB=AFTER.SHORT\n", "AFTER.SHORT\\"},
-                {"XY\nBB=AFTER.TWO\n", "AFTER.TWO\\"},
-                {"BB=AT.END", "AT.END\\"},
-                {"BB=CUT\x1A\nBB=NO\n", "CUT\\"},
-                {"", std::nullopt},
+            {"BB=c:\\gt\\bbs\n",           "C:\\GT\\BBS\\"},
+            {"BB=C:\\GT\\BBS\\ comment\n", "C:\\GT\\BBS\\"},
+            {"bb=C:\\GT\\BBS\n",           std::nullopt   },
+            {" BB=C:\\GT\\BBS\n",          std::nullopt   },
+            {"BB=FIRST\nBB=SECOND\n",      "FIRST\\"      },
+            {"BB=\n",                      "\\"           },
+            {"XX=1 BB=AFTER\n",            std::nullopt   },
+            {"SM=X BB=SAMELINE\n",         std::nullopt   },
+            {"NAME=ME\r\nBB=D:\\BBS\r\n",  "D:\\BBS\\"    },
+            {"NAME=ME\nBB=D:\\BBS\n",      "D:\\BBS\\"    },
+            {"\nBB=AFTER.EMPTY\n",         "AFTER.EMPTY\\"},
+            {"X\nBB=AFTER.SHORT\n",        "AFTER.SHORT\\"},
+            {"XY\nBB=AFTER.TWO\n",         "AFTER.TWO\\"  },
+            {"BB=AT.END",                  "AT.END\\"     },
+            {"BB=CUT\x1A\nBB=NO\n",        "CUT\\"        },
+            {"",                           std::nullopt   },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gt_cnf);
@@ -58,10 +59,12 @@ TEST(HostEnvironment, KeysAfterABlankAreTestedAsALineStart)
                                             platform::OpenMode::read,
                                             platform::Transfer::text);
         std::vector<std::string> values;
-        scan_keys(*file, {{"CM=", [&](const std::string& v) {
-                                   values.push_back(v);
-                                   return true;
-                           }}});
+        scan_keys(*file, {
+                             {"CM=", [&](const std::string& v) {
+                                      values.push_back(v);
+                                      return true;
+                              }}
+        });
         EXPECT_EQ(values, (std::vector<std::string>{"2", "3", "4"}));
 }
 
@@ -69,13 +72,14 @@ TEST(HostEnvironment, HostPathFromGtpath)
 {
         fakes::FakeConsole screen;
         const fakes::FakeEnvironment environment;
-        const struct {
+        const struct
+        {
                 std::string gtpath;
                 std::string host_path;
         } cases[] = {
-                {"c:\\gt", "C:\\GT\\"},
-                {"C:\\GT\\", "C:\\GT\\"},
-                {"/srv/bbs/gt", "/SRV/BBS/GT\\"},
+            {"c:\\gt",      "C:\\GT\\"     },
+            {"C:\\GT\\",    "C:\\GT\\"     },
+            {"/srv/bbs/gt", "/SRV/BBS/GT\\"},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gtpath);
@@ -90,13 +94,14 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
 {
         fakes::FakeConsole screen;
         const fakes::FakeEnvironment environment;
-        const struct {
+        const struct
+        {
                 std::optional<std::string> gtpath;
                 int exit_code;
         } cases[] = {
-                {std::nullopt, EXIT_NO_GTPATH},
-                {std::string(), EXIT_NO_GTPATH}, // no directory, not the root
-                {std::string(73, 'A'), EXIT_NO_GTPATH}, // 74 with its backslash
+            {std::nullopt, EXIT_NO_GTPATH},
+            {std::string(), EXIT_NO_GTPATH}, // no directory, not the root
+            {std::string(73, 'A'), EXIT_NO_GTPATH}, // 74 with its backslash
         };
         for (const auto& c : cases) {
                 platform::set_env("GTPATH", c.gtpath);

@@ -6,14 +6,23 @@ namespace {
 
 TEST(CommandLine, ConfigWords)
 {
-        const struct {
+        const struct
+        {
                 const char* argument;
                 bool editor;
         } cases[] = {
-                {"CONFIG", true},    {"config", true},  {"CONFIGURE", true},
-                {"/CONFIG", true},   {"-config", true}, {"/Configx", true},
-                {"CONF", false},     {"/CONF", false},  {"XCONFIG", false},
-                {"CONFIG-", true},   {"", false},       {"--config", false},
+            {"CONFIG",    true },
+            {"config",    true },
+            {"CONFIGURE", true },
+            {"/CONFIG",   true },
+            {"-config",   true },
+            {"/Configx",  true },
+            {"CONF",      false},
+            {"/CONF",     false},
+            {"XCONFIG",   false},
+            {"CONFIG-",   true },
+            {"",          false},
+            {"--config",  false},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.argument);
