@@ -12,6 +12,7 @@ the signal while the program waits for the lock:
 Every file is compared byte for byte. A post cut off between the text and
 its header (a crash there) is cut off from the text file by the next post."""
 
+import os
 import signal
 import struct
 
@@ -77,6 +78,17 @@ STAGES = {
 }
 
 
+def holds_open(proc, path):
+    """Whether the program has the file open: it opens MESSAGE.CTL only
+    once the signals that can wait are held for the post."""
+    fds = f"/proc/{proc.pid}/fd"
+    try:
+        return any(os.path.realpath(os.path.join(fds, fd)) ==
+                   os.path.realpath(path) for fd in os.listdir(fds))
+    except OSError:
+        return False  # the program has ended
+
+
 def signalled(name, sig, stage):
     with HostTree() as tree, Pty() as console:
         env = write_change_tree(tree)
@@ -99,7 +111,8 @@ def signalled(name, sig, stage):
             reached = reached and wait_until(lambda: users_password(tree) == NEW)
         elif stage == "before the message":
             reached = wait_until(lambda: history_password(tree) == NEW and
-                                 last_change(tree) != 0)
+                                 last_change(tree) != 0 and
+                                 holds_open(proc, tree.path(INDEX)))
         check(reached, f"{name}: the writes before the stage are done",
               console.output)
         proc.send_signal(sig)
