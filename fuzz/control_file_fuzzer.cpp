@@ -97,9 +97,9 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
                         match = i;
 
         HistoryRecord history;
-        std::optional<std::int64_t> result;
+        HistoryPlace place;
         try {
-                result = find_or_create_history(user, history);
+                place = find_or_create_history(user, history);
         } catch (const platform::ExitRequest& stop) {
                 // Only a file without the whole configuration record.
                 FUZZ_CHECK(stop.code == EXIT_CANNOT_OPEN);
@@ -110,7 +110,8 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
         FUZZ_CHECK(file.size() >= history_record::first);
         const std::string after = host.read(control_file);
         if (match) {
-                FUZZ_CHECK(result ==
+                FUZZ_CHECK(!place.made);
+                FUZZ_CHECK(place.offset ==
                            static_cast<std::int64_t>(offset_of(*match)));
                 FUZZ_CHECK(encode_history(history) ==
                            encode_history(history_at(file, offset_of(*match))));
@@ -119,8 +120,9 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
         }
         // The new record goes after the last whole one; the bytes before it
         // stay as they were.
-        FUZZ_CHECK(!result);
         const std::size_t at = offset_of(whole_records(file));
+        FUZZ_CHECK(place.made);
+        FUZZ_CHECK(place.offset == static_cast<std::int64_t>(at));
         FUZZ_CHECK(after.size() == at + history_record::size);
         FUZZ_CHECK(after.compare(0, at, file, 0, at) == 0);
         const HistoryRecord written = history_at(after, at);

@@ -124,9 +124,9 @@ void run_ageing(ConfigRecord& config)
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
 
         HistoryRecord history;
-        std::int64_t history_offset = 0;
-        if (!find_or_create_history(user, history, &history_offset)) {
-                change_password(config, caller, user, history, history_offset,
+        const HistoryPlace place = find_or_create_history(user, history);
+        if (place.made) {
+                change_password(config, caller, user, history, place.offset,
                                 today);
                 end_process(EXIT_DONE);
         }
@@ -146,5 +146,5 @@ void run_ageing(ConfigRecord& config)
                 show_info_window(window);
                 return;
         }
-        change_password(config, caller, user, history, history_offset, today);
+        change_password(config, caller, user, history, place.offset, today);
 }

@@ -145,9 +145,8 @@ std::int32_t to_record_time(std::int64_t seconds)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
-std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
-                                                   HistoryRecord& history,
-                                                   std::int64_t* offset)
+HistoryPlace find_or_create_history(const UserRecord& user,
+                                    HistoryRecord& history)
 {
         const std::string path = control_file_path();
         const std::string name = field_text(user.name);
@@ -161,10 +160,8 @@ std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
                 fatal_cannot_open(path);
 
         const RecordScan search = seek_history(file, path, name, history);
-        if (offset != nullptr)
-                *offset = search.found.value_or(search.after_last);
         if (search.found)
-                return search.found;
+                return {*search.found, false};
 
         const std::int32_t now = to_record_time(wall_clock_now());
         // A slot holds at most 20 characters and always its zero byte.
@@ -184,7 +181,7 @@ std::optional<std::int64_t> find_or_create_history(const UserRecord& user,
         HistoryRecord unchanged = history;
         unchanged.last_change   = 0;
         write_at(file, path, search.after_last, unchanged);
-        return std::nullopt;
+        return {search.after_last, true};
 }
 
 void record_password_change(HistoryRecord& history,

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,19 +81,25 @@ bool holds_history_name(std::string_view bytes, std::string_view name);
 // A clock value (platform::wall_clock_now) as the records hold it.
 std::int32_t to_record_time(std::int64_t seconds);
 
-// Fills `history` with the caller's record and gives its offset, or makes
-// one, appends it after the last whole record and gives none. A new record
-// holds the user's name and current password (three times) and the current time
-// in all four times; on disk, though, its last_change stays 0 until the
-// first change is written, so a run that ends before that leaves the change
-// due at the next call. The search and the append are made under the
-// control file's lock; `offset`, when given, gets the record's place in the
-// file, also for a record just made. A control file that cannot be opened
-// (it is not made again), locked, read or written, or that is shorter than
-// the configuration record, ends the process with exit code 2.
-std::optional<std::int64_t>
-find_or_create_history(const UserRecord& user, HistoryRecord& history,
-                       std::int64_t* offset = nullptr);
+// Where the caller's history record lies in the control file, and whether
+// it was made just now.
+struct HistoryPlace
+{
+        std::int64_t offset = 0;
+        bool made           = false;
+};
+
+// Fills `history` with the caller's record, or makes one and appends it
+// after the last whole record. A new record holds the user's name and
+// current password (three times) and the current time in all four times;
+// on disk, though, its last_change stays 0 until the first change is
+// written, so a run that ends before that leaves the change due at the next
+// call. The search and the append are made under the control file's lock.
+// A control file that cannot be opened (it is not made again), locked, read
+// or written, or that is shorter than the configuration record, ends the
+// process with exit code 2.
+HistoryPlace find_or_create_history(const UserRecord& user,
+                                    HistoryRecord& history);
 
 // The slots move down by one, each password with its time; the confirmed
 // password becomes password_1, and it and last_change get `now`.

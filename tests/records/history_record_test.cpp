@@ -159,7 +159,9 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         write_control(config_bytes());
         const fakes::FakeClock clock{1'798'000'000};
         HistoryRecord history;
-        ASSERT_FALSE(find_or_create_history(user, history));
+        const HistoryPlace place = find_or_create_history(user, history);
+        ASSERT_TRUE(place.made);
+        EXPECT_EQ(place.offset, 217);
 
         const std::int32_t made = history.set_on_1;
         EXPECT_EQ(made, 1'798'000'000);
@@ -171,8 +173,9 @@ TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
         EXPECT_TRUE(log_events().empty());
 
         HistoryRecord again;
-        EXPECT_EQ(find_or_create_history(user, again),
-                  std::int64_t{history_record::first});
+        const HistoryPlace found = find_or_create_history(user, again);
+        EXPECT_FALSE(found.made);
+        EXPECT_EQ(found.offset, 217);
         EXPECT_EQ(as_string(encode_history(again)), new_record_bytes(made));
         EXPECT_EQ(control(), config_bytes() + new_record_bytes(made));
 }
@@ -184,12 +187,11 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
             history_bytes("john smith", 2) + history_bytes("JOHN SMITH", 3);
         write_control(file);
         HistoryRecord history;
-        std::int64_t offset = 0;
-        EXPECT_EQ(find_or_create_history(user, history, &offset),
-                  std::int64_t{history_record::first + history_record::size});
+        const HistoryPlace place = find_or_create_history(user, history);
+        EXPECT_FALSE(place.made);
         EXPECT_EQ(as_string(encode_history(history)),
                   history_bytes("john smith", 2));
-        EXPECT_EQ(offset, 217 + 110);
+        EXPECT_EQ(place.offset, 217 + 110);
         EXPECT_EQ(control(), file);
 }
 
@@ -198,10 +200,10 @@ TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
         const std::string whole = config_bytes() + history_bytes("ALICE", 1);
         write_control(whole + history_bytes("JOHN SMITH", 2).substr(0, 60));
         HistoryRecord history;
-        std::int64_t offset = 0;
-        ASSERT_FALSE(find_or_create_history(user, history, &offset));
+        const HistoryPlace place = find_or_create_history(user, history);
+        ASSERT_TRUE(place.made);
         EXPECT_EQ(control(), whole + new_record_bytes(history.set_on_1));
-        EXPECT_EQ(offset, 217 + 110);
+        EXPECT_EQ(place.offset, 217 + 110);
 }
 
 TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
@@ -211,8 +213,9 @@ TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
                                  history_bytes("JOHN SMITH", 4); // a later twin
         write_control(front + history_bytes("JOHN SMITH", 2) + back);
         HistoryRecord history;
-        ASSERT_EQ(find_or_create_history(user, history),
-                  std::int64_t{history_record::first + history_record::size});
+        const HistoryPlace place = find_or_create_history(user, history);
+        ASSERT_FALSE(place.made);
+        ASSERT_EQ(place.offset, 217 + 110);
         record_password_change(history, "EFGH", 90000);
         write_history_record(user, history);
         EXPECT_EQ(control(), front + as_string(encode_history(history)) + back);
@@ -239,7 +242,7 @@ TEST_F(HistoryFileTest, ANewRecordChangedOnce)
 {
         write_control(config_bytes());
         HistoryRecord history;
-        ASSERT_FALSE(find_or_create_history(user, history));
+        ASSERT_TRUE(find_or_create_history(user, history).made);
         const std::int32_t made = history.set_on_1;
         record_password_change(history, "WXYZ", made + 86400);
         write_history_record(user, history);
