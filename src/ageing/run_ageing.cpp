@@ -65,8 +65,9 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         // file have lost it meanwhile, nothing may be recorded as changed.
         if (enter_new_password(config, caller, user, history, history_offset) ==
             PasswordDialogue::no_history) {
-                fatal_cannot_locate(platform::field_text(user.name),
-                                    control_file_path(), NOTICE_NO_HISTORY);
+                end_process(fatal_cannot_locate(platform::field_text(user.name),
+                                                control_file_path(),
+                                                NOTICE_NO_HISTORY));
         }
         record_password_change(history, platform::field_text(user.password),
                                platform::wall_clock_now());
@@ -100,8 +101,10 @@ void run_ageing(ConfigRecord& config)
         const std::string name_of_caller = caller_name(caller);
 
         UserRecord user;
-        if (!find_user_record(name_of_caller, user))
+        if (!find_user_record(name_of_caller, user)) {
                 show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
+                end_process(EXIT_NO_USER);
+        }
         const std::string name = platform::field_text(user.name);
 
         // The history record is looked at (and made) only for a caller who
@@ -120,8 +123,10 @@ void run_ageing(ConfigRecord& config)
                 show_info_window(window);
                 end_process(EXIT_DONE);
         }
-        if (before == AgeingState::first_call)
+        if (before == AgeingState::first_call) {
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
+                end_process(EXIT_DONE);
+        }
 
         HistoryRecord history;
         const HistoryPlace place = find_or_create_history(user, history);

@@ -60,7 +60,8 @@ int next_caller_key(IdleTime& idle)
         for (;;) {
                 const int key = take_key();
                 if (key == CTRL_C && !remote)
-                        end_caller_gone("*ERROR* Stopped From The Keyboard");
+                        end_process(
+                            caller_gone("*ERROR* Stopped From The Keyboard"));
                 if (key >= 0) {
                         idle = IdleTime{};
                         return key;
@@ -69,11 +70,12 @@ int next_caller_key(IdleTime& idle)
                 platform::Console& keyboard = platform::console();
                 const bool keyboard_gone    = keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
-                        end_caller_gone("*ERROR* Keyboard Input Ended");
+                        end_process(
+                            caller_gone("*ERROR* Keyboard Input Ended"));
                 if (limit_ms > 0 && idle.idle_ms >= limit_ms)
-                        end_caller_gone("*ERROR* Caller Inactive For " +
-                                        std::to_string(limit_seconds) +
-                                        " Seconds");
+                        end_process(caller_gone("*ERROR* Caller Inactive For " +
+                                                std::to_string(limit_seconds) +
+                                                " Seconds"));
                 const bool warning_due = warning_ms < limit_ms && !idle.warned;
                 if (warning_due && idle.idle_ms >= warning_ms) {
                         idle.warned = true;

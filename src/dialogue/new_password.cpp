@@ -128,7 +128,7 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
         auto control           = platform::DosFile::open(
             path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!control)
-                stop_cannot_open(path);
+                end_process(stop_cannot_open(path));
         if (!holds_history_of(*control, user, history_offset))
                 return PasswordDialogue::no_history;
 

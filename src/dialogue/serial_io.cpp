@@ -33,9 +33,9 @@ void check_line(platform::Uart& uart)
         case platform::LineFault::none:
                 return;
         case platform::LineFault::cannot_open:
-                fatal_cannot_open(uart.line_name());
+                end_process(fatal_cannot_open(uart.line_name()));
         case platform::LineFault::dropped:
-                end_caller_gone("*ERROR* Caller Connection Lost");
+                end_process(caller_gone("*ERROR* Caller Connection Lost"));
         }
 }
 

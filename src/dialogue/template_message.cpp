@@ -234,7 +234,7 @@ void show_template_at(const ConfigRecord& config, const CallerInfo& caller,
         if (!file)
                 file = open_message(ascii_path);
         if (!file)
-                stop_cannot_open(ascii_path);
+                end_process(stop_cannot_open(ascii_path));
 
         const Records records{
             config, caller, user, history,

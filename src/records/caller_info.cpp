@@ -91,12 +91,12 @@ int read_caller_info(CallerInfo& info)
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file)
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
         std::string text;
         for (int c = file->get_char(); c >= 0; c = file->get_char())
                 text += static_cast<char>(c);
         if (file->failed())
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
 
         info               = decode_caller_info(text);
         run_state.is_local = is_local_caller(info) ? 1 : 0;

@@ -22,7 +22,7 @@ DosFile open_locked_control_file(const std::string& path)
 {
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
         if (!file || !file->lock(LockKind::exclusive))
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
         return std::move(*file);
 }
 
@@ -34,7 +34,7 @@ void write_at(DosFile& file, const std::string& path, std::int64_t offset,
         const HistoryBytes bytes = encode_history(record);
         if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()) ||
             !file.sync())
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
 }
 
 // Finds the caller's record again and overwrites it with what `change`
@@ -48,7 +48,7 @@ HistoryRecord rewrite_history(const UserRecord& user, Change change)
         HistoryRecord on_disk;
         const RecordScan search = seek_history(file, path, name, on_disk);
         if (!search.found)
-                fatal_cannot_locate(name, path, NOTICE_NO_HISTORY);
+                end_process(fatal_cannot_locate(name, path, NOTICE_NO_HISTORY));
         write_at(file, path, *search.found, change(on_disk));
         return on_disk;
 }
@@ -157,7 +157,7 @@ HistoryPlace find_or_create_history(const UserRecord& user,
         // was started with; a history record behind a gap of zero bytes
         // would make it a foreign file to every later start.
         if (file.size().value_or(0) < std::int64_t{history_record::first})
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
 
         const RecordScan search = seek_history(file, path, name, history);
         if (search.found)

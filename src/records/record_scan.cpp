@@ -7,5 +7,5 @@ void stop_unreadable(const std::string& path,
 {
         if (before_stop)
                 before_stop();
-        fatal_cannot_open(path);
+        end_process(fatal_cannot_open(path));
 }

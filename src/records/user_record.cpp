@@ -105,7 +105,7 @@ std::optional<int> find_user_record(const std::string& caller_name,
         const std::string path = user_file_path();
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
         if (!file)
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
         if (const auto start = seek_user(*file, path, caller_name, record))
                 return static_cast<int>(*start /
                                         std::int64_t{user_record::size}) +
@@ -121,7 +121,7 @@ void write_user_record(const UserRecord& record,
         const auto fail        = [&] {
                 if (before_stop)
                         before_stop();
-                fatal_cannot_open(path);
+                end_process(fatal_cannot_open(path));
         };
         const std::string name = field_text(record.name);
         // Found again and written under the lock, so that no other run's
@@ -134,7 +134,7 @@ void write_user_record(const UserRecord& record,
         if (!start) {
                 if (before_stop)
                         before_stop();
-                fatal_cannot_locate(name, path, NOTICE_NO_USER);
+                end_process(fatal_cannot_locate(name, path, NOTICE_NO_USER));
         }
         // The password field and nothing else of the record: the host may
         // have changed the rest meanwhile.

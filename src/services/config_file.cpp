@@ -30,7 +30,7 @@ platform::DosFile open_control_file_for_write()
                     platform::Transfer::binary);
         }
         if (!file)
-                stop_cannot_open("ROTAKEY.CTL");
+                end_process(stop_cannot_open("ROTAKEY.CTL"));
         return std::move(*file);
 }
 
@@ -213,5 +213,5 @@ void save_config(ConfigRecord& record)
         const ConfigBytes bytes = encode_config(record);
         if (!file.lock(platform::LockKind::exclusive) || !file.seek(0) ||
             !file.write(bytes.data(), bytes.size()) || !file.sync())
-                stop_cannot_open("ROTAKEY.CTL");
+                end_process(stop_cannot_open("ROTAKEY.CTL"));
 }

@@ -88,8 +88,10 @@ void read_host_environment()
         // An empty value names no directory; taken as the root it would
         // put the system's files there.
         const auto gtpath = platform::get_env("GTPATH");
-        if (!gtpath || gtpath->empty())
+        if (!gtpath || gtpath->empty()) {
                 show_notice(nullptr, NOTICE_NO_GTPATH);
+                end_process(EXIT_NO_GTPATH);
+        }
 
         const std::string host = host_path_of(*gtpath);
         if (host.size() > host_path_limit)

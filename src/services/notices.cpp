@@ -121,7 +121,6 @@ void present_notice(const char* text, int code)
 void show_notice(const char* text, int code)
 {
         present_notice(text, code);
-        end_process(code);
 }
 
 void warn_log_failed(const char* file_name)
@@ -151,22 +150,24 @@ void fatal_trace_cannot_locate(const std::string& name,
         report_line("Rotakey 1.00");
 }
 
-void stop_cannot_open(const std::string& file_name)
+int stop_cannot_open(const std::string& file_name)
 {
         show_notice(file_name.c_str(), NOTICE_CANNOT_OPEN);
+        return EXIT_CANNOT_OPEN;
 }
 
-void fatal_cannot_open(const std::string& file_name)
+int fatal_cannot_open(const std::string& file_name)
 {
         fatal_trace_cannot_open(file_name);
-        stop_cannot_open(file_name);
+        return stop_cannot_open(file_name);
 }
 
-void fatal_cannot_locate(const std::string& name, const std::string& file_name,
-                         int code)
+int fatal_cannot_locate(const std::string& name, const std::string& file_name,
+                        int code)
 {
         fatal_trace_cannot_locate(name, file_name);
         show_notice(name.c_str(), code);
+        return code;
 }
 
 void end_process(int code)
@@ -174,18 +175,18 @@ void end_process(int code)
         throw platform::ExitRequest{code};
 }
 
-void end_caller_gone(const std::string& event)
+int caller_gone(const std::string& event)
 {
         log_event("%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
         platform::console().write_stderr_line(
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
-        end_process(EXIT_CALLER_GONE);
+        return EXIT_CALLER_GONE;
 }
 
-void end_no_sysop_key(int seconds)
+int no_sysop_key(int seconds)
 {
         log_event("*ERROR* No Sysop Key For %d Seconds", seconds);
-        end_process(EXIT_DONE);
+        return EXIT_DONE;
 }

@@ -12,10 +12,11 @@ enum NoticeCode {
         NOTICE_NO_HISTORY  = 6,
 };
 
-// Shows the notice's red window and its tones, then ends the process with the
-// code as exit code. `text` may be null. NOTICE_LOG_FAILED, the one notice
-// after which the run goes on, is warn_log_failed's.
-[[noreturn]] void show_notice(const char* text, int code);
+// Shows the notice's red window, its standard-error line and its tones.
+// `text` may be null. The run then ends with the code as exit code, but for
+// NOTICE_LOG_FAILED, the one notice after which the run goes on
+// (warn_log_failed's).
+void show_notice(const char* text, int code);
 
 // NOTICE_LOG_FAILED for the file `file_name`: the window and the tones, then
 // a pause for the sysop to read it, and back to the caller.
@@ -26,24 +27,27 @@ void fatal_trace_cannot_open(const std::string& file_name);
 void fatal_trace_cannot_locate(const std::string& name,
                                const std::string& file_name);
 
+// Each of the stops below tells of the end of a run and gives the exit code
+// that the run ends with.
+
 // NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
-[[noreturn]] void stop_cannot_open(const std::string& file_name);
+[[nodiscard]] int stop_cannot_open(const std::string& file_name);
 
 // The trace, then stop_cannot_open.
-[[noreturn]] void fatal_cannot_open(const std::string& file_name);
+[[nodiscard]] int fatal_cannot_open(const std::string& file_name);
 
 // The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
-// with the name looked for.
-[[noreturn]] void fatal_cannot_locate(const std::string& name,
+// with the name looked for; the code is the exit code.
+[[nodiscard]] int fatal_cannot_locate(const std::string& name,
                                       const std::string& file_name, int code);
 
 // Ends the process with `code` (through the one exception main() catches).
 [[noreturn]] void end_process(int code);
 
-// Ends a run in which nothing was changed because the caller or the keyboard
-// went away: one activity-log line, then exit code 4.
-[[noreturn]] void end_caller_gone(const std::string& event);
+// A run in which nothing was changed because the caller or the keyboard
+// went away: one activity-log line and the standard-error line; exit code 4.
+[[nodiscard]] int caller_gone(const std::string& event);
 
-// Ends a run whose wait for the sysop's key lasted `seconds`: one
-// activity-log line, then exit code 0, as the sysop's own end would.
-[[noreturn]] void end_no_sysop_key(int seconds);
+// A run whose wait for the sysop's key lasted `seconds`: one activity-log
+// line; exit code 0, as the sysop's own end would give.
+[[nodiscard]] int no_sysop_key(int seconds);

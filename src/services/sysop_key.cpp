@@ -10,9 +10,9 @@ int wait_for_key()
         case LocalKey::End::none:
                 break;
         case LocalKey::End::keyboard_ended:
-                end_caller_gone("*ERROR* Keyboard Input Ended");
+                end_process(caller_gone("*ERROR* Keyboard Input Ended"));
         case LocalKey::End::limit_passed:
-                end_no_sysop_key(got.limit_seconds);
+                end_process(no_sysop_key(got.limit_seconds));
         }
         return got.key;
 }

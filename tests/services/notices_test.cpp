@@ -107,8 +107,7 @@ TEST(Notice, LinesTonesAndEnd)
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
-                EXPECT_EQ(exit_code_of([&] { notice(c.text, c.code); }),
-                          c.exit_code);
+                notice(c.text, c.code);
                 // Left on the screen after the end.
                 for (int i = 0; i < 4; ++i) {
                         const NoticeLine& line = c.rows[i];
@@ -155,7 +154,7 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.line);
                 fakes::FakeConsole console;
-                exit_code_of([&] { notice(c.text, c.code); });
+                notice(c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
         }
@@ -176,7 +175,7 @@ TEST(Notice, SweepLengths)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
-                exit_code_of([&] { show_notice("X", c.code); });
+                show_notice("X", c.code);
                 ASSERT_EQ(console.tones.size(), c.tones);
                 EXPECT_EQ(console.tones.front(), 800);
                 EXPECT_EQ(console.tones.back(), c.last);
@@ -188,7 +187,7 @@ TEST(Notice, WindowWithGreyShadow)
         fakes::FakeConsole console;
         for (auto& cell : console.screen.cells)
                 cell = {'x', 0x1E};
-        exit_code_of([] { show_notice(nullptr, NOTICE_NO_GTPATH); });
+        show_notice(nullptr, NOTICE_NO_GTPATH);
         EXPECT_EQ(console.screen.at(5, 10), (platform::Cell{0xDA, white}));
         EXPECT_EQ(console.screen.at(77, 15), (platform::Cell{0xD9, white}));
         EXPECT_EQ(console.screen.at(6, 11), (platform::Cell{' ', white}));
@@ -206,7 +205,7 @@ TEST(Notice, MonochromeIsWhiteOnBlack)
 {
         fakes::FakeConsole console;
         console.mode = 7;
-        exit_code_of([] { show_notice(nullptr, NOTICE_NO_USER); });
+        show_notice(nullptr, NOTICE_NO_USER);
         EXPECT_EQ(console.screen.at(5, 10).attr, 0x0F);
         EXPECT_EQ(console.screen.at(24, 12).attr, 0x0F);
         EXPECT_EQ(console.screen.at(40, 13).attr, 0x0F);
@@ -218,9 +217,7 @@ TEST(Notice, LongNameIsCutAtTheFrame)
         std::string name;
         for (int i = 0; i < 80; ++i)
                 name += static_cast<char>('A' + i % 26);
-        EXPECT_EQ(exit_code_of(
-                      [&] { show_notice(name.c_str(), NOTICE_CANNOT_OPEN); }),
-                  2);
+        show_notice(name.c_str(), NOTICE_CANNOT_OPEN);
         EXPECT_EQ(console.row_text(13, 6, 76), name.substr(0, 71));
         EXPECT_EQ(console.screen.at(77, 13).ch, 0xB3);
 }
@@ -231,7 +228,7 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
                 fakes::FakeConsole console;
-                exit_code_of([&] { notice(nullptr, code); });
+                notice(nullptr, code);
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
                                                                            : 13;
@@ -275,10 +272,9 @@ protected:
         fakes::HostTree tree;
 };
 
-TEST_F(FatalStop, CannotOpenTracesThenEndsWithCode2)
+TEST_F(FatalStop, CannotOpenTracesAndGivesCode2)
 {
-        EXPECT_EQ(exit_code_of([] { fatal_cannot_open("C:\\GT\\USER.CTL"); }),
-                  2);
+        EXPECT_EQ(fatal_cannot_open("C:\\GT\\USER.CTL"), EXIT_CANNOT_OPEN);
         EXPECT_EQ(last_event(),
                   "T *ERROR* Unable To Open C:\\GT\\USER.CTL\r\n");
         EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
@@ -300,10 +296,9 @@ TEST_F(FatalStop, CannotLocateTrace)
         EXPECT_TRUE(console.tones.empty()) << "the trace shows nothing";
 }
 
-TEST_F(FatalStop, CallerGoneLogsAndEndsWithCode4)
+TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
 {
-        EXPECT_EQ(exit_code_of([] { end_caller_gone("*ERROR* Line Dropped"); }),
-                  EXIT_CALLER_GONE);
+        EXPECT_EQ(caller_gone("*ERROR* Line Dropped"), EXIT_CALLER_GONE);
         EXPECT_EQ(last_event(), "T *ERROR* Line Dropped\r\n");
         EXPECT_EQ(report(), "");
 }
