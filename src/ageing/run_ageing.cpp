@@ -2,11 +2,13 @@
 
 #include "ageing/ageing_decision.h"
 #include "dialogue/new_password.h"
+#include "dialogue/serial_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/held_signals.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
+#include "records/password_commit.h"
 #include "records/user_record.h"
 #include "report/sysop_report.h"
 #include "screen/colours.h"
@@ -15,6 +17,9 @@
 #include "services/logs.h"
 #include "services/notices.h"
 #include "services/run_state.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -40,42 +45,43 @@ void show_info_window(TextWindow& window)
         platform::console().move_cursor(parked_column, parked_row);
 }
 
-// The history record, USER.CTL, then the history record again, each
-// flushed to disk before the next. The first write only marks the record
-// due, so whatever ends the process between two writes (a crash, SIGKILL,
-// the power) leaves the old passwords or a caller who is asked again at the
-// next call, never a history that records a change USER.CTL lacks. The
-// signals that can wait do so until all is written.
-void commit_change(const UserRecord& user, const HistoryRecord& history)
+// A dialogue that ended before its end: nothing was changed.
+int end_of_dialogue(const CallerGone& gone)
 {
-        const platform::HeldSignals held;
-        const HistoryRecord former = mark_history_due(user);
-        // Should USER.CTL not take the new password, the history is put
-        // back as it was.
-        write_user_record(user, [&] { write_history_record(user, former); });
-        write_history_record(user, history);
+        return gone.why == CallerGone::Why::line_not_opened
+                   ? fatal_cannot_open(gone.text)
+                   : caller_gone(gone.text);
 }
 
-void change_password(const ConfigRecord& config, const CallerInfo& caller,
-                     UserRecord& user, HistoryRecord& history,
-                     std::int64_t history_offset,
-                     const platform::LocalTime& today)
+// The new password is stored, then told to the caller and recorded. The
+// signals that can wait do so from the first write of the change to the
+// last write of the sysop's message: a change is never on disk without its
+// log line and its message.
+int store_password(const ConfigRecord& config, const CallerInfo& caller,
+                   const UserRecord& user, const platform::LocalTime& today)
 {
-        // The record was found or made a moment ago; should the control
-        // file have lost it meanwhile, nothing may be recorded as changed.
-        if (enter_new_password(config, caller, user, history, history_offset) ==
-            PasswordDialogue::no_history) {
-                end_process(fatal_cannot_locate(platform::field_text(user.name),
-                                                control_file_path(),
-                                                NOTICE_NO_HISTORY));
+        const std::string control_path = control_file_path();
+        const std::string user_path    = user_file_path(run_state.host_path);
+        const std::string name         = platform::field_text(user.name);
+        const platform::HeldSignals held;
+        const Commit commit = commit_password_change(
+            control_path, user_path, user, platform::wall_clock_now());
+        switch (commit.result) {
+        case CommitResult::stored:
+                break;
+        case CommitResult::control_file_failed:
+                return fatal_cannot_open(control_path);
+        case CommitResult::user_file_failed:
+                return fatal_cannot_open(user_path);
+        case CommitResult::no_history:
+                return fatal_cannot_locate(name, control_path,
+                                           NOTICE_NO_HISTORY);
+        case CommitResult::no_user:
+                return fatal_cannot_locate(name, user_path, NOTICE_NO_USER);
         }
-        record_password_change(history, platform::field_text(user.password),
-                               platform::wall_clock_now());
-        commit_change(user, history);
         tell_password_saved(caller);
 
         // Passwords are secrets: the log and the report name the change only.
-        const std::string name = platform::field_text(user.name);
         log_event("%s Changed Password %s to %s", name.c_str(), "********",
                   "********");
         report_line(
@@ -87,24 +93,59 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
         report_line("\n     Sincerely,\n\n    ");
         report_line("Rotakey 1.00");
         post_sysop_report(config);
+        return EXIT_DONE;
+}
+
+int change_password(const ConfigRecord& config, const CallerInfo& caller,
+                    UserRecord& user, const HistoryLookup& history,
+                    const platform::LocalTime& today)
+{
+        using End                       = PasswordDialogue::End;
+        const std::string control_path  = control_file_path();
+        const PasswordDialogue dialogue = enter_new_password(
+            config, caller, user, history.record, control_path, history.offset);
+        switch (dialogue.end) {
+        case End::confirmed:
+                break;
+        case End::no_history:
+                // The record was found or made a moment ago; should the
+                // control file have lost it meanwhile, nothing may be
+                // recorded as changed.
+                return fatal_cannot_locate(platform::field_text(user.name),
+                                           control_path, NOTICE_NO_HISTORY);
+        case End::no_control_file:
+                return stop_cannot_open(control_path);
+        case End::no_message_file:
+                return stop_cannot_open(
+                    platform::field_text(config.ascii_message_file));
+        case End::caller_gone:
+                return end_of_dialogue(dialogue.gone);
+        }
+        return store_password(config, caller, user, today);
 }
 
 } // namespace
 
-void run_ageing(ConfigRecord& config)
+int run_ageing(ConfigRecord& config)
 {
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 
-        CallerInfo caller;
-        read_caller_info(caller);
-        const std::string name_of_caller = caller_name(caller);
+        const std::string caller_path = run_state.host_path + "GTUSER.BBS";
+        const std::optional<CallerInfo> caller = read_caller_info(caller_path);
+        if (!caller)
+                return fatal_cannot_open(caller_path);
+        run_state.is_local               = is_local_caller(*caller) ? 1 : 0;
+        const std::string name_of_caller = caller_name(*caller);
 
-        UserRecord user;
-        if (!find_user_record(name_of_caller, user)) {
-                show_notice(name_of_caller.c_str(), NOTICE_NO_USER);
-                end_process(EXIT_NO_USER);
-        }
+        const std::string user_path = user_file_path(run_state.host_path);
+        UserLookup found = find_user_record(user_path, name_of_caller);
+        if (found.result == Lookup::failed)
+                return fatal_cannot_open(user_path);
+        if (found.result == Lookup::missing)
+                return fatal_cannot_locate(name_of_caller, user_path,
+                                           NOTICE_NO_USER);
+        UserRecord& user       = found.record;
         const std::string name = platform::field_text(user.name);
 
         // The history record is looked at (and made) only for a caller who
@@ -121,35 +162,46 @@ void run_ageing(ConfigRecord& config)
                 win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
                           "Forced Password Change");
                 show_info_window(window);
-                end_process(EXIT_DONE);
+                return EXIT_DONE;
         }
         if (before == AgeingState::first_call) {
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
-                end_process(EXIT_DONE);
+                return EXIT_DONE;
         }
 
-        HistoryRecord history;
-        const HistoryPlace place = find_or_create_history(user, history);
-        if (place.made) {
-                change_password(config, caller, user, history, place.offset,
-                                today);
-                end_process(EXIT_DONE);
+        const std::string control_path = control_file_path();
+        HistoryLookup history          = find_history(control_path, name);
+        if (history.result == Lookup::failed)
+                return fatal_cannot_open(control_path);
+        const bool first_change = history.result == Lookup::missing;
+        if (!first_change) {
+                const AgeingDecision decision =
+                    decide_ageing(config, user, &history.record, now, today);
+                if (decision.state == AgeingState::days_left) {
+                        TextWindow window;
+                        open_info_window(window, name);
+                        win_printf(window, ALIGN_CENTRE, 2, colour::blue,
+                                   colour::yellow, "Has //W%ld //Ydays",
+                                   static_cast<long>(decision.days_left));
+                        win_print(window, ALIGN_CENTRE, 3, colour::blue,
+                                  colour::yellow,
+                                  "Left Before Password Change");
+                        win_print(window, ALIGN_CENTRE, 4, colour::blue,
+                                  colour::yellow, "Is Required");
+                        show_info_window(window);
+                        return EXIT_DONE;
+                }
         }
 
-        const AgeingDecision decision =
-            decide_ageing(config, user, &history, now, today);
-        if (decision.state == AgeingState::days_left) {
-                TextWindow window;
-                open_info_window(window, name);
-                win_printf(window, ALIGN_CENTRE, 2, colour::blue,
-                           colour::yellow, "Has //W%ld //Ydays",
-                           static_cast<long>(decision.days_left));
-                win_print(window, ALIGN_CENTRE, 3, colour::blue, colour::yellow,
-                          "Left Before Password Change");
-                win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
-                          "Is Required");
-                show_info_window(window);
-                return;
+        // A change is due: a line that does not work is refused before
+        // any file is changed.
+        if (const auto gone = line_gone())
+                return end_of_dialogue(*gone);
+        if (first_change) {
+                history = create_history(control_path, user, history.offset,
+                                         platform::wall_clock_now());
+                if (history.result == Lookup::failed)
+                        return fatal_cannot_open(control_path);
         }
-        change_password(config, caller, user, history, place.offset, today);
+        return change_password(config, *caller, user, history, today);
 }

@@ -3,6 +3,6 @@
 
 #include "services/config_record.h"
 
-// Decides and carries out the caller's password change; some outcomes end
-// the process themselves, the others return (exit code 0).
-void run_ageing(ConfigRecord& record);
+// Decides and carries out the caller's password change, and gives the exit
+// code that the run ends with.
+int run_ageing(ConfigRecord& record);

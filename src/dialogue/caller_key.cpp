@@ -4,10 +4,10 @@
 #include "platform/console.h"
 #include "platform/line_wait.h"
 #include "platform/uart.h"
-#include "services/notices.h"
 #include "services/run_state.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -47,9 +47,16 @@ int take_key()
         return key;
 }
 
+CallerKey gone_away(std::string event)
+{
+        return {
+            0, CallerGone{CallerGone::Why::went_away, std::move(event)}
+        };
+}
+
 } // namespace
 
-int next_caller_key(IdleTime& idle)
+CallerKey next_caller_key(IdleTime& idle)
 {
         const bool remote       = run_state.is_local == 0;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
@@ -60,26 +67,26 @@ int next_caller_key(IdleTime& idle)
         for (;;) {
                 const int key = take_key();
                 if (key == CTRL_C && !remote)
-                        end_process(
-                            caller_gone("*ERROR* Stopped From The Keyboard"));
+                        return gone_away("*ERROR* Stopped From The Keyboard");
                 if (key >= 0) {
                         idle = IdleTime{};
-                        return key;
+                        return {key, std::nullopt};
                 }
+                if (auto gone = line_gone())
+                        return {0, std::move(gone)};
 
                 platform::Console& keyboard = platform::console();
                 const bool keyboard_gone    = keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
-                        end_process(
-                            caller_gone("*ERROR* Keyboard Input Ended"));
+                        return gone_away("*ERROR* Keyboard Input Ended");
                 if (limit_ms > 0 && idle.idle_ms >= limit_ms)
-                        end_process(caller_gone("*ERROR* Caller Inactive For " +
-                                                std::to_string(limit_seconds) +
-                                                " Seconds"));
+                        return gone_away("*ERROR* Caller Inactive For " +
+                                         std::to_string(limit_seconds) +
+                                         " Seconds");
                 const bool warning_due = warning_ms < limit_ms && !idle.warned;
                 if (warning_due && idle.idle_ms >= warning_ms) {
                         idle.warned = true;
-                        return CALLER_IDLE_WARNING;
+                        return {CALLER_IDLE_WARNING, std::nullopt};
                 }
                 const long until_ms = warning_due ? warning_ms : limit_ms;
                 // An ended keyboard stays readable: it must not wake the

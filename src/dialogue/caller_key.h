@@ -1,6 +1,10 @@
 // Waiting for the caller's next key, from the line or the local keyboard.
 #pragma once
 
+#include "dialogue/caller_gone.h"
+
+#include <optional>
+
 // Given instead of a key, once per idle stretch, when a remote caller has
 // typed nothing for 30 seconds less than an idle limit of over a minute.
 constexpr int CALLER_IDLE_WARNING = -2;
@@ -19,9 +23,14 @@ struct IdleTime
 // as its first byte only; a local key without a character code (0, then
 // its scan code) comes as one 0. A key starts the idle time again.
 //
-// Ends the run with exit code 4 (one activity-log line, nothing changed)
-// when the line drops, when a remote caller types nothing for the idle
-// limit, when a local caller's keyboard input has ended, or when Ctrl-C is
-// typed for a local caller. For a remote caller an ended keyboard only
-// means the sysop can type no more.
-int next_caller_key(IdleTime& idle);
+// No key comes, but why the caller can type no more, when the line is gone,
+// when a remote caller types nothing for the idle limit, when a local
+// caller's keyboard input has ended, or when Ctrl-C is typed for a local
+// caller. For a remote caller an ended keyboard only means the sysop can
+// type no more.
+struct CallerKey
+{
+        int key = 0; // a key or CALLER_IDLE_WARNING, unless `gone`
+        std::optional<CallerGone> gone;
+};
+CallerKey next_caller_key(IdleTime& idle);

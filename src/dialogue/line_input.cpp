@@ -40,14 +40,17 @@ void echo(std::string_view bytes)
 
 } // namespace
 
-void read_line(LineBuffer& buffer, std::string_view prompt)
+std::optional<CallerGone> read_line(LineBuffer& buffer, std::string_view prompt)
 {
         show_text(prompt);
         buffer.fill('\0');
         std::size_t count = 0;
         IdleTime idle;
         for (;;) {
-                const int key = next_caller_key(idle);
+                const CallerKey next = next_caller_key(idle);
+                if (next.gone)
+                        return next.gone;
+                const int key = next.key;
                 if (key == CALLER_IDLE_WARNING) {
                         show_text(IDLE_WARNING);
                         show_text(prompt);
@@ -62,7 +65,7 @@ void read_line(LineBuffer& buffer, std::string_view prompt)
                         line_put_char('\r');
                         for (char& c : buffer)
                                 c = to_upper(c);
-                        return;
+                        return std::nullopt;
                 case KeyKind::erase:
                         if (count > 0) {
                                 buffer[--count] = '\0';

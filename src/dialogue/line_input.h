@@ -1,8 +1,11 @@
 // The caller's line input: one line of at most 20 characters, ended by Enter.
 #pragma once
 
+#include "dialogue/caller_gone.h"
+
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 constexpr std::size_t LINE_INPUT_LIMIT = 20;
@@ -21,5 +24,7 @@ using LineBuffer = std::array<char, LINE_INPUT_LIMIT + 1>;
 //   again, and local keys without a character are dropped without echo.
 // When the caller idles towards the limit, a BEL and "Are You Still
 // There?" are shown and the prompt again, with an empty entry. The text is
-// upper-cased (a to z only).
-void read_line(LineBuffer& buffer, std::string_view prompt);
+// upper-cased (a to z only). Gives why the caller can type no more, when
+// next_caller_key says so before the Enter; none when the line was read.
+std::optional<CallerGone> read_line(LineBuffer& buffer,
+                                    std::string_view prompt);

@@ -11,12 +11,11 @@
 #include "records/name_match.h"
 #include "records/record_date.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
 #include "services/config_record.h"
-#include "services/notices.h"
 #include "services/text_case.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,34 +84,43 @@ const PasswordTexts& texts_for(const CallerInfo& caller)
         return caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
 }
 
-DialogueState ask_new(const PasswordTexts& texts, UserRecord& user,
-                      const HistoryRecord& history)
+// One state of the dialogue, or why the caller can type no more.
+struct Step
+{
+        DialogueState next;
+        std::optional<CallerGone> gone;
+};
+
+Step ask_new(const PasswordTexts& texts, UserRecord& user,
+             const HistoryRecord& history)
 {
         LineBuffer entry;
-        read_line(entry, texts.first_prompt);
+        if (auto gone = read_line(entry, texts.first_prompt))
+                return {DialogueState::ASK_NEW, std::move(gone)};
         const std::string typed = entry_text(entry);
         if (typed.size() < SHORTEST_PASSWORD) {
                 show_text(texts.too_short);
-                return DialogueState::ASK_NEW;
+                return {DialogueState::ASK_NEW, std::nullopt};
         }
         if (const std::string refusal = reuse_refusal(texts, typed, history);
             !refusal.empty()) {
                 show_text(refusal);
-                return DialogueState::ASK_NEW;
+                return {DialogueState::ASK_NEW, std::nullopt};
         }
         platform::set_field_text(user.password, typed);
-        return DialogueState::ASK_AGAIN;
+        return {DialogueState::ASK_AGAIN, std::nullopt};
 }
 
-DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
+Step ask_again(const PasswordTexts& texts, const UserRecord& user)
 {
         LineBuffer entry;
-        read_line(entry, texts.second_prompt);
+        if (auto gone = read_line(entry, texts.second_prompt))
+                return {DialogueState::ASK_AGAIN, std::move(gone)};
         if (same_password(entry_text(entry), field_text(user.password)))
-                return DialogueState::CONFIRMED;
+                return {DialogueState::CONFIRMED, std::nullopt};
         platform::console().write_stdout(texts.mismatch_screen);
         line_put_string(texts.mismatch_line);
-        return DialogueState::ASK_NEW;
+        return {DialogueState::ASK_NEW, std::nullopt};
 }
 
 } // namespace
@@ -120,27 +128,33 @@ DialogueState ask_again(const PasswordTexts& texts, const UserRecord& user)
 PasswordDialogue enter_new_password(const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
+                                    const std::string& control_path,
                                     std::int64_t history_offset)
 {
+        using End = PasswordDialogue::End;
         // Held open, deny-none as everywhere, until the dialogue ends. It
         // was read at start-up; one that is gone is not made again.
-        const std::string path = control_file_path();
-        auto control           = platform::DosFile::open(
-            path, platform::OpenMode::read_write, platform::Transfer::binary);
+        auto control = platform::DosFile::open(control_path,
+                                               platform::OpenMode::read_write,
+                                               platform::Transfer::binary);
         if (!control)
-                end_process(stop_cannot_open(path));
+                return {End::no_control_file, {}};
         if (!holds_history_of(*control, user, history_offset))
-                return PasswordDialogue::no_history;
+                return {End::no_history, {}};
 
-        show_template(config, caller, user, history);
+        if (!show_template(config, caller, user, history))
+                return {End::no_message_file, {}};
         const PasswordTexts& texts = texts_for(caller);
-        DialogueState state        = DialogueState::ASK_NEW;
-        while (state != DialogueState::CONFIRMED)
-                state = state == DialogueState::ASK_NEW
-                            ? ask_new(texts, user, history)
-                            : ask_again(texts, user);
+        Step step{DialogueState::ASK_NEW, std::nullopt};
+        while (step.next != DialogueState::CONFIRMED) {
+                step = step.next == DialogueState::ASK_NEW
+                           ? ask_new(texts, user, history)
+                           : ask_again(texts, user);
+                if (step.gone)
+                        return {End::caller_gone, std::move(*step.gone)};
+        }
         flush_line();
-        return PasswordDialogue::confirmed;
+        return {End::confirmed, {}};
 }
 
 void tell_password_saved(const CallerInfo& caller)

@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 #include "platform/uart.h"
-#include "services/notices.h"
 #include "services/run_state.h"
 
 #include <cstdint>
@@ -27,53 +26,60 @@ std::uint16_t port(std::uint16_t offset)
 // empty transmitter, and the stand-in is asked why when a wanted status bit
 // is missing. A received byte is never lost to this: a dropped line counts
 // as dropped only once nothing is left to read.
-void check_line(platform::Uart& uart)
+bool line_works(platform::Uart& uart)
 {
-        switch (uart.fault()) {
-        case platform::LineFault::none:
-                return;
-        case platform::LineFault::cannot_open:
-                end_process(fatal_cannot_open(uart.line_name()));
-        case platform::LineFault::dropped:
-                end_process(caller_gone("*ERROR* Caller Connection Lost"));
-        }
+        return uart.fault() == platform::LineFault::none;
 }
 
-std::uint8_t line_status(platform::Uart& uart, std::uint8_t wanted)
+std::uint8_t line_status(platform::Uart& uart)
 {
-        const std::uint8_t status =
-            uart.read_port(port(platform::UART_LINE_STATUS));
-        if (!(status & wanted))
-                check_line(uart);
-        return status;
+        return uart.read_port(port(platform::UART_LINE_STATUS));
 }
 
-// Every byte waits for the transmitter, the CR after a LF included.
+// Every byte waits for the transmitter, the CR after a LF included; a line
+// that is gone takes none.
 void transmit(platform::Uart& uart, char byte)
 {
-        while (!(line_status(uart, platform::LSR_TX_EMPTY) &
-                 platform::LSR_TX_EMPTY)) {
-        }
+        while (!(line_status(uart) & platform::LSR_TX_EMPTY))
+                if (!line_works(uart))
+                        return;
         uart.write_port(port(platform::UART_DATA),
                         static_cast<std::uint8_t>(byte));
 }
 
 } // namespace
 
+std::optional<CallerGone> line_gone()
+{
+        if (is_local())
+                return std::nullopt;
+        platform::Uart& uart = platform::uart();
+        line_status(uart);
+        switch (uart.fault()) {
+        case platform::LineFault::none:
+                break;
+        case platform::LineFault::cannot_open:
+                return CallerGone{CallerGone::Why::line_not_opened,
+                                  uart.line_name()};
+        case platform::LineFault::dropped:
+                return CallerGone{CallerGone::Why::went_away,
+                                  "*ERROR* Caller Connection Lost"};
+        }
+        return std::nullopt;
+}
+
 int uart_data_ready()
 {
         if (is_local())
                 return 0;
-        return line_status(platform::uart(), platform::LSR_DATA_READY) &
-               platform::LSR_DATA_READY;
+        return line_status(platform::uart()) & platform::LSR_DATA_READY;
 }
 
 int uart_tx_empty()
 {
         if (is_local())
                 return 0;
-        return line_status(platform::uart(), platform::LSR_TX_EMPTY) &
-               platform::LSR_TX_EMPTY;
+        return line_status(platform::uart()) & platform::LSR_TX_EMPTY;
 }
 
 int uart_read_data()

@@ -2,12 +2,19 @@
 // them: the UART polled through its data port (uart_base) and its line
 // status port (uart_base + 5). A local caller's UART is never touched.
 //
-// The line status is checked after each port access: a line that cannot be
-// opened is the "Unable To Open" fatal stop with the line's name (exit code
-// 2), a line that dropped ends the run with exit code 4.
+// A line that cannot be opened or has dropped takes no more bytes: they are
+// dropped, and line_gone() says why, for the dialogue to end on.
 #pragma once
 
+#include "dialogue/caller_gone.h"
+
+#include <optional>
 #include <string_view>
+
+// Why nothing passes on a remote caller's line any more; none while it
+// works, and always for a local caller. The line is opened by the first
+// port access, so this opens it when nothing has yet.
+std::optional<CallerGone> line_gone();
 
 // Line status bit 0 (01h): a received byte is ready. 0 for a local caller.
 int uart_data_ready();
@@ -24,7 +31,8 @@ int uart_read_data();
 int line_get_char();
 
 // Waits until the transmitter is empty and writes the byte; a LF (0Ah) is
-// followed by a CR (0Dh). Does nothing for a local caller.
+// followed by a CR (0Dh). Does nothing for a local caller or a line that
+// is gone.
 void line_put_char(char byte);
 
 // line_put_char for each byte up to the first zero byte, and one more CR

@@ -8,7 +8,6 @@
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "services/config_record.h"
-#include "services/notices.h"
 
 #include <cstddef>
 #include <optional>
@@ -216,14 +215,14 @@ std::optional<platform::DosFile> open_message(const std::string& path)
 
 } // namespace
 
-void show_template(const ConfigRecord& config, const CallerInfo& caller,
+bool show_template(const ConfigRecord& config, const CallerInfo& caller,
                    const UserRecord& user, const HistoryRecord& history)
 {
-        show_template_at(config, caller, user, history,
-                         platform::wall_clock_now());
+        return show_template_at(config, caller, user, history,
+                                platform::wall_clock_now());
 }
 
-void show_template_at(const ConfigRecord& config, const CallerInfo& caller,
+bool show_template_at(const ConfigRecord& config, const CallerInfo& caller,
                       const UserRecord& user, const HistoryRecord& history,
                       std::int64_t now)
 {
@@ -234,7 +233,7 @@ void show_template_at(const ConfigRecord& config, const CallerInfo& caller,
         if (!file)
                 file = open_message(ascii_path);
         if (!file)
-                end_process(stop_cannot_open(ascii_path));
+                return false;
 
         const Records records{
             config, caller, user, history,
@@ -244,4 +243,5 @@ void show_template_at(const ConfigRecord& config, const CallerInfo& caller,
         CallerCopy out;
         expand(*file, records, out);
         out.hand_over();
+        return true;
 }

@@ -11,12 +11,16 @@ struct UserRecord;
 
 // Shows the ANSI message file to a caller whose `ansi` is 1 (the ASCII one
 // when it cannot be opened), the ASCII file to any other caller: on the
-// local screen, and on the line for a remote caller. Neither file: the
-// "Unable To Open" notice with the ASCII path, exit code 2.
-void show_template(const ConfigRecord& config, const CallerInfo& caller,
-                   const UserRecord& user, const HistoryRecord& history);
+// local screen, and on the line for a remote caller. False, with nothing
+// shown, when neither file can be opened.
+[[nodiscard]] bool show_template(const ConfigRecord& config,
+                                 const CallerInfo& caller,
+                                 const UserRecord& user,
+                                 const HistoryRecord& history);
 
 // The same, with the clock's reading `now` for the date variables.
-void show_template_at(const ConfigRecord& config, const CallerInfo& caller,
-                      const UserRecord& user, const HistoryRecord& history,
-                      std::int64_t now);
+[[nodiscard]] bool show_template_at(const ConfigRecord& config,
+                                    const CallerInfo& caller,
+                                    const UserRecord& user,
+                                    const HistoryRecord& history,
+                                    std::int64_t now);

@@ -1,8 +1,6 @@
 #include "records/caller_info.h"
 
 #include "platform/dos_file.h"
-#include "services/notices.h"
-#include "services/run_state.h"
 #include "services/text_case.h"
 
 namespace {
@@ -85,22 +83,18 @@ bool is_local_caller(const CallerInfo& info)
         return begins_with_folded(platform::field_text(info.baud), "LOCAL");
 }
 
-int read_caller_info(CallerInfo& info)
+std::optional<CallerInfo> read_caller_info(const std::string& path)
 {
-        const std::string path = run_state.host_path + "GTUSER.BBS";
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file)
-                end_process(fatal_cannot_open(path));
+                return std::nullopt;
         std::string text;
         for (int c = file->get_char(); c >= 0; c = file->get_char())
                 text += static_cast<char>(c);
         if (file->failed())
-                end_process(fatal_cannot_open(path));
-
-        info               = decode_caller_info(text);
-        run_state.is_local = is_local_caller(info) ? 1 : 0;
-        return 0;
+                return std::nullopt;
+        return decode_caller_info(text);
 }
 
 std::string caller_name(const CallerInfo& info)

@@ -4,6 +4,7 @@
 #include "platform/record_bytes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,9 @@ CallerInfo decode_caller_info(std::string_view text);
 // True when the fifth word says the caller sits at the local console.
 bool is_local_caller(const CallerInfo& info);
 
-// Reads the host path's GTUSER.BBS into `info` and sets run_state.is_local.
-// Returns 0; a file that cannot be opened or read ends the process with
-// exit code 2 after the fatal-stop trace.
-int read_caller_info(CallerInfo& info);
+// The caller information file at `path` (the host path's GTUSER.BBS); none
+// when it cannot be opened or read.
+std::optional<CallerInfo> read_caller_info(const std::string& path);
 
 // The caller name that USER.CTL is searched for: first name, one blank,
 // last name.

@@ -4,54 +4,14 @@
 #include "platform/dos_file.h"
 #include "records/name_match.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/notices.h"
-#include "services/run_state.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace platform;
 
 namespace {
-
-// The control file, opened for a change and locked against other runs for
-// as long as it stays open. It was read at start-up: one that is gone now
-// is not made again, empty (its settings and every history record would be
-// lost), but is a file that cannot be opened.
-DosFile open_locked_control_file(const std::string& path)
-{
-        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file || !file->lock(LockKind::exclusive))
-                end_process(fatal_cannot_open(path));
-        return std::move(*file);
-}
-
-// Writes the record and flushes it to disk before the lock goes with the
-// file.
-void write_at(DosFile& file, const std::string& path, std::int64_t offset,
-              const HistoryRecord& record)
-{
-        const HistoryBytes bytes = encode_history(record);
-        if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()) ||
-            !file.sync())
-                end_process(fatal_cannot_open(path));
-}
-
-// Finds the caller's record again and overwrites it with what `change`
-// makes of it; gives the record as it was.
-template <typename Change>
-HistoryRecord rewrite_history(const UserRecord& user, Change change)
-{
-        const std::string path = control_file_path();
-        const std::string name = field_text(user.name);
-        DosFile file           = open_locked_control_file(path);
-        HistoryRecord on_disk;
-        const RecordScan search = seek_history(file, path, name, on_disk);
-        if (!search.found)
-                end_process(fatal_cannot_locate(name, path, NOTICE_NO_HISTORY));
-        write_at(file, path, *search.found, change(on_disk));
-        return on_disk;
-}
 
 // A copy of a zero-padded text, cut to fit.
 template <std::size_t N>
@@ -64,18 +24,18 @@ TextField<N> padded(const std::string& text)
 
 } // namespace
 
-RecordScan scan_history(DosFile& file, const std::string& path,
+RecordScan scan_history(DosFile& file,
                         const std::function<bool(std::string_view)>& visit)
 {
-        return scan_records(file, path, history_record::first,
-                            history_record::size, visit);
+        return scan_records(file, history_record::first, history_record::size,
+                            visit);
 }
 
-RecordScan seek_history(DosFile& file, const std::string& path,
-                        const std::string& name, HistoryRecord& record)
+RecordScan seek_history(DosFile& file, const std::string& name,
+                        HistoryRecord& record)
 {
-        return scan_records(file, path, history_record::first,
-                            history_record::size, [&](std::string_view bytes) {
+        return scan_records(file, history_record::first, history_record::size,
+                            [&](std::string_view bytes) {
                                     if (!holds_history_name(bytes, name))
                                             return false;
                                     record = decode_history(bytes);
@@ -145,43 +105,96 @@ std::int32_t to_record_time(std::int64_t seconds)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
-HistoryPlace find_or_create_history(const UserRecord& user,
-                                    HistoryRecord& history)
+namespace {
+
+// The control file, opened read-write without create: one that is gone
+// now is not made again, empty (its settings and every history record
+// would be lost). Without its configuration record the file is not the one
+// the run was started with; a history record behind a gap of zero bytes
+// would make it a foreign file to every later start.
+std::optional<DosFile> open_control_file(const std::string& path, LockKind lock)
 {
-        const std::string path = control_file_path();
-        const std::string name = field_text(user.name);
-        // The search and the append under one lock: two runs never append
-        // at the same offset.
-        DosFile file = open_locked_control_file(path);
-        // Without its configuration record the file is not the one the run
-        // was started with; a history record behind a gap of zero bytes
-        // would make it a foreign file to every later start.
-        if (file.size().value_or(0) < std::int64_t{history_record::first})
-                end_process(fatal_cannot_open(path));
+        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
+        if (!file || !file->lock(lock) ||
+            file->size().value_or(0) < std::int64_t{history_record::first})
+                return std::nullopt;
+        return file;
+}
 
-        const RecordScan search = seek_history(file, path, name, history);
-        if (search.found)
-                return {*search.found, false};
+// The search from `first` on, as a lookup.
+HistoryLookup look_up(DosFile& file, const std::string& name,
+                      std::int64_t first)
+{
+        HistoryLookup lookup;
+        const RecordScan search = scan_records(
+            file, first, history_record::size, [&](std::string_view bytes) {
+                    if (!holds_history_name(bytes, name))
+                            return false;
+                    lookup.record = decode_history(bytes);
+                    return true;
+            });
+        if (search.failed)
+                lookup.result = Lookup::failed;
+        else if (search.found)
+                lookup = {Lookup::found, *search.found, lookup.record, false};
+        else
+                lookup.offset = search.after_last;
+        return lookup;
+}
 
-        const std::int32_t now = to_record_time(wall_clock_now());
+// The record a first lookup makes for the user.
+HistoryRecord first_history(const UserRecord& user, std::int32_t now)
+{
         // A slot holds at most 20 characters and always its zero byte.
         const std::string password = field_text(user.password).substr(0, 20);
-        history                    = HistoryRecord{};
-        history.name               = padded<31>(name);
-        history.password_1         = padded<21>(password);
-        history.password_2         = history.password_1;
-        history.password_3         = history.password_1;
-        history.set_on_1           = now;
-        history.set_on_2           = now;
-        history.set_on_3           = now;
-        history.last_change        = now;
+        HistoryRecord history;
+        history.name        = padded<31>(field_text(user.name));
+        history.password_1  = padded<21>(password);
+        history.password_2  = history.password_1;
+        history.password_3  = history.password_1;
+        history.set_on_1    = now;
+        history.set_on_2    = now;
+        history.set_on_3    = now;
+        history.last_change = now;
+        return history;
+}
 
+} // namespace
+
+HistoryLookup find_history(const std::string& path, const std::string& name)
+{
+        auto file = open_control_file(path, LockKind::shared);
+        if (!file)
+                return {Lookup::failed, 0, {}, false};
+        return look_up(*file, name, history_record::first);
+}
+
+HistoryLookup create_history(const std::string& path, const UserRecord& user,
+                             std::int64_t search_from, std::int64_t now)
+{
+        // The search and the append under one lock: two runs never append
+        // at the same offset.
+        auto file = open_control_file(path, LockKind::exclusive);
+        if (!file)
+                return {Lookup::failed, 0, {}, false};
+        HistoryLookup lookup =
+            look_up(*file, field_text(user.name),
+                    std::max(search_from, std::int64_t{history_record::first}));
+        if (lookup.result != Lookup::missing)
+                return lookup;
+
+        lookup.record = first_history(user, to_record_time(now));
         // Until a change is confirmed the record on disk says none was ever
         // made, so a caller who leaves before confirming is asked again.
-        HistoryRecord unchanged = history;
+        HistoryRecord unchanged  = lookup.record;
         unchanged.last_change   = 0;
-        write_at(file, path, search.after_last, unchanged);
-        return {search.after_last, true};
+        const HistoryBytes bytes = encode_history(unchanged);
+        if (!file->seek(lookup.offset) ||
+            !file->write(bytes.data(), bytes.size()) || !file->sync())
+                return {Lookup::failed, 0, {}, false};
+        lookup.result = Lookup::found;
+        lookup.made   = true;
+        return lookup;
 }
 
 void record_password_change(HistoryRecord& history,
@@ -195,19 +208,4 @@ void record_password_change(HistoryRecord& history,
         set_field_text(history.password_1, new_password);
         history.set_on_1    = at;
         history.last_change = at;
-}
-
-HistoryRecord write_history_record(const UserRecord& user,
-                                   const HistoryRecord& history)
-{
-        return rewrite_history(user,
-                               [&](const HistoryRecord&) { return history; });
-}
-
-HistoryRecord mark_history_due(const UserRecord& user)
-{
-        return rewrite_history(user, [](HistoryRecord record) {
-                record.last_change = 0;
-                return record;
-        });
 }

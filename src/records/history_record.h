@@ -65,15 +65,14 @@ std::string_view history_name(std::string_view bytes);
 
 // Reads the history records of the open control file in file order, each
 // where it lies in the read buffer, until `visit` takes one (returns true).
-// A piece shorter than a record at the end is no record; a read that fails
-// ends the process (exit code 2, the file named `path`).
-RecordScan scan_history(platform::DosFile& file, const std::string& path,
+// A piece shorter than a record at the end is no record.
+RecordScan scan_history(platform::DosFile& file,
                         const std::function<bool(std::string_view)>& visit);
 
 // The scan for the first record named `name` (as names are matched), which
 // is decoded into `record` when found.
-RecordScan seek_history(platform::DosFile& file, const std::string& path,
-                        const std::string& name, HistoryRecord& record);
+RecordScan seek_history(platform::DosFile& file, const std::string& name,
+                        HistoryRecord& record);
 
 // Whether the record in `bytes` is named `name`, as names are matched.
 bool holds_history_name(std::string_view bytes, std::string_view name);
@@ -81,41 +80,36 @@ bool holds_history_name(std::string_view bytes, std::string_view name);
 // A clock value (platform::wall_clock_now) as the records hold it.
 std::int32_t to_record_time(std::int64_t seconds);
 
-// Where the caller's history record lies in the control file, and whether
-// it was made just now.
-struct HistoryPlace
+// The caller's history record in the control file. Found, `offset` is where
+// it lies; missing, it is the offset after the last whole record, where a
+// new one goes. `made`: the record was appended just now.
+struct HistoryLookup
 {
+        Lookup result       = Lookup::missing;
         std::int64_t offset = 0;
-        bool made           = false;
+        HistoryRecord record;
+        bool made = false;
 };
 
-// Fills `history` with the caller's record, or makes one and appends it
-// after the last whole record. A new record holds the user's name and
-// current password (three times) and the current time in all four times;
-// on disk, though, its last_change stays 0 until the first change is
-// written, so a run that ends before that leaves the change due at the next
-// call. The search and the append are made under the control file's lock.
-// A control file that cannot be opened (it is not made again), locked, read
-// or written, or that is shorter than the configuration record, ends the
-// process with exit code 2.
-HistoryPlace find_or_create_history(const UserRecord& user,
-                                    HistoryRecord& history);
+// Looks for the record named `name` in the control file at `path`, under a
+// shared lock, changing nothing. A control file that cannot be opened (it
+// is never made again here), locked or read, or that is shorter than the
+// configuration record, is `failed`.
+HistoryLookup find_history(const std::string& path, const std::string& name);
+
+// Appends the caller's first record behind the last whole record, under the
+// file's lock, unless another run appended one for the name since the
+// lookup that ended at `search_from` (the records before it are not looked
+// at again: records are never moved or removed). A new record holds the
+// user's name and current password (three times) and `now` in all four
+// times; on disk, though, its last_change stays 0 until the first change
+// is written, so a run that ends before that leaves the change due at the
+// next call. Gives the record as it stands then; `failed` when the file
+// cannot be opened, locked, read or written.
+HistoryLookup create_history(const std::string& path, const UserRecord& user,
+                             std::int64_t search_from, std::int64_t now);
 
 // The slots move down by one, each password with its time; the confirmed
 // password becomes password_1, and it and last_change get `now`.
 void record_password_change(HistoryRecord& history,
                             std::string_view new_password, std::int64_t now);
-
-// Overwrites the caller's record in the control file with `history`, found
-// again by name under the file's lock and flushed to disk before the lock
-// goes, and gives the record as it stood there before, so that the change
-// can be taken back. Returns only on success: no record of the user's name
-// ends the process with exit code 6; a control file that is gone, that
-// another run keeps locked for too long, or that cannot be read, written or
-// flushed, with 2.
-HistoryRecord write_history_record(const UserRecord& user,
-                                   const HistoryRecord& history);
-
-// The same, setting only the record's last_change to 0: a change is then
-// due at the next call, whatever the record says of the passwords.
-HistoryRecord mark_history_due(const UserRecord& user);

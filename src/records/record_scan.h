@@ -5,10 +5,15 @@
 #include "platform/dos_file.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
+
+// What a search of a record file came to.
+enum class Lookup {
+        found,
+        missing,
+        failed, // the file could not be opened, locked or read
+};
 
 // Where a scan ended.
 struct RecordScan
@@ -16,12 +21,8 @@ struct RecordScan
         std::optional<std::int64_t> found; // offset of the record visit took
         std::int64_t after_last = 0;       // offset after the last whole record
         std::int64_t stray      = 0; // length of a shorter piece behind it
+        bool failed             = false; // a read failed: the scan is not whole
 };
-
-// Ends the process for a read of the file named `path` that failed (exit
-// code 2), after `before_stop` when one is given.
-[[noreturn]] void stop_unreadable(const std::string& path,
-                                  const std::function<void()>& before_stop);
 
 // Records are read in views of this many bytes at most, whole records
 // each: a view costs a call into the file layer, a record within it none.
@@ -32,13 +33,12 @@ static_assert(record_view_bytes <= platform::read_buffer_size,
 // Hands the records of `size` bytes from offset `first` on to `visit`, in
 // file order, each where it lies in the read buffer (a long file costs no
 // copy per record), until `visit` takes one (returns true). A piece shorter
-// than a record at the end is no record. A read that fails ends the process
-// (stop_unreadable). The loop is here, in the header, so that each search's
+// than a record at the end is no record. A read that fails ends the scan
+// with `failed` set. The loop is here, in the header, so that each search's
 // test is compiled into it. The file position is left anywhere.
 template <typename Visit>
-RecordScan scan_records(platform::DosFile& file, const std::string& path,
-                        std::int64_t first, std::size_t size, Visit&& visit,
-                        const std::function<void()>& before_stop = {})
+RecordScan scan_records(platform::DosFile& file, std::int64_t first,
+                        std::size_t size, Visit&& visit)
 {
         const std::size_t view_bytes = record_view_bytes / size * size;
         RecordScan scan;
@@ -55,8 +55,7 @@ RecordScan scan_records(platform::DosFile& file, const std::string& path,
                         scan.after_last += static_cast<std::int64_t>(size);
                 }
                 if (bytes.size() < view_bytes) {
-                        if (file.failed())
-                                stop_unreadable(path, before_stop);
+                        scan.failed = file.failed();
                         scan.stray =
                             static_cast<std::int64_t>(bytes.size() - at);
                         return scan;

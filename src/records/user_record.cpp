@@ -2,57 +2,46 @@
 
 #include "platform/dos_file.h"
 #include "records/name_match.h"
-#include "records/record_scan.h"
-#include "services/notices.h"
-#include "services/run_state.h"
 
 #include <cstring>
 #include <optional>
 
 using namespace platform;
 
-namespace {
+std::string user_file_path(const std::string& host_path)
+{
+        return host_path + "USER.CTL";
+}
 
-// The first record named `name`, copied into `record`.
-std::optional<std::int64_t>
-seek_user(DosFile& file, const std::string& path, const std::string& name,
-          UserRecord& record, const std::function<void()>& before_stop = {})
+RecordScan seek_user(DosFile& file, const std::string& name, UserRecord& record)
 {
         return scan_records(
-                   file, path, 0, user_record::size,
-                   [&](std::string_view bytes) {
-                           if (!field_holds_name(
-                                   std::string_view(
-                                       bytes.data() + user_record::name, 31),
-                                   name))
-                                   return false;
-                           record = decode_user(bytes);
-                           return true;
-                   },
-                   before_stop)
-            .found;
-}
-
-} // namespace
-
-std::string user_file_path()
-{
-        return run_state.host_path + "USER.CTL";
+            file, 0, user_record::size, [&](std::string_view bytes) {
+                    if (!field_holds_name(
+                            std::string_view(bytes.data() + user_record::name,
+                                             31),
+                            name))
+                            return false;
+                    record = decode_user(bytes);
+                    return true;
+            });
 }
 
 std::optional<std::int64_t>
-scan_user_records(const std::function<void(const UserRecord&)>& visit)
+scan_user_records(const std::string& path,
+                  const std::function<void(const UserRecord&)>& visit)
 {
-        const std::string path = user_file_path();
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
         if (!file)
                 return std::nullopt;
-        return scan_records(*file, path, 0, user_record::size,
-                            [&](std::string_view bytes) {
-                                    visit(decode_user(bytes));
-                                    return false;
-                            })
-            .stray;
+        const RecordScan scan = scan_records(*file, 0, user_record::size,
+                                             [&](std::string_view bytes) {
+                                                     visit(decode_user(bytes));
+                                                     return false;
+                                             });
+        if (scan.failed)
+                return std::nullopt;
+        return scan.stray;
 }
 
 UserBytes encode_user(const UserRecord& r)
@@ -99,47 +88,24 @@ PasswordBytes encode_password(const UserRecord& record)
         return field;
 }
 
-std::optional<int> find_user_record(const std::string& caller_name,
-                                    UserRecord& record)
+UserLookup find_user_record(const std::string& path,
+                            const std::string& caller_name)
 {
-        const std::string path = user_file_path();
+        UserLookup lookup;
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
-        if (!file)
-                end_process(fatal_cannot_open(path));
-        if (const auto start = seek_user(*file, path, caller_name, record))
-                return static_cast<int>(*start /
-                                        std::int64_t{user_record::size}) +
-                       1;
-        fatal_trace_cannot_locate(caller_name, path);
-        return std::nullopt;
-}
-
-void write_user_record(const UserRecord& record,
-                       const std::function<void()>& before_stop)
-{
-        const std::string path = user_file_path();
-        const auto fail        = [&] {
-                if (before_stop)
-                        before_stop();
-                end_process(fatal_cannot_open(path));
-        };
-        const std::string name = field_text(record.name);
-        // Found again and written under the lock, so that no other run's
-        // write falls between the two.
-        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file || !file->lock(LockKind::exclusive))
-                fail();
-        UserRecord on_disk;
-        const auto start = seek_user(*file, path, name, on_disk, before_stop);
-        if (!start) {
-                if (before_stop)
-                        before_stop();
-                end_process(fatal_cannot_locate(name, path, NOTICE_NO_USER));
+        if (!file) {
+                lookup.result = Lookup::failed;
+                return lookup;
         }
-        // The password field and nothing else of the record: the host may
-        // have changed the rest meanwhile.
-        const PasswordBytes password = encode_password(record);
-        if (!file->seek(*start + std::int64_t{user_record::password}) ||
-            !file->write(password.data(), password.size()) || !file->sync())
-                fail();
+        const RecordScan scan = seek_user(*file, caller_name, lookup.record);
+        if (scan.failed)
+                lookup.result = Lookup::failed;
+        else if (scan.found) {
+                lookup.result = Lookup::found;
+                lookup.position =
+                    static_cast<int>(*scan.found /
+                                     std::int64_t{user_record::size}) +
+                    1;
+        }
+        return lookup;
 }

@@ -1,7 +1,9 @@
 // The host's user records: USER.CTL, fixed 176-byte records without header.
 #pragma once
 
+#include "platform/dos_file.h"
 #include "platform/record_bytes.h"
+#include "records/record_scan.h"
 
 #include <array>
 #include <cstdint>
@@ -53,38 +55,37 @@ UserRecord decode_user(const UserBytes& bytes);
 // The record in the first user_record::size bytes of `bytes`.
 UserRecord decode_user(std::string_view bytes);
 
-// USER.CTL in the host path.
-std::string user_file_path();
+// USER.CTL in the host path (which ends in a backslash).
+std::string user_file_path(const std::string& host_path);
 
-// Hands every whole record of USER.CTL to `visit`, in file order, and gives
-// the number of bytes after the last whole record; none when the file
-// cannot be opened. Changes nothing. A read that fails ends the process
-// (exit code 2).
+// Hands every whole record of USER.CTL at `path` to `visit`, in file order,
+// and gives the number of bytes after the last whole record; none when the
+// file cannot be opened or read. Changes nothing.
 std::optional<std::int64_t>
-scan_user_records(const std::function<void(const UserRecord&)>& visit);
+scan_user_records(const std::string& path,
+                  const std::function<void(const UserRecord&)>& visit);
+
+// The scan of the open USER.CTL for the first record whose name matches
+// `name`, which is decoded into `record` when found.
+RecordScan seek_user(platform::DosFile& file, const std::string& name,
+                     UserRecord& record);
 
 using PasswordBytes = std::array<std::uint8_t, 21>;
 
-// The password field as write_user_record stores it: the text and zero
-// bytes to the field's end, so that no tail of an older, longer password
-// is left behind its zero byte.
+// The password field as a change stores it: the text and zero bytes to the
+// field's end, so that no tail of an older, longer password is left behind
+// its zero byte.
 PasswordBytes encode_password(const UserRecord& record);
 
-// Fills `record` with the first record of USER.CTL whose name matches
-// `caller_name` and gives its 1-based position. Without a match it writes
-// the fatal-stop trace and gives none; the run then shows NOTICE_NO_USER.
-// A piece shorter than a record at the end of the file is not a record.
-// A file that cannot be opened or read ends the process (exit code 2).
-std::optional<int> find_user_record(const std::string& caller_name,
-                                    UserRecord& record);
+// The caller's record of USER.CTL and its 1-based position.
+struct UserLookup
+{
+        Lookup result = Lookup::missing;
+        UserRecord record;
+        int position = 0;
+};
 
-// Stores the record's new password in USER.CTL: finds the first record whose
-// name matches record.name again and writes there only the password field
-// (encode_password), so that whatever the host changed in the file while the
-// caller was typing stays. The search and the write are made under the
-// file's lock, and the write is flushed to disk. Returns only on success: no
-// match ends the process with exit code 3, a file that cannot be opened,
-// locked, read, written or flushed with exit code 2; `before_stop`, when given,
-// runs first, before the failure is logged.
-void write_user_record(const UserRecord& record,
-                       const std::function<void()>& before_stop = {});
+// The first record of USER.CTL at `path` whose name matches `caller_name`.
+// A piece shorter than a record at the end of the file is not a record.
+UserLookup find_user_record(const std::string& path,
+                            const std::string& caller_name);

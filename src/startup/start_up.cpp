@@ -77,8 +77,7 @@ int run(int argc, char** argv)
 
         if (editor)
                 config_editor(record);
-        run_ageing(record);
-        return EXIT_DONE;
+        return run_ageing(record);
 }
 
 } // namespace

@@ -27,7 +27,9 @@ Expiry expire_history(const std::string& name)
                                   "changed, try again",
                            EXIT_CANNOT_OPEN);
         HistoryRecord history;
-        const RecordScan search = seek_history(*file, path, name, history);
+        const RecordScan search = seek_history(*file, name, history);
+        if (search.failed)
+                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
         if (!search.found)
                 return Expiry::no_history;
         if (history.last_change == 0)
@@ -50,12 +52,14 @@ int expire_user(int argc, char** argv)
         const ConfigRecord config = read_sysop_config();
 
         // The history record is the user's as USER.CTL spells the name.
-        UserRecord user;
-        if (!find_user_record(wanted, user))
-                sysop_stop("Unable To Locate " + wanted + " in " +
-                               user_file_path(),
+        const std::string user_path = user_file_path(run_state.host_path);
+        const UserLookup user       = find_user_record(user_path, wanted);
+        if (user.result == Lookup::failed)
+                sysop_stop("Unable To Open " + user_path, EXIT_CANNOT_OPEN);
+        if (user.result == Lookup::missing)
+                sysop_stop("Unable To Locate " + wanted + " in " + user_path,
                            EXIT_NO_USER);
-        const std::string name = platform::field_text(user.name);
+        const std::string name = platform::field_text(user.record.name);
 
         switch (expire_history(name)) {
         case Expiry::no_history:

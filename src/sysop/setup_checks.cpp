@@ -252,7 +252,7 @@ void check_user_file(CheckState& state)
 {
         if (!state.host_known)
                 return;
-        const std::string path = user_file_path();
+        const std::string path = user_file_path(run_state.host_path);
         if (!platform::file_exists(path) ||
             !has_access(path, Access::read_write)) {
                 state.problem("USER.CTL " + with_place(path) +
@@ -262,7 +262,7 @@ void check_user_file(CheckState& state)
         }
         std::int64_t records = 0;
         const auto stray =
-            scan_user_records([&](const UserRecord&) { ++records; });
+            scan_user_records(path, [&](const UserRecord&) { ++records; });
         const std::string found = "USER.CTL " + with_place(path) + ": " +
                                   std::to_string(records) + " records";
         if (!stray)
@@ -278,10 +278,11 @@ void check_user_file(CheckState& state)
 bool user_exists(const std::string& name)
 {
         bool found = false;
-        scan_user_records([&](const UserRecord& user) {
-                found =
-                    found || names_match(platform::field_text(user.name), name);
-        });
+        scan_user_records(
+            user_file_path(run_state.host_path), [&](const UserRecord& user) {
+                    found = found ||
+                            names_match(platform::field_text(user.name), name);
+            });
         return found;
 }
 

@@ -45,11 +45,14 @@ HistoryIndex read_history_index()
                 sysop_stop(path + " is held by another run: try again",
                            EXIT_CANNOT_OPEN);
         HistoryIndex index;
-        scan_history(*file, path, [&](std::string_view bytes) {
-                index.emplace(name_key(history_name(bytes)),
-                              decode_history(bytes));
-                return false;
-        });
+        const RecordScan scan =
+            scan_history(*file, [&](std::string_view bytes) {
+                    index.emplace(name_key(history_name(bytes)),
+                                  decode_history(bytes));
+                    return false;
+            });
+        if (scan.failed)
+                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
         return index;
 }
 
@@ -114,7 +117,9 @@ int show_status(int argc, char** argv)
 
         std::vector<Row> rows = {column_names};
         std::array<int, std::size(state_names)> counts{};
-        const auto stray = scan_user_records([&](const UserRecord& user) {
+        const std::string user_path = user_file_path(run_state.host_path);
+        const auto stray = scan_user_records(user_path, [&](const UserRecord&
+                                                                user) {
                 const std::string name = platform::field_text(user.name);
                 if (!wanted.empty() &&
                     (rows.size() > 1 || !names_match(name, wanted)))
@@ -130,11 +135,9 @@ int show_status(int argc, char** argv)
                                 state_text(decision, history, now)});
         });
         if (!stray)
-                sysop_stop("Unable To Open " + user_file_path(),
-                           EXIT_CANNOT_OPEN);
+                sysop_stop("Unable To Open " + user_path, EXIT_CANNOT_OPEN);
         if (!wanted.empty() && rows.size() == 1)
-                sysop_stop("Unable To Locate " + wanted + " in " +
-                               user_file_path(),
+                sysop_stop("Unable To Locate " + wanted + " in " + user_path,
                            EXIT_NO_USER);
 
         const std::string note = tsv ? "# " : "";

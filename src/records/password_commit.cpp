@@ -1,0 +1,103 @@
+#include "records/password_commit.h"
+
+#include "platform/dos_file.h"
+
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+// A file opened for the change and locked against other runs until it is
+// closed.
+std::optional<DosFile> open_locked(const std::string& path)
+{
+        auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
+        if (!file || !file->lock(LockKind::exclusive))
+                return std::nullopt;
+        return file;
+}
+
+// Writes the bytes at `offset` and flushes them to disk.
+template <typename Bytes>
+bool put_at(DosFile& file, std::int64_t offset, const Bytes& bytes)
+{
+        return file.seek(offset) && file.write(bytes.data(), bytes.size()) &&
+               file.sync();
+}
+
+// The password field's bytes as they lie in the record.
+PasswordBytes password_field(const UserRecord& record)
+{
+        PasswordBytes bytes{};
+        put_field(bytes.data(), 0, record.password);
+        return bytes;
+}
+
+// One record of the change: where it lies and what it held there.
+struct Held
+{
+        DosFile& file;
+        std::int64_t offset;
+};
+
+} // namespace
+
+Commit commit_password_change(const std::string& control_path,
+                              const std::string& user_path,
+                              const UserRecord& user, std::int64_t now)
+{
+        const std::string name = field_text(user.name);
+        auto control           = open_locked(control_path);
+        if (!control)
+                return {CommitResult::control_file_failed, {}};
+        HistoryRecord found_history;
+        const RecordScan history_at =
+            seek_history(*control, name, found_history);
+        if (history_at.failed)
+                return {CommitResult::control_file_failed, {}};
+        if (!history_at.found)
+                return {CommitResult::no_history, {}};
+
+        auto users = open_locked(user_path);
+        if (!users)
+                return {CommitResult::user_file_failed, {}};
+        UserRecord found_user;
+        const RecordScan user_at = seek_user(*users, name, found_user);
+        if (user_at.failed)
+                return {CommitResult::user_file_failed, {}};
+        if (!user_at.found)
+                return {CommitResult::no_user, {}};
+
+        const Held history{*control, *history_at.found};
+        const Held password{*users, *user_at.found +
+                                        std::int64_t{user_record::password}};
+        // What was written is put back, the later file first; a put-back
+        // that fails too leaves at worst a history marked due, which asks
+        // the caller again.
+        const auto put_back = [&](bool password_written) {
+                if (password_written)
+                        put_at(password.file, password.offset,
+                               password_field(found_user));
+                put_at(history.file, history.offset,
+                       encode_history(found_history));
+        };
+
+        HistoryRecord due = found_history;
+        due.last_change   = 0;
+        if (!put_at(history.file, history.offset, encode_history(due))) {
+                put_back(false);
+                return {CommitResult::control_file_failed, {}};
+        }
+        if (!put_at(password.file, password.offset, encode_password(user))) {
+                put_back(true);
+                return {CommitResult::user_file_failed, {}};
+        }
+        HistoryRecord changed = found_history;
+        record_password_change(changed, field_text(user.password), now);
+        if (!put_at(history.file, history.offset, encode_history(changed))) {
+                put_back(true);
+                return {CommitResult::control_file_failed, {}};
+        }
+        return {CommitResult::stored, changed};
+}
