@@ -137,11 +137,8 @@ int main()
                 MeasuredConsole console(depth.traits, measured_keys());
                 platform::set_console(&console);
                 ConfigRecord record = sample_record();
-                try {
-                        config_editor(record);
-                } catch (const platform::ExitRequest&) {
-                        // The keys ran out: the editor ends there.
-                }
+                // The keys run out: the editor ends there.
+                (void)config_editor(record, run_state.host_path);
                 platform::set_console(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,

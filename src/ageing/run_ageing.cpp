@@ -91,7 +91,7 @@ void change_password(const ConfigRecord& config, const CallerInfo& caller,
 
 } // namespace
 
-void run_ageing(ConfigRecord& config)
+int run_ageing(ConfigRecord& config)
 {
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
@@ -149,7 +149,8 @@ void run_ageing(ConfigRecord& config)
                 win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
                           "Is Required");
                 show_info_window(window);
-                return;
+                return EXIT_DONE;
         }
         change_password(config, caller, user, history, place.offset, today);
+        return EXIT_DONE;
 }

@@ -5,4 +5,4 @@
 
 // Decides and carries out the caller's password change; some outcomes end
 // the process themselves, the others return (exit code 0).
-void run_ageing(ConfigRecord& record);
+int run_ageing(ConfigRecord& record);

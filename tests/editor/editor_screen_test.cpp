@@ -3,7 +3,6 @@
 
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
-#include "platform/exit_request.h"
 #include "platform/record_bytes.h"
 #include "screen/keys.h"
 #include "services/logs.h"
@@ -470,13 +469,7 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         ConfigRecord record = sample_record();
         narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
                             KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
-        int code = -1;
-        try {
-                config_editor(record);
-        } catch (const platform::ExitRequest& request) {
-                code = request.code;
-        }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(config_editor(record, run_state.host_path), 0);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
                     << "row " << row;
