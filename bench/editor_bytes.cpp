@@ -6,7 +6,6 @@
 // hands over, everything that changed since the last one.
 #include "editor/config_editor.h"
 #include "platform/console.h"
-#include "platform/exit_request.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 #include "screen/keys.h"

@@ -3,6 +3,7 @@
 
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
+#include "fakes/fake_file_io.h"
 #include "platform/record_bytes.h"
 #include "screen/keys.h"
 #include "services/logs.h"
@@ -382,6 +383,42 @@ TEST_F(EditorTest, SavedRecordHoldsTheEdits)
         EXPECT_EQ(field_text(saved.text_log_file),
                   "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
         EXPECT_EQ(field_text(saved.message_area_path), "C:\\GT\\MSGS\\");
+}
+
+// A save that cannot be made is told over the editor, whose windows stay as
+// they stood; nothing is written and the run ends with exit code 2.
+TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
+{
+        const struct
+        {
+                const char* what;
+                bool control_unopenable;
+                std::string area;
+                int row;
+                const char* told;
+        } cases[] = {
+            {"control file not opened", true, "C:\\GT\\MSGS\\", 13,
+             "ROTAKEY.CTL"},
+            {"no room for the area's backslash", false,
+             "C:\\" + std::string(37, 'M'), 11,
+             "Path For Message Log Is Too Long"},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                fakes::FakeFileIo io;
+                if (c.control_unopenable)
+                        io.fail(fakes::FakeFileIo::Call::open, 1,
+                                fakes::FakeFileIo::always, EACCES);
+                record = sample_record();
+                platform::set_field_text(record.message_area_path, c.area);
+                EXPECT_EQ(run_editor({KEY_ESC, KEY_ENTER}), EXIT_CANNOT_OPEN);
+                EXPECT_NE(console.row_text(c.row).find(c.told),
+                          std::string::npos)
+                    << console.row_text(c.row);
+                EXPECT_EQ(console.screen.at(1, 2).ch, 0xC9);
+                EXPECT_EQ(console.screen.at(25, 21).ch, 0xC9);
+                EXPECT_EQ(control_file(), "");
+        }
 }
 
 TEST_F(EditorTest, HelpShowsThePageOfTheField)
