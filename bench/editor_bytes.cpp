@@ -6,7 +6,6 @@
 // hands over, everything that changed since the last one.
 #include "editor/config_editor.h"
 #include "platform/console.h"
-#include "platform/exit_request.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 #include "screen/keys.h"
@@ -137,11 +136,8 @@ int main()
                 MeasuredConsole console(depth.traits, measured_keys());
                 platform::set_console(&console);
                 ConfigRecord record = sample_record();
-                try {
-                        config_editor(record);
-                } catch (const platform::ExitRequest&) {
-                        // The keys ran out: the editor ends there.
-                }
+                // The keys run out: the editor ends there.
+                (void)config_editor(record, run_state.host_path);
                 platform::set_console(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,

@@ -66,11 +66,12 @@ void check_load_config(const std::string& file)
         if (id == CONFIG_FORMAT_ID && file.size() < config_record::size)
                 return;
         ConfigRecord record;
-        try {
-                FUZZ_CHECK(load_config(record) == ConfigLoad::loaded);
-        } catch (const platform::ExitRequest& stop) {
+        const auto loaded = load_config(record, run_state.host_path);
+        const auto* load  = std::get_if<ConfigLoad>(&loaded);
+        FUZZ_CHECK(load != nullptr && *load != ConfigLoad::made_default);
+        if (*load == ConfigLoad::foreign) {
                 // A foreign file is left alone and the run ends quietly.
-                FUZZ_CHECK(id != CONFIG_FORMAT_ID && stop.code == EXIT_DONE);
+                FUZZ_CHECK(id != CONFIG_FORMAT_ID);
                 return;
         }
         FUZZ_CHECK(id == CONFIG_FORMAT_ID);

@@ -6,7 +6,6 @@
 #include "fuzz_host.h"
 #include "platform/dos_file.h"
 #include "platform/environment.h"
-#include "platform/exit_request.h"
 #include "services/host_environment.h"
 #include "services/run_state.h"
 #include "services/text_case.h"
@@ -63,14 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         host.write("GT.CNF", bytes);
         platform::set_env("GTPATH", host.dir());
 
-        try {
-                read_host_environment();
-                if (run_state.bb_dir)
-                        check_bb_dir();
-        } catch (const platform::ExitRequest& stop) {
+        if (const auto problem = read_host_environment(run_state)) {
                 // Only a BB= too long for its buffer is refused.
-                FUZZ_CHECK(stop.code == EXIT_CANNOT_OPEN);
+                const auto* value = std::get_if<TooLong>(&*problem);
+                FUZZ_CHECK(value != nullptr &&
+                           value->exit_code == EXIT_CANNOT_OPEN);
                 FUZZ_CHECK(!run_state.bb_dir);
+        } else if (run_state.bb_dir) {
+                check_bb_dir();
         }
         scan_defaults(run_state.host_path + "GT.CNF");
         return 0;

@@ -52,8 +52,8 @@ void draw_items(TextWindow& popup, const ChooserItems& items, int choice)
 
 // The choice confirmed with Enter, or nothing after Esc. Up and Down go to
 // the first item from anything but it, so an unknown value leads to it.
-std::optional<int> run_chooser(const PopupFrame& frame,
-                               const ChooserItems& items, int choice)
+Waited<std::optional<int>> run_chooser(const PopupFrame& frame,
+                                       const ChooserItems& items, int choice)
 {
         TextWindow popup;
         win_create(popup, frame.left, frame.top, frame.right, frame.bottom,
@@ -62,7 +62,10 @@ std::optional<int> run_chooser(const PopupFrame& frame,
         std::optional<int> confirmed;
         for (bool open = true; open;) {
                 draw_items(popup, items, choice);
-                switch (wait_for_key()) {
+                const Waited<int> key = wait_for_key();
+                if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
+                        return *ended;
+                switch (std::get<int>(key)) {
                 case KEY_ENTER:
                         confirmed = choice;
                         open      = false;
@@ -85,12 +88,16 @@ std::optional<int> run_chooser(const PopupFrame& frame,
 
 } // namespace
 
-void field_chooser(ConfigRecord& record, int field)
+std::optional<KeyWaitEnded> field_chooser(ConfigRecord& record, int field)
 {
         const FieldSpec& spec = field_spec(field);
         std::int16_t& value   = field_number(record, spec);
         const ChooserItems& items =
             spec.kind == FieldKind::port ? port_items : switch_items;
-        if (const auto choice = run_chooser(spec.chooser, items, value))
+        const auto chosen = run_chooser(spec.chooser, items, value);
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&chosen))
+                return *ended;
+        if (const auto choice = std::get<std::optional<int>>(chosen))
                 value = static_cast<std::int16_t>(*choice);
+        return std::nullopt;
 }

@@ -2,7 +2,11 @@
 #pragma once
 
 #include "services/config_record.h"
+#include "services/sysop_key.h"
+
+#include <optional>
 
 // Enter on a choice field (2, 3 or 4): COM1 or COM2 into the port, ON or OFF
-// into a switch; Esc leaves the value as it was.
-void field_chooser(ConfigRecord& record, int field);
+// into a switch; Esc leaves the value as it was. Gives why the wait for the
+// sysop's key ended, when it ended without one.
+std::optional<KeyWaitEnded> field_chooser(ConfigRecord& record, int field);

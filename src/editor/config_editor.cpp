@@ -13,9 +13,11 @@
 #include "screen/keys.h"
 #include "screen/window.h"
 #include "services/config_file.h"
-#include "services/notices.h"
 #include "services/run_state.h"
 #include "services/sysop_key.h"
+
+#include <optional>
+#include <variant>
 
 namespace {
 
@@ -26,6 +28,7 @@ constexpr int key_line_row     = 16; // the main window's bottom frame row
 struct Editor
 {
         ConfigRecord& record;
+        const std::string& host_path; // where a save writes the record
         TextWindow title;
         TextWindow main;
         EditorState state;
@@ -97,42 +100,58 @@ bool has_visible_cursor(int field)
         return is_text_kind(field_spec(field).kind);
 }
 
+// The sysop's own end of the editor: Esc, and the record saved or not.
+struct LeftBySysop
+{
+};
+
+// How a key ends the editor. Only the sysop's own end puts the screen back;
+// the others leave it as it stands.
+using EditorEnd = std::variant<LeftBySysop, ConfigProblem, KeyWaitEnded>;
+
 // Enter opens a choice field's chooser and moves on from a text field; the
 // cursor hides at once when the next field is a choice.
-void enter_key(Editor& e)
+std::optional<EditorEnd> enter_key(Editor& e)
 {
         if (!has_visible_cursor(e.state.field)) {
-                field_chooser(e.record, e.state.field);
-                return;
+                if (const auto ended = field_chooser(e.record, e.state.field))
+                        return *ended;
+                return std::nullopt;
         }
         const int next = next_field(e.state.field);
         select_field(e, next);
         if (!has_visible_cursor(next))
                 screen().cursor_shape(platform::CURSOR_HIDDEN);
+        return std::nullopt;
 }
 
 // Both windows put back the cleared screen that lay under them.
-[[noreturn]] void end_editor(Editor& e)
+LeftBySysop end_editor(Editor& e)
 {
         win_destroy(e.main);
         win_destroy(e.title);
         screen().move_cursor(1, 1);
         screen().cursor_shape(platform::CURSOR_NORMAL);
-        end_process(EXIT_DONE);
+        return {};
 }
 
-void escape_key(Editor& e)
+std::optional<EditorEnd> escape_key(Editor& e)
 {
-        switch (save_prompt()) {
+        const Waited<SaveChoice> choice = save_prompt();
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&choice))
+                return *ended;
+        switch (std::get<SaveChoice>(choice)) {
         case SaveChoice::yes:
-                save_config(e.record);
-                end_editor(e);
+                if (const auto problem = save_config(e.record, e.host_path))
+                        return *problem;
+                return end_editor(e);
         case SaveChoice::no:
-                end_editor(e);
+                return end_editor(e);
         case SaveChoice::cancel:
                 screen().cursor_shape(platform::CURSOR_NORMAL);
                 break;
         }
+        return std::nullopt;
 }
 
 // The shell leaves a cleared screen. The main window's image, select bar
@@ -144,7 +163,7 @@ void shell_key(Editor& e)
         screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
 }
 
-void act_on_key(Editor& e, int key)
+std::optional<EditorEnd> act_on_key(Editor& e, int key)
 {
         EditorState& s = e.state;
         switch (key) {
@@ -155,14 +174,13 @@ void act_on_key(Editor& e, int key)
                 select_field(e, next_field(s.field));
                 break;
         case KEY_ENTER:
-                enter_key(e);
-                break;
+                return enter_key(e);
         case KEY_ESC:
-                escape_key(e);
-                break;
+                return escape_key(e);
         case KEY_F1:
                 screen().cursor_shape(platform::CURSOR_HIDDEN);
-                show_help(s.field);
+                if (const auto ended = show_help(s.field))
+                        return *ended;
                 break;
         case KEY_ALT_D:
                 shell_key(e);
@@ -183,19 +201,35 @@ void act_on_key(Editor& e, int key)
                 type_character(s, e.record, key);
                 break;
         }
+        return std::nullopt;
+}
+
+// The one way out of the editor: a failed save and a wait without a key are
+// told before the run ends.
+int exit_code_of(const EditorEnd& end)
+{
+        if (const auto* problem = std::get_if<ConfigProblem>(&end))
+                return tell_config_problem(*problem);
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&end))
+                return tell_key_wait_ended(*ended);
+        return EXIT_DONE;
 }
 
 } // namespace
 
-void config_editor(ConfigRecord& record)
+int config_editor(ConfigRecord& record, const std::string& host_path)
 {
-        Editor e{record, {}, {}, {}};
+        Editor e{record, host_path, {}, {}, {}};
         build_screen(e);
         for (;;) {
                 screen().cursor_shape(has_visible_cursor(e.state.field)
                                           ? platform::CURSOR_NORMAL
                                           : platform::CURSOR_HIDDEN);
                 show_field(e.main, e.record, 1, e.state.field);
-                act_on_key(e, wait_for_key());
+                const Waited<int> key = wait_for_key();
+                if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
+                        return exit_code_of(*ended);
+                if (const auto end = act_on_key(e, std::get<int>(key)))
+                        return exit_code_of(*end);
         }
 }

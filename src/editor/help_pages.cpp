@@ -5,7 +5,7 @@
 #include "screen/window.h"
 #include "services/sysop_key.h"
 
-void show_help(int field)
+std::optional<KeyWaitEnded> show_help(int field)
 {
         TextWindow window;
         win_create(window, 13, 5, 67, 13, colour::red, colour::white,
@@ -18,6 +18,9 @@ void show_help(int field)
                                   line.foreground, line.text);
                 }
         win_show(window);
-        wait_for_key();
+        const Waited<int> key = wait_for_key();
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
+                return *ended;
         win_destroy(window);
+        return std::nullopt;
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "editor/editor_colours.h"
+#include "services/sysop_key.h"
+
+#include <optional>
 
 struct HelpLine
 {
@@ -17,5 +20,6 @@ struct HelpPage
 
 // Shows the help page of a field (1 to 9; any other number gives the empty
 // window) until a key is pressed; the key is used up. The screen under the
-// page comes back; the cursor is not moved.
-void show_help(int field);
+// page comes back; the cursor is not moved. Gives why the wait for the
+// sysop's key ended, when it ended without one: the page stays up.
+std::optional<KeyWaitEnded> show_help(int field);

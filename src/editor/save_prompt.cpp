@@ -60,12 +60,15 @@ std::optional<SaveChoice> letter_choice(int key)
         }
 }
 
-SaveChoice ask(TextWindow& popup)
+Waited<SaveChoice> ask(TextWindow& popup)
 {
         int current = button_index(SaveChoice::yes);
         for (;;) {
                 draw_buttons(popup, current);
-                const int key = wait_for_key();
+                const Waited<int> waited = wait_for_key();
+                if (const auto* ended = std::get_if<KeyWaitEnded>(&waited))
+                        return *ended;
+                const int key = std::get<int>(waited);
                 if (const auto choice = letter_choice(key))
                         return *choice;
                 if (key == KEY_ENTER)
@@ -79,7 +82,7 @@ SaveChoice ask(TextWindow& popup)
 
 } // namespace
 
-SaveChoice save_prompt()
+Waited<SaveChoice> save_prompt()
 {
         platform::console().cursor_shape(platform::CURSOR_HIDDEN);
         TextWindow popup;
@@ -92,7 +95,8 @@ SaveChoice save_prompt()
                   "Changes Back To Your");
         win_print(popup, ALIGN_CENTRE, 3, colour::cyan, colour::yellow,
                   "Configuration File?");
-        const SaveChoice choice = ask(popup);
-        win_destroy(popup);
+        const Waited<SaveChoice> choice = ask(popup);
+        if (std::holds_alternative<SaveChoice>(choice))
+                win_destroy(popup);
         return choice;
 }

@@ -17,72 +17,88 @@ constexpr std::size_t path_field_capacity = 40; // 41 bytes with the zero
 
 // Opens the control file for writing, creating it when missing and never
 // truncating it; makes VORNEKA and tries once more when the first open fails.
-platform::DosFile open_control_file_for_write()
+std::optional<platform::DosFile>
+open_control_file_for_write(const std::string& host_path)
 {
-        const std::string path = control_file_path();
+        const std::string path = control_file_path(host_path);
         auto file =
             platform::DosFile::open(path, platform::OpenMode::read_write_create,
                                     platform::Transfer::binary);
         if (!file) {
-                platform::make_directory(run_state.host_path + "VORNEKA");
+                platform::make_directory(host_path + "VORNEKA");
                 file = platform::DosFile::open(
                     path, platform::OpenMode::read_write_create,
                     platform::Transfer::binary);
         }
-        if (!file)
-                end_process(stop_cannot_open("ROTAKEY.CTL"));
-        return std::move(*file);
+        return file;
 }
 
 // A default path is the host path and a name of the system's; it must fit
 // its 41-byte field whole.
-void set_default_path(platform::TextField<41>& field, const char* name)
+std::optional<TooLong> set_default_path(platform::TextField<41>& field,
+                                        const std::string& host_path,
+                                        const char* name)
 {
-        const auto path = default_path(name);
+        const auto path = default_path(host_path, name);
         if (!path)
-                refuse_value(
-                    "The Default Path", run_state.host_path + name,
+                return TooLong{
+                    "The Default Path", host_path + name,
                     "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
-                    EXIT_CANNOT_OPEN);
+                    EXIT_CANNOT_OPEN};
         platform::set_field_text(field, *path);
+        return std::nullopt;
 }
 
 // The defaults that GT.CNF gives: the COM port and the sysop's message area.
 // Without GT.CNF, or without its SM= line, there is no message area to post
 // the report in, and the report starts switched off.
-void read_host_defaults(ConfigRecord& record)
+std::optional<TooLong> read_host_defaults(ConfigRecord& record,
+                                          const std::string& host_path)
 {
         record.com_port = 0;
         platform::set_field_text(record.message_area_path,
                                  "CANNOT FIND SYSOP MESSAGE AREA");
         record.message_log_on = 0;
-        const auto defaults   = read_gt_cnf_defaults();
+        const auto defaults   = read_gt_cnf_defaults(host_path);
         if (!defaults)
-                return;
+                return std::nullopt;
         record.com_port          = defaults->com_port;
         const auto& message_area = defaults->message_area;
         if (!message_area)
-                return;
+                return std::nullopt;
         if (message_area->size() > path_field_capacity)
-                refuse_value("SM= In GT.CNF", *message_area,
-                             "Shorten The SM= Line (Map A Drive Letter)",
-                             EXIT_CANNOT_OPEN);
+                return TooLong{"SM= In GT.CNF", *message_area,
+                               "Shorten The SM= Line (Map A Drive Letter)",
+                               EXIT_CANNOT_OPEN};
         record.message_area_path = {};
         platform::set_field_text(record.message_area_path,
                                  to_upper(*message_area));
         record.message_log_on = 1;
+        return std::nullopt;
 }
 
 } // namespace
 
-std::string control_file_path()
+std::string control_file_path(const std::string& host_path)
 {
-        return run_state.host_path + "VORNEKA\\ROTAKEY.CTL";
+        return host_path + "VORNEKA\\ROTAKEY.CTL";
 }
 
-std::optional<HostDefaults> read_gt_cnf_defaults()
+std::string control_file_path()
 {
-        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
+        return control_file_path(run_state.host_path);
+}
+
+int tell_config_problem(const ConfigProblem& problem)
+{
+        if (const auto* value = std::get_if<TooLong>(&problem))
+                return refuse_value(*value);
+        return stop_cannot_open("ROTAKEY.CTL");
+}
+
+std::optional<HostDefaults> read_gt_cnf_defaults(const std::string& host_path)
+{
+        auto file = platform::DosFile::open(host_path + "GT.CNF",
                                             platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file)
@@ -105,17 +121,18 @@ std::optional<HostDefaults> read_gt_cnf_defaults()
         return defaults;
 }
 
-std::optional<std::string> default_path(const char* name)
+std::optional<std::string> default_path(const std::string& host_path,
+                                        const char* name)
 {
-        std::string path = run_state.host_path + name;
+        std::string path = host_path + name;
         if (path.size() > path_field_capacity)
                 return std::nullopt;
         return path;
 }
 
-ConfigRead read_config(ConfigRecord& record)
+ConfigRead read_config(ConfigRecord& record, const std::string& host_path)
 {
-        auto file = platform::DosFile::open(control_file_path(),
+        auto file = platform::DosFile::open(control_file_path(host_path),
                                             platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file)
@@ -133,38 +150,52 @@ ConfigRead read_config(ConfigRecord& record)
         return ConfigRead::loaded;
 }
 
-ConfigLoad load_config(ConfigRecord& record)
+std::variant<ConfigLoad, ConfigProblem>
+load_config(ConfigRecord& record, const std::string& host_path)
 {
-        switch (read_config(record)) {
+        switch (read_config(record, host_path)) {
         case ConfigRead::loaded:
                 return ConfigLoad::loaded;
         case ConfigRead::foreign:
-                end_process(EXIT_DONE); // a foreign file is left alone
+                return ConfigLoad::foreign;
         case ConfigRead::missing:
         case ConfigRead::empty:      // from a first start
         case ConfigRead::short_file: // too short to hold the settings
                 break;
         }
-        make_default_config(record);
+        if (const auto problem = make_default_config(record, host_path))
+                return *problem;
         return ConfigLoad::made_default;
 }
 
-void make_default_config(ConfigRecord& record)
+std::optional<ConfigProblem> make_default_config(ConfigRecord& record,
+                                                 const std::string& host_path)
 {
         // A value that does not fit is refused before any file is made.
         record = ConfigRecord{};
-        read_host_defaults(record);
+        if (const auto too_long = read_host_defaults(record, host_path))
+                return *too_long;
         record.format_id = CONFIG_FORMAT_ID;
         platform::set_field_text(record.change_days, " 30");
         if (record.com_port == 0)
                 record.com_port = 1;
         record.text_log_on = 1;
-        set_default_path(record.text_log_file, "VORNEKA\\ROTAKEY.LOG");
         platform::set_field_text(record.excluded_levels, "0");
-        set_default_path(record.ascii_message_file, "VORNEKA\\ROTAKEY.BBS");
-        set_default_path(record.ansi_message_file, "VORNEKA\\ROTAKEY.CBS");
+        const struct
+        {
+                platform::TextField<41>& field;
+                const char* name;
+        } defaults[] = {
+            {record.text_log_file,      "VORNEKA\\ROTAKEY.LOG"},
+            {record.ascii_message_file, "VORNEKA\\ROTAKEY.BBS"},
+            {record.ansi_message_file,  "VORNEKA\\ROTAKEY.CBS"},
+        };
+        for (const auto& path : defaults)
+                if (const auto too_long =
+                        set_default_path(path.field, host_path, path.name))
+                        return *too_long;
 
-        save_config(record);
+        return save_config(record, host_path);
 }
 
 void trim_trailing_blanks(platform::TextField<41>& field)
@@ -177,7 +208,8 @@ void trim_trailing_blanks(platform::TextField<41>& field)
                 field[end] = '\0';
 }
 
-void save_config(ConfigRecord& record)
+std::optional<ConfigProblem> save_config(ConfigRecord& record,
+                                         const std::string& host_path)
 {
         for (auto* field :
              {&record.text_log_file, &record.message_area_path,
@@ -197,9 +229,9 @@ void save_config(ConfigRecord& record)
                 // A full field has no room for the backslash: the sysop is
                 // told rather than the path cut into another one.
                 if (area.size() >= path_field_capacity)
-                        refuse_value("Path For Message Log", area,
-                                     "Shorten It To 39 Characters",
-                                     EXIT_CANNOT_OPEN);
+                        return TooLong{"Path For Message Log", area,
+                                       "Shorten It To 39 Characters",
+                                       EXIT_CANNOT_OPEN};
                 platform::set_field_text(record.message_area_path, area + '\\');
         }
 
@@ -208,10 +240,13 @@ void save_config(ConfigRecord& record)
         // lock goes. A signal waits, so that a file made here is never
         // left empty.
         const platform::HeldSignals held;
-        platform::DosFile file  = open_control_file_for_write();
+        auto file = open_control_file_for_write(host_path);
+        if (!file)
+                return ControlFileFailed{};
         record.format_id        = CONFIG_FORMAT_ID;
         const ConfigBytes bytes = encode_config(record);
-        if (!file.lock(platform::LockKind::exclusive) || !file.seek(0) ||
-            !file.write(bytes.data(), bytes.size()) || !file.sync())
-                end_process(stop_cannot_open("ROTAKEY.CTL"));
+        if (!file->lock(platform::LockKind::exclusive) || !file->seek(0) ||
+            !file->write(bytes.data(), bytes.size()) || !file->sync())
+                return ControlFileFailed{};
+        return std::nullopt;
 }

@@ -1,11 +1,14 @@
-// Loading and saving the configuration record of the control file.
+// Loading and saving the configuration record of the control file. Each
+// takes the host path under which the control file lies.
 #pragma once
 
 #include "services/config_record.h"
+#include "services/refusal.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 // What the control file holds at its head.
 enum class ConfigRead {
@@ -18,21 +21,35 @@ enum class ConfigRead {
 
 // Reads the configuration record without changing any file; `record` is
 // filled only when the result is `loaded`.
-ConfigRead read_config(ConfigRecord& record);
+ConfigRead read_config(ConfigRecord& record, const std::string& host_path);
 
-// What load_config did.
+// The control file cannot be had: not opened, made, locked or written whole
+// ("Unable To Open" ROTAKEY.CTL), or a value of the record does not fit its
+// field.
+struct ControlFileFailed
+{
+};
+using ConfigProblem = std::variant<ControlFileFailed, TooLong>;
+
+// Tells the sysop of the problem, a notice or a refusal, and gives the exit
+// code the run ends with: 2.
+[[nodiscard]] int tell_config_problem(const ConfigProblem& problem);
+
+// What load_config found.
 enum class ConfigLoad {
         loaded,       // the record came from the control file
         made_default, // the default record was made and saved: a first start
+        foreign,      // not this program's: left alone, the run ends at once
 };
 
 // Fills the record from the control file. Without a control file it makes
-// the default record and saves it; the sysop is then told and edits it. With
-// a foreign one it ends the process at once with exit code 0.
-[[nodiscard]] ConfigLoad load_config(ConfigRecord& record);
+// the default record and saves it; the sysop is then told and edits it.
+[[nodiscard]] std::variant<ConfigLoad, ConfigProblem>
+load_config(ConfigRecord& record, const std::string& host_path);
 
 // The default record, from GT.CNF, saved whole.
-void make_default_config(ConfigRecord& record);
+[[nodiscard]] std::optional<ConfigProblem>
+make_default_config(ConfigRecord& record, const std::string& host_path);
 
 // What GT.CNF gives for the default record: the last CM= value before the
 // SM= line (0 without one) and the SM= directory ending in a backslash, not
@@ -42,18 +59,23 @@ struct HostDefaults
         std::int16_t com_port = 0;
         std::optional<std::string> message_area;
 };
-std::optional<HostDefaults> read_gt_cnf_defaults();
+std::optional<HostDefaults> read_gt_cnf_defaults(const std::string& host_path);
 
 // A default path of the system's: the host path and `name`, when it fits
 // a 41-byte path field whole.
-std::optional<std::string> default_path(const char* name);
+std::optional<std::string> default_path(const std::string& host_path,
+                                        const char* name);
 
 // Tidies the path fields in place and writes the 217 bytes at offset 0 of
 // the control file, which is never truncated.
-void save_config(ConfigRecord& record);
+[[nodiscard]] std::optional<ConfigProblem>
+save_config(ConfigRecord& record, const std::string& host_path);
 
 // Cuts a 41-byte text field after its last character that is not a blank.
 void trim_trailing_blanks(platform::TextField<41>& field);
 
 // The control file's DOS path: the host path and VORNEKA\ROTAKEY.CTL.
+std::string control_file_path(const std::string& host_path);
+
+// The same under the run's host path, for the code that is not handed it.
 std::string control_file_path();

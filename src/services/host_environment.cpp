@@ -2,7 +2,6 @@
 
 #include "platform/environment.h"
 #include "services/notices.h"
-#include "services/refusal.h"
 #include "services/run_state.h"
 #include "services/text_case.h"
 
@@ -65,9 +64,9 @@ std::string host_path_of(const std::string& gtpath)
         return to_upper(ending_in_backslash(gtpath));
 }
 
-std::optional<std::string> read_bb_dir()
+std::optional<std::string> read_bb_dir(const std::string& host_path)
 {
-        auto file = platform::DosFile::open(run_state.host_path + "GT.CNF",
+        auto file = platform::DosFile::open(host_path + "GT.CNF",
                                             platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file)
@@ -83,27 +82,34 @@ std::optional<std::string> read_bb_dir()
         return dir;
 }
 
-void read_host_environment()
+std::optional<HostProblem> read_host_environment(RunState& state)
 {
         // An empty value names no directory; taken as the root it would
         // put the system's files there.
         const auto gtpath = platform::get_env("GTPATH");
-        if (!gtpath || gtpath->empty()) {
-                show_notice(nullptr, NOTICE_NO_GTPATH);
-                end_process(EXIT_NO_GTPATH);
-        }
+        if (!gtpath || gtpath->empty())
+                return NoGtpath{};
 
         const std::string host = host_path_of(*gtpath);
         if (host.size() > host_path_limit)
-                refuse_value(
+                return TooLong{
                     "GTPATH", host,
                     "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
-                    EXIT_NO_GTPATH);
-        run_state.host_path = host;
+                    EXIT_NO_GTPATH};
+        state.host_path = host;
 
-        const auto bb_dir = read_bb_dir();
+        const auto bb_dir = read_bb_dir(host);
         if (bb_dir && bb_dir->size() > bb_dir_limit)
-                refuse_value("BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
-                             EXIT_CANNOT_OPEN);
-        run_state.bb_dir = bb_dir;
+                return TooLong{"BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
+                               EXIT_CANNOT_OPEN};
+        state.bb_dir = bb_dir;
+        return std::nullopt;
+}
+
+int tell_host_problem(const HostProblem& problem)
+{
+        if (const auto* value = std::get_if<TooLong>(&problem))
+                return refuse_value(*value);
+        show_notice(nullptr, NOTICE_NO_GTPATH);
+        return EXIT_NO_GTPATH;
 }

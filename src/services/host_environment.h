@@ -2,14 +2,31 @@
 #pragma once
 
 #include "platform/dos_file.h"
+#include "services/refusal.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-// Sets host_path and bb_dir of run_state; an unset GTPATH ends the run.
-void read_host_environment();
+struct RunState;
+
+// GTPATH is not set, or set to nothing.
+struct NoGtpath
+{
+};
+
+// What keeps a run from its host: GTPATH, or a value too long for its
+// buffer.
+using HostProblem = std::variant<NoGtpath, TooLong>;
+
+// Sets host_path and bb_dir of `state`, or says why they cannot be had.
+std::optional<HostProblem> read_host_environment(RunState& state);
+
+// Tells the sysop of the problem, the GTPATH notice or a refusal; gives the
+// exit code the run ends with.
+[[nodiscard]] int tell_host_problem(const HostProblem& problem);
 
 // The host path and GT.CNF must fit the DOS program's 80-character name
 // buffer; longer names would reach past it.
@@ -20,9 +37,10 @@ constexpr std::size_t bb_dir_limit    = 79;
 // in one, upper case.
 std::string host_path_of(const std::string& gtpath);
 
-// The directory of the first BB= line of the host's GT.CNF, upper case and
-// ending in a backslash; none when GT.CNF cannot be opened or has none.
-std::optional<std::string> read_bb_dir();
+// The directory of the first BB= line of GT.CNF under `host_path`, upper
+// case and ending in a backslash; none when GT.CNF cannot be opened or has
+// none.
+std::optional<std::string> read_bb_dir(const std::string& host_path);
 
 // A directory as DOS names take it: `dir` with a backslash appended unless it
 // already ends in one (so an empty one becomes a single backslash).

@@ -7,14 +7,20 @@ namespace platform {
 struct BadSetting;
 }
 
+// A value that would not fit the field or buffer it belongs in: it is never
+// cut silently into a wrong path.
+struct TooLong
+{
+        std::string setting; // as the sysop knows it, "SM= In GT.CNF"
+        std::string value;
+        std::string advice; // what to do about it
+        int exit_code;
+};
+
 // Tells the sysop on the local screen which value cannot be used and what to
-// do about it, then ends the process with `exit_code`. Used where a value
-// would not fit the field or buffer it belongs in: it is never cut silently
-// into a wrong path.
-[[noreturn]] void refuse_value(const std::string& setting,
-                               const std::string& value,
-                               const std::string& advice, int exit_code);
+// do about it; gives the value's exit code, which the run ends with.
+[[nodiscard]] int refuse_value(const TooLong& value);
 
 // The same for an environment setting that is not one of its values:
 // exit code 2.
-[[noreturn]] void refuse_setting(const platform::BadSetting& setting);
+[[nodiscard]] int refuse_setting(const platform::BadSetting& setting);

@@ -3,16 +3,23 @@
 #include "screen/keys.h"
 #include "services/notices.h"
 
-int wait_for_key()
+Waited<int> wait_for_key()
 {
         const LocalKey got = read_local_key();
         switch (got.end) {
         case LocalKey::End::none:
                 break;
         case LocalKey::End::keyboard_ended:
-                end_process(caller_gone("*ERROR* Keyboard Input Ended"));
+                return KeyWaitEnded{true, 0};
         case LocalKey::End::limit_passed:
-                end_process(no_sysop_key(got.limit_seconds));
+                return KeyWaitEnded{false, got.limit_seconds};
         }
         return got.key;
+}
+
+int tell_key_wait_ended(const KeyWaitEnded& ended)
+{
+        if (ended.keyboard_ended)
+                return caller_gone("*ERROR* Keyboard Input Ended");
+        return no_sysop_key(ended.limit_seconds);
 }

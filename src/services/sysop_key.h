@@ -1,9 +1,28 @@
 // The sysop's key, for the windows that wait for one.
 #pragma once
 
-// Waits for a key from the local keyboard. When the keyboard input has ended
-// no key can come: the run ends with "*ERROR* Keyboard Input Ended" in the
-// activity log and exit code 4. Under a limit (limit_sysop_wait), a wait
-// that sees no key for that long ends the run with "*ERROR* No Sysop Key
-// For %d Seconds" in the activity log and exit code 0.
-int wait_for_key();
+#include <variant>
+
+// Why a wait for the sysop's key ended without one.
+struct KeyWaitEnded
+{
+        bool keyboard_ended = false; // else no key came within limit_seconds
+        int limit_seconds   = 0;
+};
+
+// What a step that waits for the sysop's key gave: its own value, or why
+// the wait ended without a key. Such a wait ends the run; the step leaves
+// its windows as they stand.
+template <class Value>
+using Waited = std::variant<Value, KeyWaitEnded>;
+
+// Waits for a key from the local keyboard. No key comes when the keyboard
+// input has ended or, under a limit (limit_sysop_wait), when none came for
+// that long.
+Waited<int> wait_for_key();
+
+// The end of a run whose wait for the sysop's key ended without one. The
+// keyboard's end: "*ERROR* Keyboard Input Ended" in the activity log and
+// exit code 4. The limit: "*ERROR* No Sysop Key For %d Seconds" in the
+// activity log and exit code 0. Gives the exit code.
+[[nodiscard]] int tell_key_wait_ended(const KeyWaitEnded& ended);

@@ -2,9 +2,7 @@
 
 #include "screen/colours.h"
 #include "screen/window.h"
-#include "services/sysop_key.h"
-
-void show_default_config_message()
+std::optional<KeyWaitEnded> show_default_config_message()
 {
         static constexpr const char* lines[] = {
             "An Error Occured Reading",  "Your Configuration File",
@@ -21,6 +19,9 @@ void show_default_config_message()
         win_show(window);
         // Any key goes on, as it always has; Enter is only what the sysop is
         // told to press.
-        wait_for_key();
+        const Waited<int> key = wait_for_key();
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
+                return *ended;
         win_destroy(window);
+        return std::nullopt;
 }

@@ -14,12 +14,14 @@
 #include "services/logs.h"
 #include "services/refusal.h"
 #include "services/run_state.h"
+#include "services/sysop_key.h"
 #include "services/text_case.h"
 #include "startup/default_config_window.h"
 #include "startup/usage.h"
 #include "sysop/sysop_commands.h"
 
 #include <cstring>
+#include <variant>
 
 namespace {
 
@@ -47,36 +49,49 @@ bool asks_for_editor(int argc, char** argv)
 // asked anything, so a first start that ends while it waits leaves a whole
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
-[[noreturn]] void edit_default_config(ConfigRecord& record)
+int edit_default_config(ConfigRecord& record)
 {
         if (sysop_wait_limited() && record.text_log_on != 0)
                 open_activity_log(platform::field_text(record.text_log_file));
-        show_default_config_message();
-        config_editor(record);
+        if (const auto ended = show_default_config_message())
+                return tell_key_wait_ended(*ended);
+        return config_editor(record, run_state.host_path);
 }
 
+// Every way a run ends is decided here: each step gives what happened, and
+// a step that stops the run is told to the sysop before its exit code goes.
 int run(int argc, char** argv)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
-                refuse_setting(*bad);
-        read_host_environment();
+                return refuse_setting(*bad);
+        if (const auto problem = read_host_environment(run_state))
+                return tell_host_problem(*problem);
         run_state.uart_base = COM2_BASE;
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
         if (!editor)
                 limit_sysop_wait(platform::idle_limit_seconds());
-        if (load_config(record) == ConfigLoad::made_default)
-                edit_default_config(record);
+        const auto loaded = load_config(record, run_state.host_path);
+        if (const auto* problem = std::get_if<ConfigProblem>(&loaded))
+                return tell_config_problem(*problem);
+        switch (std::get<ConfigLoad>(loaded)) {
+        case ConfigLoad::foreign:
+                return EXIT_DONE; // a foreign file is left alone
+        case ConfigLoad::made_default:
+                return edit_default_config(record);
+        case ConfigLoad::loaded:
+                break;
+        }
         if (record.message_log_on != 0)
                 open_report_buffer();
         if (record.text_log_on != 0)
                 open_activity_log(platform::field_text(record.text_log_file));
 
         if (editor)
-                config_editor(record);
+                return config_editor(record, run_state.host_path);
         return run_ageing(record);
 }
 
@@ -114,6 +129,7 @@ int start_up(int argc, char** argv)
         // the terminal and the line back as they were.
         const auto console = platform::make_system_console();
         platform::UartStandIn line;
+        // The records, dialogue and ageing still end a run by ExitRequest.
         try {
                 return run(argc, argv);
         } catch (const platform::ExitRequest& request) {

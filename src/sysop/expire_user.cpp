@@ -15,21 +15,21 @@ enum class Expiry { expired, no_history, already_due };
 
 // Finds the user's record again under the lock and writes only its
 // last_change; the lock goes with the file when it is closed.
-Expiry expire_history(const std::string& name)
+SysopStep<Expiry> expire_history(const std::string& name)
 {
         const std::string path = control_file_path();
         auto file              = platform::DosFile::open(
             path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!file)
-                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
         if (!file->lock(platform::LockKind::exclusive))
-                sysop_stop(path + " is held by another run: nothing was "
-                                  "changed, try again",
-                           EXIT_CANNOT_OPEN);
+                return CommandStop{path + " is held by another run: nothing "
+                                          "was changed, try again",
+                                   EXIT_CANNOT_OPEN};
         HistoryRecord history;
         const RecordScan search = seek_history(*file, name, history);
         if (search.failed)
-                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
         if (!search.found)
                 return Expiry::no_history;
         if (history.last_change == 0)
@@ -38,7 +38,7 @@ Expiry expire_history(const std::string& name)
         if (!file->seek(*search.found +
                         std::int64_t{history_record::last_change}) ||
             !file->write(never, sizeof never) || !file->sync())
-                sysop_stop("Unable To Write " + path, EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Write " + path, EXIT_CANNOT_OPEN};
         return Expiry::expired;
 }
 
@@ -48,20 +48,29 @@ int expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
         if (wanted.empty())
-                sysop_stop("--expire needs the user's name", EXIT_NO_USER);
-        const ConfigRecord config = read_sysop_config();
+                return sysop_stop("--expire needs the user's name",
+                                  EXIT_NO_USER);
+        const auto read = read_sysop_config(run_state);
+        if (const auto* stop = std::get_if<SysopStop>(&read))
+                return sysop_stop(*stop);
+        const ConfigRecord& config = std::get<ConfigRecord>(read);
 
         // The history record is the user's as USER.CTL spells the name.
         const std::string user_path = user_file_path(run_state.host_path);
         const UserLookup user       = find_user_record(user_path, wanted);
         if (user.result == Lookup::failed)
-                sysop_stop("Unable To Open " + user_path, EXIT_CANNOT_OPEN);
+                return sysop_stop("Unable To Open " + user_path,
+                                  EXIT_CANNOT_OPEN);
         if (user.result == Lookup::missing)
-                sysop_stop("Unable To Locate " + wanted + " in " + user_path,
-                           EXIT_NO_USER);
+                return sysop_stop("Unable To Locate " + wanted + " in " +
+                                      user_path,
+                                  EXIT_NO_USER);
         const std::string name = platform::field_text(user.record.name);
 
-        switch (expire_history(name)) {
+        const auto expiry = expire_history(name);
+        if (const auto* stop = std::get_if<SysopStop>(&expiry))
+                return sysop_stop(*stop);
+        switch (std::get<Expiry>(expiry)) {
         case Expiry::no_history:
                 print_line(shown_text(name) +
                            " has no history record yet: the next call asks "

@@ -72,7 +72,7 @@ void check_gtpath(CheckState& state)
                 return;
         }
         run_state.host_path = host;
-        run_state.bb_dir    = read_bb_dir();
+        run_state.bb_dir    = read_bb_dir(host);
         state.host_known    = true;
         if (!is_directory(host)) {
                 state.problem("GTPATH: the host path " + with_place(host) +
@@ -82,7 +82,7 @@ void check_gtpath(CheckState& state)
         }
         for (const char* name : {"VORNEKA\\ROTAKEY.LOG", "VORNEKA\\ROTAKEY.BBS",
                                  "VORNEKA\\ROTAKEY.CBS"})
-                if (!default_path(name)) {
+                if (!default_path(host, name)) {
                         state.problem("GTPATH: the host path " +
                                       shown_text(host) +
                                       " is too long for the default paths "
@@ -98,7 +98,7 @@ void check_gt_cnf(CheckState& state)
         if (!state.host_known)
                 return;
         const std::string path = run_state.host_path + "GT.CNF";
-        const auto defaults    = read_gt_cnf_defaults();
+        const auto defaults    = read_gt_cnf_defaults(run_state.host_path);
         if (!defaults) {
                 state.problem("GT.CNF " + with_place(path) +
                               " cannot be opened: the host writes it; without "
@@ -129,7 +129,7 @@ void check_control_file(CheckState& state)
                 return;
         const std::string path = control_file_path();
         ConfigRecord record;
-        switch (read_config(record)) {
+        switch (read_config(record, run_state.host_path)) {
         case ConfigRead::missing:
                 state.problem("control file " + with_place(path) +
                               " not found: start rotakey CONFIG once to make "

@@ -38,6 +38,7 @@ bool is_sysop_command(const char* argument)
 
 int run_sysop_command(int argc, char** argv)
 {
+        // The record scans still end a command by ExitRequest.
         try {
                 return find_command(argv[1])->run(argc, argv);
         } catch (const platform::ExitRequest& request) {

@@ -2,8 +2,6 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_renderer.h"
-#include "services/notices.h"
-
 #include <cstdio>
 
 std::string shown_text(std::string_view cp437)
@@ -19,9 +17,17 @@ void print_line(const std::string& line)
         std::fputc('\n', stdout);
 }
 
-void sysop_stop(const std::string& message, int exit_code)
+int sysop_stop(const std::string& message, int exit_code)
 {
         std::fflush(stdout);
         std::fprintf(stderr, "rotakey: %s\n", message.c_str());
-        end_process(exit_code);
+        return exit_code;
+}
+
+int sysop_stop(const SysopStop& stop)
+{
+        if (const auto* problem = std::get_if<HostProblem>(&stop))
+                return tell_host_problem(*problem);
+        const CommandStop& own = std::get<CommandStop>(stop);
+        return sysop_stop(own.message, own.exit_code);
 }

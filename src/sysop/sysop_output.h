@@ -2,8 +2,11 @@
 // on standard error when they stop.
 #pragma once
 
+#include "services/host_environment.h"
+
 #include <string>
 #include <string_view>
+#include <variant>
 
 // Bytes of the host's records as this terminal or file shows them: UTF-8
 // when the locale says so, ASCII otherwise.
@@ -12,6 +15,24 @@ std::string shown_text(std::string_view cp437);
 // One line on standard output.
 void print_line(const std::string& line);
 
-// "rotakey: " and the message on standard error, then the end of the
-// process with `exit_code`.
-[[noreturn]] void sysop_stop(const std::string& message, int exit_code);
+// A reason of the command's own to stop, and its exit code.
+struct CommandStop
+{
+        std::string message;
+        int exit_code;
+};
+
+// Why a sysop's command stops early: a reason of its own, or the host,
+// which it meets as a run does.
+using SysopStop = std::variant<CommandStop, HostProblem>;
+
+// What a step of a command gives: its value, or why the command stops.
+template <class Value>
+using SysopStep = std::variant<Value, SysopStop>;
+
+// "rotakey: " and the message on standard error; gives `exit_code`, which
+// the command ends with.
+[[nodiscard]] int sysop_stop(const std::string& message, int exit_code);
+
+// The same for either reason; the host's problem is told as a run tells it.
+[[nodiscard]] int sysop_stop(const SysopStop& stop);

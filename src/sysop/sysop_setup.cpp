@@ -5,30 +5,32 @@
 #include "services/run_state.h"
 #include "sysop/sysop_output.h"
 
-ConfigRecord read_sysop_config()
+SysopStep<ConfigRecord> read_sysop_config(RunState& state)
 {
-        read_host_environment();
+        if (const auto problem = read_host_environment(state))
+                return SysopStop{*problem};
         ConfigRecord record;
-        const std::string path = control_file_path();
-        switch (read_config(record)) {
+        const std::string path = control_file_path(state.host_path);
+        switch (read_config(record, state.host_path)) {
         case ConfigRead::loaded:
                 return record;
         case ConfigRead::missing:
-                sysop_stop("Unable To Open " + path +
-                               ": start rotakey CONFIG once to make it",
-                           EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Open " + path +
+                                       ": start rotakey CONFIG once to make it",
+                                   EXIT_CANNOT_OPEN};
         case ConfigRead::empty:
         case ConfigRead::short_file:
-                sysop_stop(path + " is shorter than its 217-byte "
-                                  "configuration: start rotakey CONFIG and "
-                                  "save the settings",
-                           EXIT_CANNOT_OPEN);
+                return CommandStop{path + " is shorter than its 217-byte "
+                                          "configuration: start rotakey CONFIG "
+                                          "and save the settings",
+                                   EXIT_CANNOT_OPEN};
         case ConfigRead::foreign:
                 break;
         }
-        sysop_stop(path + " is not a control file of rotakey (its first word "
-                          "is not 100): restore it from a backup",
-                   EXIT_CANNOT_OPEN);
+        return CommandStop{path + " is not a control file of rotakey (its "
+                                  "first word is not 100): restore it from a "
+                                  "backup",
+                           EXIT_CANNOT_OPEN};
 }
 
 std::string name_argument(int argc, char** argv, int first)

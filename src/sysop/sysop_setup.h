@@ -3,14 +3,17 @@
 #pragma once
 
 #include "services/config_record.h"
+#include "sysop/sysop_output.h"
 
 #include <string>
 
-// Sets the host path and the BB= directory as a run does (an unset GTPATH
-// ends the process with exit code 1), then reads the configuration record.
-// A control file that is missing, short or not this program's stops the
-// command with a message and exit code 2.
-ConfigRecord read_sysop_config();
+struct RunState;
+
+// Sets the host path and the BB= directory of `state` as a run does (an
+// unset GTPATH stops the command with exit code 1), then reads the
+// configuration record. A control file that is missing, short or not this
+// program's stops the command with a message and exit code 2.
+SysopStep<ConfigRecord> read_sysop_config(RunState& state);
 
 // The user's name from the words argv[first] onwards, joined by one blank,
 // so that JOHN SMITH may be given quoted or as two words.

@@ -32,18 +32,18 @@ constexpr const char* state_names[] = {"excluded", "first call", "no history",
 // The first history record of each name, as the run would find it.
 using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
 
-HistoryIndex read_history_index()
+SysopStep<HistoryIndex> read_history_index()
 {
         const std::string path = control_file_path();
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file)
-                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
         // A run writes its records under an exclusive lock; reading under a
         // shared one never meets half a record.
         if (!file->lock(platform::LockKind::shared))
-                sysop_stop(path + " is held by another run: try again",
-                           EXIT_CANNOT_OPEN);
+                return CommandStop{path + " is held by another run: try again",
+                                   EXIT_CANNOT_OPEN};
         HistoryIndex index;
         const RecordScan scan =
             scan_history(*file, [&](std::string_view bytes) {
@@ -52,7 +52,7 @@ HistoryIndex read_history_index()
                     return false;
             });
         if (scan.failed)
-                sysop_stop("Unable To Open " + path, EXIT_CANNOT_OPEN);
+                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
         return index;
 }
 
@@ -110,8 +110,14 @@ int show_status(int argc, char** argv)
                 ++first_name_word;
         const std::string wanted = name_argument(argc, argv, first_name_word);
 
-        const ConfigRecord config    = read_sysop_config();
-        const HistoryIndex histories = read_history_index();
+        const auto read = read_sysop_config(run_state);
+        if (const auto* stop = std::get_if<SysopStop>(&read))
+                return sysop_stop(*stop);
+        const ConfigRecord& config = std::get<ConfigRecord>(read);
+        const auto index           = read_history_index();
+        if (const auto* stop = std::get_if<SysopStop>(&index))
+                return sysop_stop(*stop);
+        const HistoryIndex& histories = std::get<HistoryIndex>(index);
         const std::int32_t now = to_record_time(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 
@@ -135,10 +141,12 @@ int show_status(int argc, char** argv)
                                 state_text(decision, history, now)});
         });
         if (!stray)
-                sysop_stop("Unable To Open " + user_path, EXIT_CANNOT_OPEN);
+                return sysop_stop("Unable To Open " + user_path,
+                                  EXIT_CANNOT_OPEN);
         if (!wanted.empty() && rows.size() == 1)
-                sysop_stop("Unable To Locate " + wanted + " in " + user_path,
-                           EXIT_NO_USER);
+                return sysop_stop("Unable To Locate " + wanted + " in " +
+                                      user_path,
+                                  EXIT_NO_USER);
 
         const std::string note = tsv ? "# " : "";
         print_line(note + "Password change frequency: " +

@@ -2,7 +2,7 @@
 
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
-#include "platform/exit_request.h"
+#include "services/run_state.h"
 
 #include <cctype>
 #include <cstring>
@@ -71,13 +71,7 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts)
 int EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
-        try {
-                config_editor(record);
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
-        ADD_FAILURE() << "the editor returned";
-        return -1;
+        return config_editor(record, run_state.host_path);
 }
 
 int EditorTest::selected_field() const

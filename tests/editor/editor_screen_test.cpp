@@ -3,7 +3,7 @@
 
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
-#include "platform/exit_request.h"
+#include "fakes/fake_file_io.h"
 #include "platform/record_bytes.h"
 #include "screen/keys.h"
 #include "services/logs.h"
@@ -385,6 +385,42 @@ TEST_F(EditorTest, SavedRecordHoldsTheEdits)
         EXPECT_EQ(field_text(saved.message_area_path), "C:\\GT\\MSGS\\");
 }
 
+// A save that cannot be made is told over the editor, whose windows stay as
+// they stood; nothing is written and the run ends with exit code 2.
+TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
+{
+        const struct
+        {
+                const char* what;
+                bool control_unopenable;
+                std::string area;
+                int row;
+                const char* told;
+        } cases[] = {
+            {"control file not opened", true, "C:\\GT\\MSGS\\", 13,
+             "ROTAKEY.CTL"},
+            {"no room for the area's backslash", false,
+             "C:\\" + std::string(37, 'M'), 11,
+             "Path For Message Log Is Too Long"},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                fakes::FakeFileIo io;
+                if (c.control_unopenable)
+                        io.fail(fakes::FakeFileIo::Call::open, 1,
+                                fakes::FakeFileIo::always, EACCES);
+                record = sample_record();
+                platform::set_field_text(record.message_area_path, c.area);
+                EXPECT_EQ(run_editor({KEY_ESC, KEY_ENTER}), EXIT_CANNOT_OPEN);
+                EXPECT_NE(console.row_text(c.row).find(c.told),
+                          std::string::npos)
+                    << console.row_text(c.row);
+                EXPECT_EQ(console.screen.at(1, 2).ch, 0xC9);
+                EXPECT_EQ(console.screen.at(25, 21).ch, 0xC9);
+                EXPECT_EQ(control_file(), "");
+        }
+}
+
 TEST_F(EditorTest, HelpShowsThePageOfTheField)
 {
         EXPECT_EQ(run_editor(join({repeat(KEY_DOWN, 6), {KEY_F1}})), 4);
@@ -470,13 +506,7 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         ConfigRecord record = sample_record();
         narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
                             KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
-        int code = -1;
-        try {
-                config_editor(record);
-        } catch (const platform::ExitRequest& request) {
-                code = request.code;
-        }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(config_editor(record, run_state.host_path), 0);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
                     << "row " << row;

@@ -1,7 +1,6 @@
 #include "editor/help_pages.h"
 
 #include "fakes/fake_console.h"
-#include "platform/exit_request.h"
 #include "screen/keys.h"
 
 #include <gtest/gtest.h>
@@ -89,12 +88,9 @@ std::string trimmed(const std::string& text)
 // ends there and the page can be read off the screen.
 void show_and_stop(int field)
 {
-        try {
-                show_help(field);
-                ADD_FAILURE() << "returned without a key";
-        } catch (const platform::ExitRequest& request) {
-                EXPECT_EQ(request.code, 4);
-        }
+        const auto ended = show_help(field);
+        ASSERT_TRUE(ended) << "returned without a key";
+        EXPECT_EQ(tell_key_wait_ended(*ended), 4);
 }
 
 class HelpPages : public ::testing::Test
@@ -171,7 +167,7 @@ TEST_F(HelpPages, AnyKeyPutsTheScreenBack)
         console.screen.at(20, 8)          = {'x', 0x1E};
         const platform::TextScreen before = console.screen;
         console.push_keys({KEY_ESC, KEY_ENTER});
-        show_help(6);
+        EXPECT_FALSE(show_help(6));
         EXPECT_EQ(console.keys.size(), 1u);
         EXPECT_TRUE(console.screen.cells == before.cells);
         EXPECT_EQ(console.screen.cursor_column, before.cursor_column);

@@ -1,6 +1,5 @@
 #include "services/config_file.h"
 
-#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
@@ -14,6 +13,15 @@ namespace {
 
 using platform::field_text;
 using platform::set_field_text;
+
+// What load_config found, or nothing when it met a problem.
+std::optional<ConfigLoad> load_of(ConfigRecord& record)
+{
+        const auto loaded = load_config(record, run_state.host_path);
+        if (const auto* load = std::get_if<ConfigLoad>(&loaded))
+                return *load;
+        return std::nullopt;
+}
 
 // Every byte of the record distinct, so a misplaced field shows.
 ConfigBytes patterned_bytes()
@@ -69,18 +77,18 @@ TEST_F(ControlFile, LoadsAHeaderWithoutHistory)
         bytes[1]          = 0;
         write_control(as_string(bytes));
         ConfigRecord record;
-        EXPECT_EQ(load_config(record), ConfigLoad::loaded);
+        EXPECT_EQ(load_of(record), ConfigLoad::loaded);
         EXPECT_EQ(encode_config(record), bytes);
 }
 
-TEST_F(ControlFile, AForeignFileEndsTheRunUntouched)
+TEST_F(ControlFile, AForeignFileIsLeftUntouched)
 {
         std::string bytes = as_string(patterned_bytes());
         bytes[0]          = 101;
         bytes[1]          = 0;
         write_control(bytes);
         ConfigRecord record;
-        EXPECT_EQ(fakes::exit_code_of([&] { (void)load_config(record); }), 0);
+        EXPECT_EQ(load_of(record), ConfigLoad::foreign);
         EXPECT_EQ(control(), bytes);
 }
 
@@ -98,7 +106,7 @@ TEST_F(ControlFile, SaveTidiesThePathsAndKeepsTheHistory)
                        "5                                       ");
         set_field_text(record.ascii_message_file, "   ");
         set_field_text(record.ansi_message_file, "c:\\x.cbs");
-        save_config(record);
+        EXPECT_FALSE(save_config(record, run_state.host_path));
 
         const std::string saved = control();
         ASSERT_EQ(saved.size(), 547u);
@@ -119,7 +127,7 @@ TEST_F(ControlFile, SaveTidiesThePathsAndKeepsTheHistory)
 TEST_F(ControlFile, SaveMakesTheDirectoryAndAPrivateFile)
 {
         ConfigRecord record;
-        save_config(record);
+        EXPECT_FALSE(save_config(record, run_state.host_path));
         EXPECT_EQ(control().size(), 217u);
         EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.CTL"), 0600u);
         EXPECT_EQ(field_text(record.message_area_path), "\\");
@@ -147,8 +155,11 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
                 fakes::FakeFileIo io;
                 io.fail(c.call, 1, fakes::FakeFileIo::always, EACCES);
                 ConfigRecord record;
-                EXPECT_EQ(fakes::exit_code_of([&] { save_config(record); }),
-                          EXIT_CANNOT_OPEN);
+                const auto problem = save_config(record, run_state.host_path);
+                ASSERT_TRUE(problem);
+                EXPECT_TRUE(
+                    std::holds_alternative<ControlFileFailed>(*problem));
+                EXPECT_EQ(tell_config_problem(*problem), EXIT_CANNOT_OPEN);
                 EXPECT_GE(io.calls(c.call), 1);
                 EXPECT_EQ(tree.exists("VORNEKA"), c.control_there);
                 EXPECT_EQ(control(), c.control_there ? bytes : std::string());
@@ -194,7 +205,7 @@ ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
         if (gt_cnf != nullptr)
                 tree.write("GT.CNF", gt_cnf);
         ConfigRecord record;
-        EXPECT_EQ(load_config(record), ConfigLoad::made_default);
+        EXPECT_EQ(load_of(record), ConfigLoad::made_default);
         const std::string saved = tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(saved.size(), 217u);
         ConfigBytes bytes{};
@@ -261,8 +272,11 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                                "/GT.CNF",
                            c.gt_cnf);
                 ConfigRecord record;
-                EXPECT_EQ(
-                    fakes::exit_code_of([&] { (void)load_config(record); }), 2);
+                const auto loaded   = load_config(record, run_state.host_path);
+                const auto* problem = std::get_if<ConfigProblem>(&loaded);
+                ASSERT_NE(problem, nullptr);
+                EXPECT_TRUE(std::holds_alternative<TooLong>(*problem));
+                EXPECT_EQ(tell_config_problem(*problem), 2);
                 EXPECT_NE(screen.row_text(11).find("Is Too Long"),
                           std::string::npos);
                 platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);

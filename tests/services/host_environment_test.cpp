@@ -1,6 +1,5 @@
 #include "services/host_environment.h"
 
-#include "fakes/exit_code.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
@@ -17,7 +16,7 @@ std::optional<std::string> bb_dir_from(const std::string& gt_cnf)
         tree.write("GT.CNF", gt_cnf);
         const fakes::FakeEnvironment environment;
         platform::set_env("GTPATH", tree.dir());
-        read_host_environment();
+        EXPECT_FALSE(read_host_environment(run_state));
         return run_state.bb_dir;
 }
 
@@ -84,7 +83,7 @@ TEST(HostEnvironment, HostPathFromGtpath)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gtpath);
                 platform::set_env("GTPATH", c.gtpath);
-                read_host_environment();
+                EXPECT_FALSE(read_host_environment(run_state));
                 EXPECT_EQ(run_state.host_path, c.host_path);
                 EXPECT_EQ(run_state.bb_dir, std::nullopt);
         }
@@ -105,11 +104,12 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
         };
         for (const auto& c : cases) {
                 platform::set_env("GTPATH", c.gtpath);
-                EXPECT_EQ(fakes::exit_code_of(read_host_environment),
-                          c.exit_code);
+                const auto problem = read_host_environment(run_state);
+                ASSERT_TRUE(problem);
+                EXPECT_EQ(tell_host_problem(*problem), c.exit_code);
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
-        EXPECT_NO_THROW(read_host_environment());
+        EXPECT_FALSE(read_host_environment(run_state));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "startup/default_config_window.h"
 
 #include "fakes/fake_console.h"
-#include "platform/exit_request.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
                 cell = {'.', 0x17};
         const platform::TextScreen before = console.screen;
         console.push_keys({'x'}); // not only Enter goes on
-        show_default_config_message();
+        EXPECT_FALSE(show_default_config_message());
 
         EXPECT_EQ(console.screen.cells, before.cells);
         EXPECT_TRUE(console.keys.empty());
@@ -64,13 +63,9 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
 TEST(DefaultConfigMessage, EndedKeyboardLeavesTheMessageAndEnds)
 {
         fakes::FakeConsole console;
-        int code = -1;
-        try {
-                show_default_config_message();
-        } catch (const platform::ExitRequest& request) {
-                code = request.code;
-        }
-        EXPECT_EQ(code, 4);
+        const auto ended = show_default_config_message();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(tell_key_wait_ended(*ended), 4);
         EXPECT_EQ(console.row_text(10, 29, 52), "An Error Occured Reading");
 }
 

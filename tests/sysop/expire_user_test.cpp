@@ -1,6 +1,5 @@
 #include "sysop/expire_user.h"
 
-#include "fakes/exit_code.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
@@ -50,7 +49,7 @@ protected:
                 char command[]   = "--expire";
                 std::string word = name;
                 char* argv[]     = {nullptr, command, word.data()};
-                return fakes::exit_code_of([&] { expire_user(3, argv); });
+                return expire_user(3, argv);
         }
 
         fakes::HostTree tree;
@@ -59,7 +58,7 @@ protected:
 
 TEST_F(ExpireUserTest, OnlyTheLastChangeOfTheNamedRecordBecomesZero)
 {
-        EXPECT_EQ(expire("john smith"), -1);
+        EXPECT_EQ(expire("john smith"), 0);
         std::string expected = control;
         expected.replace(217 + 110 + 106, 4, std::string(4, '\0'));
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), expected);
