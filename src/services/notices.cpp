@@ -1,7 +1,6 @@
 #include "services/notices.h"
 
 #include "platform/console.h"
-#include "platform/exit_request.h"
 #include "screen/tones.h"
 #include "screen/window.h"
 #include "services/logs.h"
@@ -168,11 +167,6 @@ int fatal_cannot_locate(const std::string& name, const std::string& file_name,
         fatal_trace_cannot_locate(name, file_name);
         show_notice(name.c_str(), code);
         return code;
-}
-
-void end_process(int code)
-{
-        throw platform::ExitRequest{code};
 }
 
 int caller_gone(const std::string& event)

@@ -41,9 +41,6 @@ void fatal_trace_cannot_locate(const std::string& name,
 [[nodiscard]] int fatal_cannot_locate(const std::string& name,
                                       const std::string& file_name, int code);
 
-// Ends the process with `code` (through the one exception main() catches).
-[[noreturn]] void end_process(int code);
-
 // A run in which nothing was changed because the caller or the keyboard
 // went away: one activity-log line and the standard-error line; exit code 4.
 [[nodiscard]] int caller_gone(const std::string& event);

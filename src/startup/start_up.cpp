@@ -2,7 +2,6 @@
 
 #include "ageing/run_ageing.h"
 #include "editor/config_editor.h"
-#include "platform/exit_request.h"
 #include "platform/line_wait.h"
 #include "platform/process_guard.h"
 #include "platform/settings_check.h"
@@ -125,14 +124,9 @@ int start_up(int argc, char** argv)
         if (argc >= 2 && is_sysop_command(argv[1]))
                 return run_sysop_command(argc, argv);
         // The console and the caller's line live for the whole run; on the
-        // way out, however deep it starts, they send what is left and put
-        // the terminal and the line back as they were.
+        // way out they send what is left and put the terminal and the line
+        // back as they were.
         const auto console = platform::make_system_console();
         platform::UartStandIn line;
-        // The records, dialogue and ageing still end a run by ExitRequest.
-        try {
-                return run(argc, argv);
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
+        return run(argc, argv);
 }

@@ -1,6 +1,5 @@
 #include "sysop/sysop_commands.h"
 
-#include "platform/exit_request.h"
 #include "sysop/expire_user.h"
 #include "sysop/setup_checks.h"
 #include "sysop/user_status.h"
@@ -38,10 +37,5 @@ bool is_sysop_command(const char* argument)
 
 int run_sysop_command(int argc, char** argv)
 {
-        // The record scans still end a command by ExitRequest.
-        try {
-                return find_command(argv[1])->run(argc, argv);
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
+        return find_command(argv[1])->run(argc, argv);
 }
