@@ -355,6 +355,11 @@ bool DosFile::truncate(std::int64_t length)
         return true;
 }
 
+bool DosFile::make_private()
+{
+        return file_io().set_mode(fd_, S_IRUSR | S_IWUSR) == 0;
+}
+
 bool DosFile::sync()
 {
         int result;

@@ -86,6 +86,10 @@ public:
         // Flushes what was written to the disk; false on failure.
         bool sync();
 
+        // Makes the file private to its owner (0600), as a file of the
+        // system's own is made; false when it cannot be.
+        bool make_private();
+
         // An advisory lock that every run of the program honours: an open
         // file description lock, so it belongs to this open file and goes
         // with its close. A shared lock for readers, an exclusive one for

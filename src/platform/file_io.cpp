@@ -83,6 +83,11 @@ int FileIo::sync(int fd)
         return ::fdatasync(fd);
 }
 
+int FileIo::set_mode(int fd, mode_t mode)
+{
+        return ::fchmod(fd, mode);
+}
+
 int FileIo::lock(int fd, short type, off_t start, off_t length)
 {
         struct flock range

@@ -37,6 +37,8 @@ public:
         virtual int truncate(int fd, off_t length);
         // Flushes the file's data to the disk (fdatasync).
         virtual int sync(int fd);
+        // Sets the open file's permission bits (fchmod).
+        virtual int set_mode(int fd, mode_t mode);
         // One try at an open-file-description lock (F_OFD_SETLK): `type` is
         // F_RDLCK, F_WRLCK or F_UNLCK; `length` 0 reaches to the end and
         // beyond.

@@ -99,5 +99,9 @@ Commit commit_password_change(const std::string& control_path,
                 put_back(true);
                 return {CommitResult::control_file_failed, {}};
         }
+        // The file holds every caller's last passwords: whoever made it
+        // readable to others, a change makes it private again. A file that
+        // is not ours to change keeps its mode; the set-up check names it.
+        control->make_private();
         return {CommitResult::stored, changed};
 }
