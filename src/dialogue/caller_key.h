@@ -16,8 +16,10 @@ struct IdleTime
 // The next key: the line is polled first, then the keyboard (where the
 // sysop may type for the caller), sleeping while neither has anything.
 // An Enter that the line sends as two bytes (CR LF, LF CR, CR NUL) comes
-// as its first byte only; a local key without a character code (0, then
-// its scan code) comes as one 0. A key starts the idle time again.
+// as its first byte only; an escape sequence from the line (a cursor or
+// function key, see escape_sequence.h) does not come at all; a local key
+// without a character code (0, then its scan code) comes as one 0. A key
+// starts the idle time again.
 //
 // Ends the run with exit code 4 (one activity-log line, nothing changed)
 // when the line drops, when a remote caller types nothing for the idle
