@@ -16,7 +16,7 @@
 #include "services/run_state.h"
 #include "services/text_case.h"
 #include "startup/default_config_window.h"
-#include "startup/usage.h"
+#include "startup/program_options.h"
 #include "sysop/sysop_commands.h"
 
 #include <cstring>
@@ -102,12 +102,8 @@ int start_up(int argc, char** argv)
         // 0 to 2, and no core file may hold a password.
         platform::guard_standard_descriptors();
         platform::forbid_core_dumps();
-        if (argc == 2) {
-                if (std::strcmp(argv[1], "--help") == 0)
-                        return print_usage();
-                if (std::strcmp(argv[1], "--version") == 0)
-                        return print_version();
-        }
+        if (const auto answered = answer_program_option(argc, argv))
+                return *answered;
         if (argc >= 2 && is_sysop_command(argv[1]))
                 return run_sysop_command(argc, argv);
         // The console and the caller's line live for the whole run; on the

@@ -45,8 +45,6 @@ Expiry expire_history(const std::string& name)
 int expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
-        if (wanted.empty())
-                sysop_stop("--expire needs the user's name", EXIT_NO_USER);
         const ConfigRecord config = read_sysop_config();
 
         // The history record is the user's as USER.CTL spells the name.
