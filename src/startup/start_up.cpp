@@ -9,6 +9,7 @@
 #include "platform/terminal_console.h"
 #include "platform/uart_stand_in.h"
 #include "screen/keys.h"
+#include "services/com_port.h"
 #include "services/config_file.h"
 #include "services/host_environment.h"
 #include "services/logs.h"
@@ -62,7 +63,6 @@ int run(int argc, char** argv)
         if (const auto bad = platform::check_settings())
                 refuse_setting(*bad);
         read_host_environment();
-        run_state.uart_base = COM2_BASE;
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
@@ -70,6 +70,7 @@ int run(int argc, char** argv)
                 limit_sysop_wait(platform::idle_limit_seconds());
         if (load_config(record) == ConfigLoad::made_default)
                 edit_default_config(record);
+        run_state.uart_base = uart_base_for(record.com_port);
         if (record.message_log_on != 0)
                 open_report_buffer();
         if (record.text_log_on != 0)
