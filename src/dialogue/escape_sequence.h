@@ -17,7 +17,12 @@ public:
         bool swallows(int byte);
 
 private:
-        enum class State { outside, escape, csi_parameters, csi_intermediates,
-                           ss3 };
+        enum class State {
+                outside,
+                escape,
+                csi_parameters,
+                csi_intermediates,
+                ss3
+        };
         State state_ = State::outside;
 };

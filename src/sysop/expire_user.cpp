@@ -45,7 +45,7 @@ Expiry expire_history(const std::string& name)
 
 int expire_user(int argc, char** argv)
 {
-        const std::string wanted = name_argument(argc, argv, 2);
+        const std::string wanted  = name_argument(argc, argv, 2);
         const ConfigRecord config = read_sysop_config();
 
         // The history record is the user's as USER.CTL spells the name.

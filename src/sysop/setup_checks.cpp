@@ -179,10 +179,9 @@ void check_control_file(CheckState& state)
         const std::int64_t records =
             behind / std::int64_t{history_record::size};
         const std::int64_t stray = behind % std::int64_t{history_record::size};
-        const std::string found  = "control file " + with_place(path) +
-                                  ": format 100, " +
-                                  counted(records, "history record",
-                                          "history records");
+        const std::string found =
+            "control file " + with_place(path) + ": format 100, " +
+            counted(records, "history record", "history records");
         if (stray != 0)
                 state.problem(found + " and " +
                               counted(stray, "stray byte", "stray bytes") +
@@ -386,9 +385,9 @@ std::string line_with_port(const CheckState& state, const std::string& name)
                 return name;
         if (!state.config)
                 return name + " (COM2: no configuration to name the COM Port)";
-        const std::int16_t port = state.config->com_port;
+        const std::int16_t port  = state.config->com_port;
         const std::uint16_t base = uart_base_for(port);
-        std::string named = name + " (" + com_port_name(base) + " at " +
+        std::string named        = name + " (" + com_port_name(base) + " at " +
                             (base == COM1_BASE ? "3F8h" : "2F8h");
         if (port != 1 && port != 2)
                 named += ", for COM Port " + std::to_string(port);

@@ -27,10 +27,10 @@ const Row column_names = {"Name", "Level", "Last Change", "State"};
 
 // In the order of AgeingState: a user's state, and the same as a count of
 // users in the totals.
-constexpr const char* state_names[] = {"excluded", "first call", "no history",
-                                       "days left", "due"};
-constexpr const char* state_totals[] = {"excluded", "first call",
-                                        "no history", "with days left", "due"};
+constexpr const char* state_names[]  = {"excluded", "first call", "no history",
+                                        "days left", "due"};
+constexpr const char* state_totals[] = {"excluded", "first call", "no history",
+                                        "with days left", "due"};
 
 // The first history record of each name, as the run would find it.
 using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
@@ -61,8 +61,7 @@ std::string state_text(const AgeingDecision& decision,
 {
         if (decision.state != AgeingState::days_left)
                 return state_names[static_cast<int>(decision.state)];
-        std::string text =
-            counted(decision.days_left, "day left", "days left");
+        std::string text = counted(decision.days_left, "day left", "days left");
         // The run counts from a last change after today as from today; the
         // sysop should know why the count is longer than the frequency.
         if (history->last_change > now)

@@ -103,7 +103,9 @@ TEST_F(LineInputTest, ReadLine)
 }
 
 // However a client ends a line, each Enter ends one entry, also when its
-// second byte arrives after the first ended the entry.
+// second byte arrives after the first ended the entry; an escape sequence
+// that an Enter cut is over, so the next entry's first byte is no final
+// byte of it.
 TEST_F(LineInputTest, OneEntryPerEnter)
 {
         const struct
@@ -116,8 +118,6 @@ TEST_F(LineInputTest, OneEntryPerEnter)
             {std::string("ab\r\0cd\r\0", 8), {"AB", "CD"}},
             {"abcd\n\nefgh\n", {"ABCD", "", "EFGH"}},
             {"abcd\r\refgh\r", {"ABCD", "", "EFGH"}},
-            // The sequence an Enter cut is over: the next entry's first
-            // byte is no final byte of it.
             {"ab\x1b[1\rA\r", {"AB", "A"}},
         };
         for (const auto& c : cases) {

@@ -83,7 +83,7 @@ TEST_F(TemplateTest, LastChangeOfZeroShowsWhenThePasswordWasSet)
         } cases[] = {
             {1'600'000'000, 1'700'000'000, "Tuesday, November 14, 2023"},
             {1'600'000'000, 0,             "Sunday, September 13, 2020"},
-            {0,             0,             "Friday, March 1, 2024"      },
+            {0,             0,             "Friday, March 1, 2024"     },
         };
         CallerRecords r = john_smith(run_state.host_path, false);
         tree.write("MSG.ASC", "%cd, %cm %cD, %cY");
