@@ -15,17 +15,18 @@ import uuid
 from harness import (BINARY, FIRST_PROMPT, SECOND_PROMPT, HostTree, check,
                      finish, skip, write_change_tree)
 
-README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                      "README.md")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+README = os.path.join(TOP, "README.md")
+MANUAL = os.path.join(TOP, "man", "rotakey.1")
 SAVED = "Your New Password Has Been Saved."
 
 
-def recipe():
-    """The socat command line of the README, its continuation lines
-    joined."""
-    lines = open(README).read().splitlines()
+def recipe(text):
+    """The socat command line of a README or manual text, its continuation
+    lines joined."""
+    lines = text.splitlines()
     first = next(i for i, line in enumerate(lines)
-                 if line.startswith("    ROTAKEY_LINE=fd:3 "))
+                 if line.lstrip().startswith("ROTAKEY_LINE=fd:3 "))
     command = ""
     for line in lines[first:]:
         command += line.strip()
@@ -93,7 +94,10 @@ def door():
         if shutil.which(tool) is None:
             skip(f"the telnet door needs {tool}")
             return
-    command = recipe()
+    command = recipe(open(README).read())
+    manual = open(MANUAL).read().replace("\\e", "\\").replace("\\-", "-")
+    check(recipe(manual) == command, "the manual gives the same recipe",
+          recipe(manual))
     check("ROTAKEY_TELNET=1 socat" in command and
           "bind=127.0.0.1" in command, "the README's recipe is found", command)
     port = free_port()
