@@ -70,6 +70,8 @@ int run(int argc, char** argv)
                 limit_sysop_wait(platform::idle_limit_seconds());
         if (load_config(record) == ConfigLoad::made_default)
                 edit_default_config(record);
+        // The configured COM Port chooses the UART, and so the line's device
+        // when ROTAKEY_LINE names none.
         run_state.uart_base = uart_base_for(record.com_port);
         if (record.message_log_on != 0)
                 open_report_buffer();
