@@ -1,5 +1,6 @@
 #include "dialogue/caller_key.h"
 
+#include "dialogue/escape_sequence.h"
 #include "dialogue/serial_io.h"
 #include "platform/console.h"
 #include "platform/line_wait.h"
@@ -25,6 +26,10 @@ constexpr long IDLE_WARNING_LEAD_MS = 30'000;
 // may arrive after the entry that the CR ended.
 int open_line_end = 0;
 
+// The escape sequence the line is in the middle of. The local keyboard
+// sends none: its keys come decoded.
+EscapeSequence line_escape;
+
 // False for the second byte of a two-byte Enter.
 bool starts_a_key(int byte)
 {
@@ -39,7 +44,7 @@ bool starts_a_key(int byte)
 int take_key()
 {
         for (int byte = line_get_char(); byte >= 0; byte = line_get_char())
-                if (starts_a_key(byte))
+                if (starts_a_key(byte) && !line_escape.swallows(byte))
                         return byte;
         const int key = local_get_key();
         if (key == 0)

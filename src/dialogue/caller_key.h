@@ -20,8 +20,10 @@ struct IdleTime
 // The next key: the line is polled first, then the keyboard (where the
 // sysop may type for the caller), sleeping while neither has anything.
 // An Enter that the line sends as two bytes (CR LF, LF CR, CR NUL) comes
-// as its first byte only; a local key without a character code (0, then
-// its scan code) comes as one 0. A key starts the idle time again.
+// as its first byte only; an escape sequence from the line (a cursor or
+// function key, see escape_sequence.h) does not come at all; a local key
+// without a character code (0, then its scan code) comes as one 0. A key
+// starts the idle time again.
 //
 // No key comes, but why the caller can type no more, when the line is gone,
 // when a remote caller types nothing for the idle limit, when a local

@@ -21,7 +21,8 @@ using LineBuffer = std::array<char, LINE_INPUT_LIMIT + 1>;
 // - bytes 20h to 7Eh and 80h to FEh are stored and echoed as a '*', since
 //   the line holds a password; a 21st is neither stored nor echoed;
 // - other control bytes, Esc and FFh, which no login prompt could take
-//   again, and local keys without a character are dropped without echo.
+//   again, the escape sequences of the caller's cursor and function keys
+//   (whole), and local keys without a character are dropped without echo.
 // When the caller idles towards the limit, a BEL and "Are You Still
 // There?" are shown and the prompt again, with an empty entry. The text is
 // upper-cased (a to z only). Gives why the caller can type no more, when

@@ -213,6 +213,16 @@ std::optional<platform::DosFile> open_message(const std::string& path)
                                        platform::Transfer::text);
 }
 
+// The time the %c variables show. A last_change of 0 marks a change still
+// to come (expired by the sysop, or a change that never finished), not a
+// date: the current password dates from set_on_1.
+std::int64_t last_change_shown(const HistoryRecord& history, std::int64_t now)
+{
+        if (history.last_change != 0)
+                return history.last_change;
+        return history.set_on_1 != 0 ? history.set_on_1 : now;
+}
+
 } // namespace
 
 bool show_template(const ConfigRecord& config, const CallerInfo& caller,
@@ -238,7 +248,7 @@ bool show_template_at(const ConfigRecord& config, const CallerInfo& caller,
         const Records records{
             config, caller, user, history,
             Moments{platform::local_time(now),
-                    platform::local_time(history.last_change)}
+                    platform::local_time(last_change_shown(history, now))}
         };
         CallerCopy out;
         expand(*file, records, out);

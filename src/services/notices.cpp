@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "screen/tones.h"
 #include "screen/window.h"
+#include "services/drive_note.h"
 #include "services/logs.h"
 #include "services/notice_window.h"
 #include "services/run_state.h"
@@ -108,9 +109,11 @@ void present_notice(const char* text, int code)
                            line.foreground, line.shown != Shown::plain};
         }
         show_notice_window(rows);
+        std::string line = notice != nullptr ? notice_line(*notice, text) : "";
+        if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED)
+                line += unmapped_drive_note(text);
         if (notice != nullptr)
-                platform::console().write_stderr_line(
-                    notice_line(*notice, text));
+                platform::console().write_stderr_line(line);
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }

@@ -8,6 +8,7 @@
 #include "platform/terminal_console.h"
 #include "platform/uart_stand_in.h"
 #include "screen/keys.h"
+#include "services/com_port.h"
 #include "services/config_file.h"
 #include "services/host_environment.h"
 #include "services/logs.h"
@@ -16,7 +17,7 @@
 #include "services/sysop_key.h"
 #include "services/text_case.h"
 #include "startup/default_config_window.h"
-#include "startup/usage.h"
+#include "startup/program_options.h"
 #include "sysop/sysop_commands.h"
 
 #include <cstring>
@@ -67,7 +68,6 @@ int run(int argc, char** argv)
                 return refuse_setting(*bad);
         if (const auto problem = read_host_environment(run_state))
                 return tell_host_problem(*problem);
-        run_state.uart_base = COM2_BASE;
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
@@ -84,6 +84,9 @@ int run(int argc, char** argv)
         case ConfigLoad::loaded:
                 break;
         }
+        // The configured COM Port chooses the UART, and so the line's device
+        // when ROTAKEY_LINE names none.
+        run_state.uart_base = uart_base_for(record.com_port);
         if (record.message_log_on != 0)
                 open_report_buffer();
         if (record.text_log_on != 0)
@@ -115,12 +118,8 @@ int start_up(int argc, char** argv)
         // 0 to 2, and no core file may hold a password.
         platform::guard_standard_descriptors();
         platform::forbid_core_dumps();
-        if (argc == 2) {
-                if (std::strcmp(argv[1], "--help") == 0)
-                        return print_usage();
-                if (std::strcmp(argv[1], "--version") == 0)
-                        return print_version();
-        }
+        if (const auto answered = answer_program_option(argc, argv))
+                return *answered;
         if (argc >= 2 && is_sysop_command(argv[1]))
                 return run_sysop_command(argc, argv);
         // The console and the caller's line live for the whole run; on the

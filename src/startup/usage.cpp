@@ -8,6 +8,7 @@ constexpr const char usage_text[] = R"(Usage: rotakey [CONFIG]
        rotakey --status [--tsv] [NAME]
        rotakey --expire NAME
        rotakey --check
+       rotakey --help | -h | --version
 
 Forced password ageing for the callers of a host BBS. Started by the host
 for a caller who has just logged on, rotakey asks for a new password when
@@ -15,14 +16,19 @@ the caller's password is older than the sysop's limit. Started with CONFIG
 (or /CONFIG, -CONFIG) it opens the configuration editor.
 
 Sysop commands (plain text, never the caller's line or the PC screen):
-  --status [--tsv] [NAME]  each user's level, last change and state of the
+  --status [--tsv] [NAME]
+                        each user's level, last change and state of the
                         next call: due, N days left, excluded, first call or
                         no history; --tsv separates the fields by tabs.
                         Writes nothing. Exit 3 when NAME names no user.
   --expire NAME         the user is asked for a new password at the next
-                        call; the remembered passwords are kept.
+                        call (a user of an excluded level once the level is
+                        no longer excluded); the remembered passwords are
+                        kept.
   --check               checks the whole set-up without writing anything;
                         exit 0 when every check is ok, 2 otherwise.
+An unknown option, or a command without its operand or with one too many,
+is refused with exit code 2 before anything is opened.
 
 Environment:
   GTPATH                the host BBS directory (required), e.g. /srv/bbs/gt
@@ -30,7 +36,9 @@ Environment:
   ROTAKEY_DRIVE_X       the Linux directory that is the root of drive X:
   ROTAKEY_LINE          the caller's line: a serial device or pseudo-terminal
                         path, or fd:N for a descriptor handed over by the host
-                        (default: the COM port's device, /dev/ttyS1 for COM2)
+                        (default: the device of the configured COM Port:
+                        /dev/ttyS0 for COM1, /dev/ttyS1 for COM2 and for any
+                        other value)
   ROTAKEY_TELNET        1: the line is a telnet connection (empty or 0: not)
   ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
                         number from 0 to 86400 (default 300; 0 switches the
@@ -44,8 +52,8 @@ terminal the screen is drawn on):
      a first call), or the editor was left
   1  GTPATH is not set, or is too long
   2  a file cannot be opened, created, read or written, a path does not fit
-     its field, or ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
-     cannot take
+     its field, ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
+     cannot take, or the command line is not one of the above
   3  the caller has no entry in USER.CTL
   4  the caller's line dropped, the caller was idle too long, the keyboard
      input ended, or Ctrl-C was typed on the keyboard during a local

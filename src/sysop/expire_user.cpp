@@ -1,5 +1,6 @@
 #include "sysop/expire_user.h"
 
+#include "ageing/ageing_decision.h"
 #include "platform/dos_file.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
@@ -47,9 +48,6 @@ SysopStep<Expiry> expire_history(const std::string& name)
 int expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
-        if (wanted.empty())
-                return sysop_stop("--expire needs the user's name",
-                                  EXIT_NO_USER);
         const auto read = read_sysop_config(run_state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);
@@ -66,19 +64,29 @@ int expire_user(int argc, char** argv)
                                       user_path,
                                   EXIT_NO_USER);
         const std::string name = platform::field_text(user.record.name);
+        // An excluded level is never asked: the record is expired all the
+        // same, so the change is asked once the level is no longer excluded.
+        const char level    = user.record.access_level;
+        const bool excluded = is_excluded(config, level);
+        const std::string when =
+            excluded
+                ? "the level " + shown_text(std::string(1, level)) +
+                      " is excluded: no call asks for a new password while "
+                      "it stays excluded, the first call after that does"
+                : "the next call asks for a new password";
 
         const auto expiry = expire_history(name);
         if (const auto* stop = std::get_if<SysopStop>(&expiry))
                 return sysop_stop(*stop);
         switch (std::get<Expiry>(expiry)) {
         case Expiry::no_history:
-                print_line(shown_text(name) +
-                           " has no history record yet: the next call asks "
-                           "for a new password already; nothing changed");
+                print_line(shown_text(name) + " has no history record yet: " +
+                           (excluded ? when : when + " already") +
+                           "; nothing changed");
                 return EXIT_DONE;
         case Expiry::already_due:
-                print_line(shown_text(name) +
-                           " is expired already; nothing changed");
+                print_line(shown_text(name) + " is expired already: " + when +
+                           "; nothing changed");
                 return EXIT_DONE;
         case Expiry::expired:
                 break;
@@ -86,7 +94,6 @@ int expire_user(int argc, char** argv)
         if (config.text_log_on != 0)
                 open_activity_log(platform::field_text(config.text_log_file));
         log_event("%s Password Expired By The Sysop", name.c_str());
-        print_line(shown_text(name) +
-                   ": password expired; the next call asks for a new one");
+        print_line(shown_text(name) + ": password expired; " + when);
         return EXIT_DONE;
 }

@@ -1,6 +1,7 @@
 #include "sysop/setup_checks.h"
 
 #include "platform/caller_line.h"
+#include "platform/dos_drive.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
@@ -9,6 +10,7 @@
 #include "records/name_match.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"
+#include "services/com_port.h"
 #include "services/config_file.h"
 #include "services/host_environment.h"
 #include "services/run_state.h"
@@ -31,6 +33,8 @@ struct CheckState
         bool all_ok = true;
 
         void ok(const std::string& text) { print_line("ok       " + text); }
+        // Sound, but worth knowing.
+        void note(const std::string& text) { print_line("note     " + text); }
         void problem(const std::string& text)
         {
                 all_ok = false;
@@ -43,6 +47,22 @@ std::string with_place(const std::string& dos_path)
 {
         const auto place = platform::resolve_dos_path(dos_path);
         return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
+}
+
+// Nothing on a drive that no setting maps can be opened: the problem
+// names the setting. False for a path on such a drive.
+bool on_mapped_drive(CheckState& state, const std::string& what,
+                     const std::string& dos_path, const std::string& remedy)
+{
+        const auto letter = platform::unmapped_drive(dos_path);
+        if (!letter)
+                return true;
+        state.problem(what + " " + shown_text(dos_path) + " is on drive " +
+                      *letter + ":, which is not mapped: set " +
+                      platform::drive_setting(*letter) +
+                      " to the Linux directory that is the root of drive " +
+                      *letter + ":" + remedy);
+        return false;
 }
 
 // The folder of a DOS file name, ending in its separator ("" for the
@@ -71,6 +91,8 @@ void check_gtpath(CheckState& state)
                               "(ROTAKEY_DRIVE_X) to shorten it");
                 return;
         }
+        if (!on_mapped_drive(state, "GTPATH: the host path", host, ""))
+                return;
         run_state.host_path = host;
         run_state.bb_dir    = read_bb_dir(host);
         state.host_known    = true;
@@ -157,14 +179,15 @@ void check_control_file(CheckState& state)
         const std::int64_t records =
             behind / std::int64_t{history_record::size};
         const std::int64_t stray = behind % std::int64_t{history_record::size};
-        const std::string found  = "control file " + with_place(path) +
-                                  ": format 100, " + std::to_string(records) +
-                                  " history records";
+        const std::string found =
+            "control file " + with_place(path) + ": format 100, " +
+            counted(records, "history record", "history records");
         if (stray != 0)
-                state.problem(found + " and " + std::to_string(stray) +
-                              " stray bytes at its end: restore it from a "
-                              "backup, or cut it to " +
-                              std::to_string(length - stray) + " bytes");
+                state.problem(found + " and " +
+                              counted(stray, "stray byte", "stray bytes") +
+                              " at its end: restore it from a backup, or cut "
+                              "it to " +
+                              counted(length - stray, "byte", "bytes"));
         else if (!has_access(path, Access::read_write))
                 state.problem(found + ", but not writable for this user: "
                                       "runs must write it");
@@ -183,6 +206,9 @@ void check_activity_log(CheckState& state)
         const std::string log =
             platform::field_text(state.config->text_log_file);
         const std::string folder = folder_of(log);
+        if (!on_mapped_drive(state, "activity log", log,
+                             ", or choose another File For Text Logging"))
+                return;
         if (!is_directory(folder) || !has_access(folder, Access::write))
                 state.problem("activity log " + with_place(log) +
                               ": its folder is missing or not writable: make "
@@ -194,27 +220,46 @@ void check_activity_log(CheckState& state)
                 state.ok("activity log " + with_place(log));
 }
 
-void check_message_file(CheckState& state, const char* label,
-                        const platform::TextField<41>& field)
+bool readable_file(const std::string& file)
 {
-        const std::string file = platform::field_text(field);
-        if (!platform::file_exists(file) || is_directory(file) ||
-            !has_access(file, Access::read))
-                state.problem(std::string(label) + " " + with_place(file) +
-                              " cannot be read: callers due for a change "
-                              "would be stopped; write it, or choose another");
-        else
-                state.ok(std::string(label) + " " + with_place(file));
+        return platform::file_exists(file) && !is_directory(file) &&
+               has_access(file, Access::read);
 }
 
+// A run shows the ANSI file to ANSI callers and falls back to the ASCII
+// file when it cannot be read, so only a missing ASCII file stops callers.
 void check_message_files(CheckState& state)
 {
         if (!state.config)
                 return;
-        check_message_file(state, "ASCII message file",
-                           state.config->ascii_message_file);
-        check_message_file(state, "ANSI message file",
-                           state.config->ansi_message_file);
+        const std::string ascii =
+            platform::field_text(state.config->ascii_message_file);
+        const std::string ansi =
+            platform::field_text(state.config->ansi_message_file);
+        const std::string remedy = ", or choose another";
+        const bool ascii_mapped =
+            on_mapped_drive(state, "ASCII message file", ascii, remedy);
+        const bool ansi_mapped =
+            on_mapped_drive(state, "ANSI message file", ansi, remedy);
+        const bool ascii_read = ascii_mapped && readable_file(ascii);
+        if (ascii_read)
+                state.ok("ASCII message file " + with_place(ascii));
+        else if (ascii_mapped)
+                state.problem("ASCII message file " + with_place(ascii) +
+                              " cannot be read: callers due for a change "
+                              "would be stopped; write it, or choose another");
+        if (!ansi_mapped)
+                return;
+        if (readable_file(ansi))
+                state.ok("ANSI message file " + with_place(ansi));
+        else if (ascii_read)
+                state.note("ANSI message file " + with_place(ansi) +
+                           " cannot be read: ANSI callers get the ASCII file");
+        else
+                state.problem("ANSI message file " + with_place(ansi) +
+                              " cannot be read either: callers due for a "
+                              "change would be stopped; write it, or choose "
+                              "another");
 }
 
 void check_message_area(CheckState& state)
@@ -229,6 +274,9 @@ void check_message_area(CheckState& state)
             platform::field_text(state.config->message_area_path);
         const std::string index    = area + "MESSAGE.CTL";
         const std::string messages = area + "GTMSGS";
+        if (!on_mapped_drive(state, "message area", area,
+                             ", or choose another Path For Message Log"))
+                return;
         if (!is_directory(area))
                 state.problem("message area " + with_place(area) +
                               " is not a directory: choose the sysop's area "
@@ -264,13 +312,14 @@ void check_user_file(CheckState& state)
         const auto stray =
             scan_user_records(path, [&](const UserRecord&) { ++records; });
         const std::string found = "USER.CTL " + with_place(path) + ": " +
-                                  std::to_string(records) + " records";
+                                  counted(records, "record", "records");
         if (!stray)
                 state.problem(found + " (it cannot be opened)");
         else if (*stray != 0)
-                state.problem(found + " and " + std::to_string(*stray) +
-                              " stray bytes at its end: the host's user file "
-                              "is damaged; restore it from a backup");
+                state.problem(found + " and " +
+                              counted(*stray, "stray byte", "stray bytes") +
+                              " at its end: the host's user file is damaged; "
+                              "restore it from a backup");
         else
                 state.ok(found);
 }
@@ -329,20 +378,40 @@ void check_drive_letters(CheckState& state)
                 state.ok("drive letters: none mapped");
 }
 
+// The line a run would open: ROTAKEY_LINE as the sysop set it, else the
+// device of the configured COM Port, named with the port it stands for.
+std::string line_with_port(const CheckState& state, const std::string& name)
+{
+        if (platform::get_env("ROTAKEY_LINE").value_or("") != "")
+                return name;
+        if (!state.config)
+                return name + " (COM2: no configuration to name the COM Port)";
+        const std::int16_t port  = state.config->com_port;
+        const std::uint16_t base = uart_base_for(port);
+        std::string named        = name + " (" + com_port_name(base) + " at " +
+                            (base == COM1_BASE ? "3F8h" : "2F8h");
+        if (port != 1 && port != 2)
+                named += ", for COM Port " + std::to_string(port);
+        return named + ")";
+}
+
 void check_caller_line(CheckState& state)
 {
-        const std::string name    = platform::line_name(COM2_BASE);
+        const std::uint16_t base =
+            state.config ? uart_base_for(state.config->com_port) : COM2_BASE;
+        const std::string name    = platform::line_name(base);
         const std::string problem = platform::line_name_problem(name);
+        const std::string shown   = line_with_port(state, name);
         if (!problem.empty())
-                state.problem("caller's line " + name + " " + problem +
+                state.problem("caller's line " + shown + " " + problem +
                               ": set ROTAKEY_LINE to the caller's serial "
                               "port or pseudo-terminal, or fd:N for a "
                               "descriptor the host hands over");
         else if (name.rfind("fd:", 0) == 0)
-                state.ok("caller's line " + name +
+                state.ok("caller's line " + shown +
                          ", handed over by the host at each call");
         else
-                state.ok("caller's line " + name);
+                state.ok("caller's line " + shown);
 }
 
 void check_line_settings(CheckState& state)

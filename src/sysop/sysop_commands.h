@@ -3,8 +3,14 @@
 // caller's line or draw the PC screen, and print plain text.
 #pragma once
 
+// An unknown option, or a command without its operand or with one too
+// many: a usage error, refused before anything is opened.
+constexpr int EXIT_USAGE = 2;
+
 // True when `argument` names one of the commands, in exactly its spelling.
 bool is_sysop_command(const char* argument);
 
-// Runs the command that argv[1] names and gives its exit code.
+// Runs the command that argv[1] names and gives its exit code; the words
+// after it are checked first, and a usage error is refused with the
+// command's usage line on standard error.
 int run_sysop_command(int argc, char** argv);

@@ -11,6 +11,11 @@ std::string shown_text(std::string_view cp437)
         return platform::cp437_to_text(cp437, utf8);
 }
 
+std::string counted(long long count, const char* one, const char* many)
+{
+        return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
 void print_line(const std::string& line)
 {
         std::fputs(line.c_str(), stdout);

@@ -12,6 +12,9 @@
 // when the locale says so, ASCII otherwise.
 std::string shown_text(std::string_view cp437);
 
+// A count and its noun, singular for one: "1 record", "2 records".
+std::string counted(long long count, const char* one, const char* many);
+
 // One line on standard output.
 void print_line(const std::string& line);
 

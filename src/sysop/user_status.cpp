@@ -25,9 +25,12 @@ using Row = std::array<std::string, 4>;
 
 const Row column_names = {"Name", "Level", "Last Change", "State"};
 
-// In the order of AgeingState.
-constexpr const char* state_names[] = {"excluded", "first call", "no history",
-                                       "days left", "due"};
+// In the order of AgeingState: a user's state, and the same as a count of
+// users in the totals.
+constexpr const char* state_names[]  = {"excluded", "first call", "no history",
+                                        "days left", "due"};
+constexpr const char* state_totals[] = {"excluded", "first call", "no history",
+                                        "with days left", "due"};
 
 // The first history record of each name, as the run would find it.
 using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
@@ -61,7 +64,7 @@ std::string state_text(const AgeingDecision& decision,
 {
         if (decision.state != AgeingState::days_left)
                 return state_names[static_cast<int>(decision.state)];
-        std::string text = std::to_string(decision.days_left) + " days left";
+        std::string text = counted(decision.days_left, "day left", "days left");
         // The run counts from a last change after today as from today; the
         // sysop should know why the count is longer than the frequency.
         if (history->last_change > now)
@@ -150,15 +153,18 @@ int show_status(int argc, char** argv)
 
         const std::string note = tsv ? "# " : "";
         print_line(note + "Password change frequency: " +
-                   std::to_string(change_frequency(config)) + " days");
+                   counted(change_frequency(config), "day", "days"));
         print_line(note + "Excluded access levels: \"" +
                    shown_text(platform::field_text(config.excluded_levels)) +
                    "\"");
         print_rows(rows, tsv);
-        std::string totals = note + std::to_string(rows.size() - 1) + " users:";
+        std::string totals =
+            note +
+            counted(static_cast<long long>(rows.size() - 1), "user", "users") +
+            ":";
         for (std::size_t i = 0; i < counts.size(); ++i)
                 totals += std::string(i == 0 ? " " : ", ") +
-                          std::to_string(counts[i]) + ' ' + state_names[i];
+                          std::to_string(counts[i]) + ' ' + state_totals[i];
         print_line(totals);
         return EXIT_DONE;
 }

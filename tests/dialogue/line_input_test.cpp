@@ -51,6 +51,24 @@ TEST_F(LineInputTest, ReadLine)
             {"control bytes, Esc and FFh are dropped", false,
              std::string("\x1b\x01" "a\xff\x1f\x00\tb\x03\x04\x1c\r", 13), {},
              "AB", stars(2)},
+            {"cursor and function keys from the line are dropped whole",
+             false, "ab\x1b[A\x1b[Dcd\x1bOP\r", {}, "ABCD", stars(4)},
+            {"CSI with parameters and intermediates", false,
+             "a\x1b[1;5A\x1b[3~\x1b[?25 qb\x1b[200~\r", {}, "AB", stars(2)},
+            {"SS3 takes one byte after Esc O", false, "\x1bOpa\x1bO1b\r", {},
+             "AB", stars(2)},
+            {"Esc before another byte is the Esc alone", false,
+             "\x1bxa\x1b\x1b[Bb\x1b" "c\r", {}, "XABC", stars(4)},
+            {"a byte out of place ends a CSI and counts", false,
+             "\x1b[1\x01" "a\x1b[ 5b\r", {}, "A5B", stars(3)},
+            {"Enter inside an unfinished CSI ends the line", false,
+             "ab\x1b[12\r", {}, "AB", stars(2)},
+            {"Enter right after Esc O ends the line", false, "ab\x1bO\r", {},
+             "AB", stars(2)},
+            {"Enter right after Esc ends the line", false, "ab\x1b\r", {},
+             "AB", stars(2)},
+            {"the keyboard's Esc and brackets are keys", false, "",
+             {0x011B, 0x1A5B, 0x1E61, 0x1C0D}, "[A", stars(2)},
             {"bytes 80h to FEh are stored", false, "\x80\xfe\xe1z\r", {},
              "\x80\xfe\xe1Z", stars(4)},
             {"a key without a character is dropped", false, "",
@@ -85,7 +103,9 @@ TEST_F(LineInputTest, ReadLine)
 }
 
 // However a client ends a line, each Enter ends one entry, also when its
-// second byte arrives after the first ended the entry.
+// second byte arrives after the first ended the entry; an escape sequence
+// that an Enter cut is over, so the next entry's first byte is no final
+// byte of it.
 TEST_F(LineInputTest, OneEntryPerEnter)
 {
         const struct
@@ -98,6 +118,7 @@ TEST_F(LineInputTest, OneEntryPerEnter)
             {std::string("ab\r\0cd\r\0", 8), {"AB", "CD"}},
             {"abcd\n\nefgh\n", {"ABCD", "", "EFGH"}},
             {"abcd\r\refgh\r", {"ABCD", "", "EFGH"}},
+            {"ab\x1b[1\rA\r", {"AB", "A"}},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(testing::PrintToString(c.from_line));

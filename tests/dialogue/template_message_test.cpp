@@ -70,6 +70,33 @@ TEST_F(TemplateTest, Expansions)
         }
 }
 
+// A last_change of 0 (expired by the sysop, or a change that never
+// finished) is no date: the %c variables show when the current password
+// was set, and the time of the call when that is missing too.
+TEST_F(TemplateTest, LastChangeOfZeroShowsWhenThePasswordWasSet)
+{
+        const struct
+        {
+                std::int32_t set_on_1;
+                std::int32_t last_change;
+                const char* shown;
+        } cases[] = {
+            {1'600'000'000, 1'700'000'000, "Tuesday, November 14, 2023"},
+            {1'600'000'000, 0,             "Sunday, September 13, 2020"},
+            {0,             0,             "Friday, March 1, 2024"     },
+        };
+        CallerRecords r = john_smith(run_state.host_path, false);
+        tree.write("MSG.ASC", "%cd, %cm %cD, %cY");
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.shown);
+                r.history.set_on_1    = c.set_on_1;
+                r.history.last_change = c.last_change;
+                console.stdout_bytes.clear();
+                show(r);
+                EXPECT_EQ(console.stdout_bytes, c.shown);
+        }
+}
+
 TEST_F(TemplateTest, ValuesGoOutAsStrings)
 {
         CallerRecords r = john_smith(run_state.host_path, false);

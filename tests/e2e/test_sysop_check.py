@@ -4,6 +4,7 @@ written."""
 
 import os
 import shutil
+import struct
 import subprocess
 
 from harness import (HostTree, Pty, changed_files, check, clean_env, finish,
@@ -62,7 +63,7 @@ PROBLEMS = [
     ("no control file", remove(CONTROL), "not found: start rotakey CONFIG"),
     ("a foreign control file", first_word, "first word is not 100"),
     ("stray bytes in the control file", append(CONTROL, b"1234567"),
-     "1 history records and 7 stray bytes"),
+     "1 history record and 7 stray bytes"),
     ("the log's folder missing", log_file, "activity log"),
     ("no ASCII message file", remove("GT/VORNEKA/ROTAKEY.BBS"),
      "ASCII message file"),
@@ -71,6 +72,8 @@ PROBLEMS = [
     ("no USER.CTL", remove("GT/USER.CTL"), "USER.CTL"),
     ("stray bytes in USER.CTL", append("GT/USER.CTL", b"12345"),
      "4 records and 5 stray bytes"),
+    ("a stray byte in USER.CTL", append("GT/USER.CTL", b"1"),
+     "4 records and 1 stray byte at its end"),
     ("the sysop not in USER.CTL", sysop_name,
      "NOBODY HERE, who is not in USER.CTL"),
     ("a regular file as the line",
@@ -118,5 +121,105 @@ for name, breaking, words in PROBLEMS:
               f"check, {name}: the problem names {words!r}", out.decode())
         check(changed_files(before, tree_files(tree)) == [],
               f"check, {name}: nothing written")
+
+
+def control_field(tree, offset, data):
+    control = bytearray(tree.read(CONTROL))
+    control[offset:offset + len(data)] = data
+    tree.write(CONTROL, bytes(control), 0o600)
+
+
+def com_port(port):
+    return lambda tree, env: control_field(tree, 6, struct.pack("<h", port))
+
+
+def lines_of(out, kind):
+    return [line[9:] for line in out.decode("utf-8", "replace").splitlines()
+            if line.startswith(kind)]
+
+
+# Trees a sysop really has, and what --check says of each: its exit code
+# and the start of a line it must print.
+TREES = [
+    ("only the ANSI message file missing", remove("GT/VORNEKA/ROTAKEY.CBS"),
+     0, "note     ANSI message file C:\\GT\\VORNEKA\\ROTAKEY.CBS"),
+    ("both message files missing",
+     lambda tree, env: [remove(f"GT/VORNEKA/ROTAKEY.{ext}")(tree, env)
+                        for ext in ("BBS", "CBS")],
+     2, "problem  ANSI message file C:\\GT\\VORNEKA\\ROTAKEY.CBS"),
+    ("the host path on an unmapped drive", setting("GTPATH", "D:\\GT"),
+     2, "problem  GTPATH: the host path D:\\GT\\ is on drive D:, which is "
+        "not mapped: set ROTAKEY_DRIVE_D"),
+    ("the ANSI message file on an unmapped drive",
+     lambda tree, env: control_field(tree, 176, text("Q:\\MSG.CBS", 41)),
+     2, "problem  ANSI message file Q:\\MSG.CBS is on drive Q:, which is not "
+        "mapped: set ROTAKEY_DRIVE_Q"),
+    ("the activity log on an unmapped drive",
+     lambda tree, env: control_field(tree, 10, text("E:\\RK.LOG", 41)),
+     2, "problem  activity log E:\\RK.LOG is on drive E:, which is not "
+        "mapped: set ROTAKEY_DRIVE_E"),
+    ("the message area on an unmapped drive",
+     lambda tree, env: control_field(tree, 51, text("F:\\MSGS\\", 41)),
+     2, "problem  message area F:\\MSGS\\ is on drive F:, which is not "
+        "mapped: set ROTAKEY_DRIVE_F"),
+    ("COM1 without ROTAKEY_LINE",
+     lambda tree, env: (com_port(1)(tree, env), env.pop("ROTAKEY_LINE")),
+     None, "caller's line /dev/ttyS0 (COM1 at 3F8h)"),
+    ("COM2 without ROTAKEY_LINE",
+     lambda tree, env: (com_port(2)(tree, env), env.pop("ROTAKEY_LINE")),
+     None, "caller's line /dev/ttyS1 (COM2 at 2F8h)"),
+    ("another COM Port without ROTAKEY_LINE",
+     lambda tree, env: (com_port(7)(tree, env), env.pop("ROTAKEY_LINE")),
+     None, "caller's line /dev/ttyS1 (COM2 at 2F8h, for COM Port 7)"),
+]
+
+for name, breaking, expected_code, words in TREES:
+    with HostTree() as tree:
+        env = demo_tree(tree)
+        breaking(tree, env)
+        env = {k: v for k, v in env.items() if v is not None}
+        before = tree_files(tree)
+        code, out = run(["--check"], env)
+        lines = out.decode("utf-8", "replace").splitlines()
+        check(expected_code is None or code == expected_code,
+              f"check, {name}: exit code {expected_code} (got {code})",
+              out.decode())
+        check(any(line.startswith(words) or
+                  (expected_code is None and line[9:].startswith(words))
+                  for line in lines),
+              f"check, {name}: a line says {words!r}", out.decode())
+        check(changed_files(before, tree_files(tree)) == [],
+              f"check, {name}: nothing written")
+        if name.startswith("the host path"):
+            check(not any("not found" in line for line in lines),
+                  f"check, {name}: nothing is called missing behind it",
+                  out.decode())
+
+# A run meets the same trees: the window keeps its words, the line on
+# standard error names the setting; and without ROTAKEY_LINE the line is
+# the configured COM Port's device.
+RUNS = [
+    ("the host path on an unmapped drive", setting("GTPATH", "D:\\GT"),
+     "rotakey: Unable To Open ROTAKEY.CTL; drive D: is not mapped: set "
+     "ROTAKEY_DRIVE_D\n"),
+    ("COM1 without ROTAKEY_LINE",
+     lambda tree, env: (com_port(1)(tree, env), env.pop("ROTAKEY_LINE")),
+     "rotakey: Unable To Open /dev/ttyS0\n"),
+    ("COM2 without ROTAKEY_LINE",
+     lambda tree, env: (com_port(2)(tree, env), env.pop("ROTAKEY_LINE")),
+     "rotakey: Unable To Open /dev/ttyS1\n"),
+]
+
+for name, breaking, stderr in RUNS:
+    if os.access("/dev/ttyS0", os.R_OK | os.W_OK) and "COM" in name:
+        continue  # a machine whose serial ports this user may open
+    with HostTree() as tree:
+        env = demo_tree(tree)
+        breaking(tree, env)
+        env = {k: v for k, v in env.items() if v is not None}
+        code, out, err = run([], env, split_stderr=True)
+        check(code == 2 and err.endswith(stderr.encode()),
+              f"run, {name}: exit code 2 and {stderr!r} (got {code})",
+              repr(err))
 
 finish()

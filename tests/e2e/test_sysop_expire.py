@@ -8,9 +8,9 @@ import os
 import struct
 import time
 
-from harness import (DAY, SECOND_PROMPT, HostTree, Pty, check, finish,
-                     history_record, reach_stage, run, run_change, start,
-                     wait_ended, write_change_tree)
+from harness import (DAY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty, check,
+                     finish, history_record, reach_stage, run, run_change,
+                     shown, start, text, wait_ended, write_change_tree)
 
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
 JOHN_AT, JANE_AT = 217, 217 + 110
@@ -73,6 +73,46 @@ with HostTree() as tree:
     check(code == 2 and b"ROTAKEY.CTL" in out,
           f"expire, lock held: exit code 2 naming the file (got {code})", out)
     check(tree.read(CONTROL) == control, "expire: nothing changed in the file")
+
+
+# A user of an excluded level is told the truth: expired all the same, but
+# asked only once the level is no longer excluded. Then the message shows
+# when the password was set, not the expired record's 0.
+with HostTree() as tree:
+    env = write_change_tree(
+        tree, with_history=False, excluded_levels="5",
+        message_file="Yours was last changed on %cd, %cm %cD, %cY.\n")
+    now = int(time.time())
+    set_on = now - 5 * DAY
+    tree.write(CONTROL, tree.read(CONTROL) + history_record(
+        "JOHN SMITH", ["OLDSECRET", "WINTER", "AUTUMN"],
+        [set_on, now - 80 * DAY, now - 130 * DAY]), 0o600)
+    before = tree.read(CONTROL)
+    code, out = expire(env, "JOHN SMITH")
+    check(code == 0 and b"password expired; the level 5 is excluded: no call "
+          b"asks for a new password while it stays excluded" in out,
+          f"expire, excluded: exit 0 and it says so (got {code})", out)
+    check(b"the next call asks" not in out,
+          "expire, excluded: no promise of the next call", out)
+    check(tree.read(CONTROL) == expired(before, JOHN_AT),
+          "expire, excluded: the record is expired all the same")
+    code, out = run_change(env)
+    check(code == 0 and FIRST_PROMPT not in out,
+          f"expire, excluded: the next call is not asked (got {code})",
+          repr(out[-2000:]))
+
+    control = bytearray(tree.read(CONTROL))
+    control[94:135] = text("S", 41)
+    tree.write(CONTROL, bytes(control), 0o600)
+    code, out = run_change(env)
+    changed = time.strftime("%A, %B %-d, %Y", time.gmtime(set_on))
+    check(code == 0 and SECOND_PROMPT in out,
+          f"expire, level no longer excluded: the call asks (got {code})",
+          repr(out[-2000:]))
+    check(shown(out, f"Yours was last changed on {changed}.") and
+          b"1970" not in out,
+          "expire: the message shows when the password was set",
+          repr(out[-3000:]))
 
 
 def race(stage):

@@ -18,7 +18,7 @@ USERS = [
     ("DUE USER", "5", "1-05-93", NOW_SECONDS - 45 * DAY,
      "DUE USER\t5\t11-7-2026\tdue"),
     ("YOUNG USER", "5", "1-05-93", NOW_SECONDS - (29 * DAY + 23 * 3600),
-     "YOUNG USER\t5\t11-22-2026\t1 days left"),
+     "YOUNG USER\t5\t11-22-2026\t1 day left"),
     ("SYSOP", "S", "1-05-93", NOW_SECONDS - 90 * DAY,
      "SYSOP\tS\t9-23-2026\texcluded"),
     ("NEW CALLER", "5", "12-22-126", None, "NEW CALLER\t5\tnever\tfirst call"),
@@ -61,7 +61,7 @@ with HostTree() as tree:
     check(lines[3:-1] == [row for *_, row in USERS],
           "status: one row per user in file order, each in its state", out)
     check(lines[-1] == "# 7 users: 1 excluded, 1 first call, 1 no history, "
-          "2 days left, 2 due", "status: the counts end it", out)
+          "2 with days left, 2 due", "status: the counts end it", out)
 
     code, out = status(env)
     rows = out.splitlines()[2:-1]
@@ -73,6 +73,9 @@ with HostTree() as tree:
     code, out = status(env, "--tsv", "expired", "user")
     check(code == 0 and out.splitlines()[3:-1] == ["EXPIRED USER\t5\tnever\tdue"],
           "status NAME: only that user, matched without regard to case", out)
+    check(out.splitlines()[-1] == "# 1 user: 0 excluded, 0 first call, "
+          "0 no history, 0 with days left, 1 due",
+          "status NAME: one user, counted in the singular", out)
     code, out = status(env, "NOBODY")
     check(code == 3, f"status NAME of no user: exit code 3 (got {code})", out)
     check(changed_files(before, tree_files(tree)) == [],

@@ -1,7 +1,9 @@
 #include "services/notices.h"
 
 #include "fakes/fake_console.h"
+#include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
+#include "platform/environment.h"
 #include "platform/exit_request.h"
 #include "services/logs.h"
 #include "services/run_state.h"
@@ -130,34 +132,61 @@ TEST(Notice, LinesTonesAndEnd)
 }
 
 // The rows joined by one blank, codes left out, for standard error.
+// The window's words on one line; a file on a drive that no setting maps
+// (a bare name lies in the host path) names the setting as well.
 TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
 {
+        const std::string unmapped =
+            "; drive C: is not mapped: set ROTAKEY_DRIVE_C";
+        // clang-format off
         const struct
         {
                 int code;
                 const char* text;
-                const char* line;
+                bool drive_c_mapped;
+                std::string line;
         } cases[] = {
-            {NOTICE_CANNOT_OPEN, "/dev/ttyS1",  "Unable To Open /dev/ttyS1"},
-            {NOTICE_CANNOT_OPEN, "//RX.DAT",    "Unable To Open //RX.DAT"  },
-            {NOTICE_NO_USER,     "//RJOHN",
-             "Unable To Locate USER.CTL Entry For JOHN"                    },
-            {NOTICE_NO_GTPATH,   nullptr,
-             "GTPATH Environment Variable Has Not Been Set"                },
-            {NOTICE_FIRST_CALL,  "JOHN SMITH",
+            {NOTICE_CANNOT_OPEN, "/dev/ttyS1",  true,
+             "Unable To Open /dev/ttyS1"},
+            {NOTICE_CANNOT_OPEN, "//RX.DAT",    true, "Unable To Open //RX.DAT"},
+            {NOTICE_NO_USER,     "//RJOHN",     true,
+             "Unable To Locate USER.CTL Entry For JOHN"},
+            {NOTICE_NO_GTPATH,   nullptr,       true,
+             "GTPATH Environment Variable Has Not Been Set"},
+            {NOTICE_FIRST_CALL,  "JOHN SMITH",  true,
              "Today Is The First Call For JOHN SMITH No Need To Change "
-             "Passwords"                                                   },
-            {NOTICE_LOG_FAILED,  "C:\\LOG.TXT",
+             "Passwords"},
+            {NOTICE_LOG_FAILED,  "C:\\LOG.TXT", true,
              "Unable To Rotakey Log File C:\\LOG.TXT Logging Will Not Be "
-             "Activated This Session"                                      },
+             "Activated This Session"},
+            {NOTICE_LOG_FAILED,  "c:\\LOG.TXT", false,
+             "Unable To Rotakey Log File c:\\LOG.TXT Logging Will Not Be "
+             "Activated This Session" + unmapped},
+            {NOTICE_CANNOT_OPEN, "C:\\GT\\USER.CTL", false,
+             "Unable To Open C:\\GT\\USER.CTL" + unmapped},
+            {NOTICE_CANNOT_OPEN, "ROTAKEY.CTL", false,
+             "Unable To Open ROTAKEY.CTL" + unmapped},
+            {NOTICE_CANNOT_OPEN, "ROTAKEY.CTL", true,
+             "Unable To Open ROTAKEY.CTL"},
+            {NOTICE_CANNOT_OPEN, "/dev/ttyS1",  false,
+             "Unable To Open /dev/ttyS1"},
+            {NOTICE_NO_USER,     "JOHN",        false,
+             "Unable To Locate USER.CTL Entry For JOHN"},
         };
+        // clang-format on
+        const std::string host_path = run_state.host_path;
+        run_state.host_path         = "C:\\GT\\";
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.line);
+                fakes::FakeEnvironment environment;
+                if (c.drive_c_mapped)
+                        platform::set_env("ROTAKEY_DRIVE_C", "/srv/bbs");
                 fakes::FakeConsole console;
                 notice(c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
         }
+        run_state.host_path = host_path;
 }
 
 TEST(Notice, SweepLengths)
