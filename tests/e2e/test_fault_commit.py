@@ -178,7 +178,7 @@ def signalled(name, sig, done, file, write):
         after = tree_files(tree)
         window = (started, int(time.time()))
         same_files(name, expected(done if sig == signal.SIGKILL else WHOLE,
-                               before, after, window), after)
+                                  before, after, window), after)
         if sig == signal.SIGKILL and done < 3:
             asks_again(env, name)
         if sig == signal.SIGKILL and done == 5:
@@ -197,7 +197,7 @@ def next_post_cuts_off(name, tree, env, before):
     window = (started, int(time.time()))
     want = expected(WHOLE, before, after, window)
     same_files(f"{name}, next post", {f: want[f] for f in (TEXT, INDEX)},
-            {f: after[f] for f in (TEXT, INDEX)})
+               {f: after[f] for f in (TEXT, INDEX)})
 
 
 for sig in (signal.SIGTERM, signal.SIGKILL):
