@@ -20,6 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
 from hostfiles import *  # noqa: E402,F401,F403  the file images
 
 BINARY = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
+# The preload that stops the program before a chosen write (PausedWrite).
+PAUSE_LIBRARY = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 _failures = []
 _skipped = []
 
@@ -292,6 +294,63 @@ class FileLock:
 
     def __exit__(self, *exc):
         self.release()
+
+
+class PausedWrite:
+    """Stops a run just before its `write`-th write to the file named
+    `file` (the last part of its path, any case), until release(). With
+    `busy` it tells when the run is refused the lock of the file of that
+    name: the run then waits for another one's lock. The run is started
+    with environment(env)."""
+
+    def __init__(self, file=None, write=1, busy=None):
+        self.dir = tempfile.mkdtemp(prefix="rotakey-pause-")
+        self.file, self.write, self.busy_file = file, write, busy
+
+    def environment(self, env):
+        env = dict(env, LD_PRELOAD=PAUSE_LIBRARY, PAUSE_DIR=self.dir)
+        if self.file:
+            env.update(PAUSE_AT_FILE=self.file, PAUSE_AT_WRITE=str(self.write))
+        if self.busy_file:
+            env["BUSY_FILE"] = self.busy_file
+        return env
+
+    def _made(self, name):
+        return os.path.exists(os.path.join(self.dir, name))
+
+    def wait_paused(self, timeout=30):
+        """True once the run stands before the write."""
+        return wait_until(lambda: self._made("paused"), timeout)
+
+    def wait_busy(self, timeout=30):
+        """True once the run has been refused the lock of `busy`."""
+        return wait_until(lambda: self._made("busy"), timeout)
+
+    def release(self):
+        open(os.path.join(self.dir, "release"), "wb").close()
+
+    def cleanup(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
+        self.cleanup()
+
+
+def locked_by_other(path):
+    """Whether some other open file holds a lock on the file `path`."""
+    fd = os.open(path, os.O_RDWR)
+    try:
+        fcntl.fcntl(fd, fcntl.F_OFD_SETLK,
+                    struct.pack("hhqqixxxx", fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+        return False
+    except OSError:
+        return True
+    finally:
+        os.close(fd)
 
 
 def succeeds(command):

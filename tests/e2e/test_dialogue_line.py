@@ -12,8 +12,9 @@ import select
 import subprocess
 import time
 
-from harness import (BINARY, HostTree, check, clean_env, config_record,
-                     dos_text, finish, history_record, user_record)
+from harness import (BINARY, HostTree, changed_files, check, clean_env,
+                     config_record, dos_text, finish, history_record,
+                     tree_files, user_record)
 
 NOW = "2026-12-22 10:00:00"
 NOW_SECONDS = calendar.timegm((2026, 12, 22, 10, 0, 0))
@@ -323,22 +324,30 @@ def main():
               "keyboard ended: the log line", repr(log_events(tree)))
         check(snapshot(tree) == before, "keyboard ended: nothing changed")
 
-    # A line that cannot be opened: the fatal stop with its name.
-    with HostTree() as tree:
-        make_tree(tree)
-        before = snapshot(tree)
-        env = clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir,
-                        ROTAKEY_LINE="/nonexistent/ttyS1")
-        proc = subprocess.run(["faketime", NOW, BINARY], env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=60)
-        check(proc.returncode == 2,
-              f"no line: exit code 2 (got {proc.returncode})", proc.stdout)
-        check(log_events(tree)[-1:] ==
-              ["*ERROR* Unable To Open /nonexistent/ttyS1"],
-              "no line: the log line", repr(log_events(tree)))
-        check(snapshot(tree)["USER.CTL"] == before["USER.CTL"],
-              "no line: USER.CTL unchanged")
+    # A line that cannot be opened: the fatal stop with its name, before
+    # any file is changed, also for a new caller who has no history
+    # record yet. Only the log gains its line.
+    for name, history in (("no line", True), ("no line, new caller", False)):
+        with HostTree() as tree:
+            make_tree(tree, history=history)
+            before = tree_files(tree)
+            env = clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir,
+                            ROTAKEY_LINE="/nonexistent/ttyS1")
+            proc = subprocess.run(["faketime", NOW, BINARY], env=env,
+                                  stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=60)
+            check(proc.returncode == 2,
+                  f"{name}: exit code 2 (got {proc.returncode})", proc.stdout)
+            after = tree_files(tree)
+            log = "GT/VORNEKA/ROTAKEY.LOG"
+            check(after[log].startswith(before[log]) and
+                  after[log].count(b"\r\n") == before[log].count(b"\r\n") + 1
+                  and log_events(tree)[-1:] ==
+                  ["*ERROR* Unable To Open /nonexistent/ttyS1"],
+                  f"{name}: the log line", after[log])
+            check(changed_files(before, after) == [log],
+                  f"{name}: no other file changed",
+                  repr(changed_files(before, after)))
 
     finish()
 

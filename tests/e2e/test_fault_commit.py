@@ -1,13 +1,14 @@
 """SIGTERM and SIGKILL at each write of a password change and of the
-sysop's message. The test holds the lock of the file that the program is
-to write next, sees on disk that the writes before it are done, and sends
-the signal while the program waits for the lock:
+sysop's message. The program is stopped just before the write (the
+PausedWrite preload); the test sees on disk that the writes before it are
+done, sends the signal and lets the program go on:
 
-- SIGTERM waits until the change (history, USER.CTL, their flush) or the
-  message (text, header) is whole, then ends the process;
+- SIGTERM waits: the change (history, USER.CTL) is whole, the log has its
+  "Changed Password" line and the message (text and header) is posted,
+  then the process dies of the signal;
 - SIGKILL leaves the old state, or one in which the next run asks the
   caller again; never a history that records a change USER.CTL lacks, and
-  never a message text without its header.
+  never a message text without its header once the next post is made.
 
 Every file is compared byte for byte. A post cut off between the text and
 its header (a crash there) is cut off from the text file by the next post."""
@@ -15,11 +16,15 @@ its header (a crash there) is cut off from the text file by the next post."""
 import os
 import signal
 import struct
+import time
 
-from harness import (FileLock, asks_again, HostTree, Pty, changed_files,
-                     check, dos_text, finish, history_record, reach_stage,
-                     start, tree_files, user_record, wait_ended, wait_until,
-                     write_change_tree, run_change)
+from harness import (HostTree, PausedWrite, Pty, asks_again, changed_files,
+                     check, dos_text, finish, history_record, locked_by_other,
+                     message_header, reach_stage, run_change, start,
+                     tree_files, user_record, wait_ended, write_change_tree)
+
+os.environ["TZ"] = "UTC"  # the program's clock, for the expected stamps
+time.tzset()
 
 BUFFER = "GT/VORNEKA/RKMSGLOG.TXT"
 LOG = "GT/VORNEKA/ROTAKEY.LOG"
@@ -29,22 +34,6 @@ INDEX = "GT/MSGS/SYSOP/MESSAGE.CTL"
 TEXT = "GT/MSGS/SYSOP/GTMSGS/00001.MES"
 NEW = b"NEWPASS1"
 JOHN = 217  # his history record follows the configuration record
-
-
-def field(data, offset, width):
-    return data[offset:offset + width].split(b"\0")[0]
-
-
-def last_change(tree):
-    return struct.unpack("<i", tree.read(CONTROL)[JOHN + 106:JOHN + 110])[0]
-
-
-def users_password(tree):
-    return field(tree.read(USERS), 176 + 113, 21)
-
-
-def history_password(tree):
-    return field(tree.read(CONTROL), JOHN + 31, 21)
 
 
 def marked_due(control):
@@ -68,109 +57,152 @@ def new_users():
     ])
 
 
-# What each stage waits for: the file whose lock the test holds when the
-# caller confirms, and the writes that must be on disk before the signal.
-STAGES = {
-    "before the first write": CONTROL,
-    "after the history is marked": USERS,
-    "after USER.CTL": USERS,  # then the control file, see below
-    "before the message": INDEX,
-}
+def log_line(at):
+    t = time.gmtime(at)
+    return dos_text(f"{t.tm_mon}-{t.tm_mday:02}-{t.tm_year - 1900} "
+                    f"{t.tm_hour:02}:{t.tm_min:02}  JOHN SMITH Changed "
+                    "Password ******** to ********\n")
 
 
-def holds_open(proc, path):
-    """Whether the program has the file open: it opens MESSAGE.CTL only
-    once the signals that can wait are held for the post."""
-    fds = f"/proc/{proc.pid}/fd"
-    try:
-        return any(os.path.realpath(os.path.join(fds, fd)) ==
-                   os.path.realpath(path) for fd in os.listdir(fds))
-    except OSError:
-        return False  # the program has ended
+def report(at):
+    t = time.gmtime(at)
+    return dos_text(f"         Rotakey Execution Completed on {t.tm_mon}-"
+                    f"{t.tm_mday:02}-{t.tm_year} at {t.tm_hour}:{t.tm_min:02}"
+                    "\n\n    JOHN SMITH Has Changed Password From ******** to "
+                    "********\n\n \n     Sincerely,\n\n     Rotakey 1.00")
 
 
-def signalled(name, sig, stage):
-    with HostTree() as tree, Pty() as console:
+def message_text(at):
+    box = " " * 18
+    return b"\x18" + dos_text(
+        "SOM1\n\n" + box + "┌" + "─" * 39 + "┐ \n" + box + "│" + " " * 12 +
+        "Rotakey Report" + " " * 13 + "│ \n" + box + "└" + "─" * 39 + "┘ \n\n"
+    ) + report(at) + b"\r\n"
+
+
+def header(at):
+    return message_header(2, "Rotakey", "MARY SYSOP", "Rotakey Report", at)
+
+
+def stamped(actual, make, window):
+    """make(t) for the time t of the run's `window` (start, end) that
+    gives `actual`; for the start when none does."""
+    start, end = window
+    for at in range(start - start % 60, end + 1, 60):
+        if make(at) == actual:
+            return actual
+    return make(start)
+
+
+# The steps of a change and its post in their order, each by the write the
+# run is stopped before: the file and which write to it.
+STAGES = [
+    ("before the history is marked", "ROTAKEY.CTL", 1),
+    ("before USER.CTL", "USER.CTL", 1),
+    ("before the history is rotated", "ROTAKEY.CTL", 2),
+    ("before the log line", "ROTAKEY.LOG", 1),
+    ("before the message text", "00001.MES", 1),
+    ("before the message header", "MESSAGE.CTL", 1),
+]
+WHOLE = len(STAGES)  # every step made
+
+
+def expected(done, before, after, window):
+    """The tree once the first `done` steps of STAGES are made: every file
+    not named is as it was, the report buffer empty as each start leaves it
+    until the report is written after the log line. Times are taken from
+    `after` where they lie within the run's `window` (start, end)."""
+    def got(name):
+        return after.get(name, b"")
+
+    files = dict(before)
+    files[BUFFER] = b""
+    if done >= 1:
+        files[CONTROL] = marked_due(before[CONTROL])
+    if done >= 2:
+        files[USERS] = new_users()
+    if done >= 3:
+        slot = got(CONTROL)[JOHN + 52:JOHN + 56].ljust(4, b"\0")
+        at = struct.unpack("<i", slot)[0]
+        files[CONTROL] = changed_history(
+            before[CONTROL], at if window[0] <= at <= window[1] else window[0])
+    if done >= 4:
+        files[LOG] = before[LOG] + stamped(got(LOG)[len(before[LOG]):],
+                                           log_line, window)
+        files[BUFFER] = stamped(got(BUFFER), report, window)
+    if done >= 5:
+        files[TEXT] = before[TEXT] + stamped(got(TEXT)[len(before[TEXT]):],
+                                             message_text, window)
+    if done >= 6:
+        files[INDEX] = before[INDEX] + stamped(got(INDEX)[len(before[INDEX]):],
+                                               header, window)
+    return files
+
+
+def same_files(name, want, got):
+    """Checks two trees byte for byte, naming the files that differ."""
+    wrong = changed_files(want, got)
+    check(not wrong, f"{name}: every file as expected",
+          "\n".join(f"{f}:\n  want {want.get(f)!r}\n  got  {got.get(f)!r}"
+                    for f in wrong))
+
+
+def signalled(name, sig, done, file, write):
+    with HostTree() as tree, Pty() as console, \
+            PausedWrite(file, write) as pause:
         env = write_change_tree(tree)
         before = tree_files(tree)
-        proc = start([], env, console=console)
+        started = int(time.time())
+        proc = start([], pause.environment(env), console=console)
         check(reach_stage("second prompt", console, proc),
               f"{name}: the dialogue reaches the second prompt", console.output)
-        hold = FileLock(tree.path(STAGES[stage]))
         console.send(NEW + b"\r")
-        reached = True
-        if stage == "after the history is marked":
-            reached = wait_until(lambda: last_change(tree) == 0)
-        elif stage == "after USER.CTL":
-            reached = wait_until(lambda: last_change(tree) == 0)
-            # The program lets the control file go once the mark is
-            # flushed; the test takes it before USER.CTL is let go.
-            second = FileLock(tree.path(CONTROL))
-            hold.release()
-            hold = second
-            reached = reached and wait_until(lambda: users_password(tree) == NEW)
-        elif stage == "before the message":
-            reached = wait_until(lambda: history_password(tree) == NEW and
-                                 last_change(tree) != 0 and
-                                 holds_open(proc, tree.path(INDEX)))
-        check(reached, f"{name}: the writes before the stage are done",
-              console.output)
+        check(pause.wait_paused(), f"{name}: the run stops before the write",
+              console.output[-2000:])
+        at_pause = tree_files(tree)
+        same_files(f"{name}, stopped", expected(
+            done, before, at_pause, (started, int(time.time()))), at_pause)
+        check(locked_by_other(tree.path(CONTROL)) == (done < 3) and
+              locked_by_other(tree.path(USERS)) == (done < 3),
+              f"{name}: both files locked from before the first write to "
+              "the end of the change")
         proc.send_signal(sig)
         if sig == signal.SIGKILL:
             code = wait_ended(proc)
-            hold.release()
+            pause.release()
         else:
-            hold.release()  # the held signal waits for the writes
+            pause.release()  # the held signal waits for the writes
             code = wait_ended(proc)
         check(code == -sig, f"{name}: dies of the signal (got {code})",
               console.output[-2000:])
         after = tree_files(tree)
-        judge(name, sig, stage, env, before, after)
+        window = (started, int(time.time()))
+        same_files(name, expected(done if sig == signal.SIGKILL else WHOLE,
+                                  before, after, window), after)
+        if sig == signal.SIGKILL and done < 3:
+            asks_again(env, name)
+        if sig == signal.SIGKILL and done == 5:
+            next_post_cuts_off(name, tree, env, before)
 
 
-def judge(name, sig, stage, env, before, after):
-    changed = changed_files(before, after)
-    whole_change = (after[USERS] == new_users() and
-                    after[CONTROL] == changed_history(
-                        before[CONTROL],
-                        struct.unpack("<i", after[CONTROL][JOHN + 52:JOHN + 56])[0]))
-    area = [INDEX, TEXT]
-    area_as_before = all(after[f] == before[f] for f in area)
-    if sig == signal.SIGKILL and stage == "before the first write":
-        check(changed == [BUFFER], f"{name}: nothing changed", f"{changed}")
-    elif sig == signal.SIGKILL and stage == "after the history is marked":
-        check(set(changed) == {BUFFER, CONTROL} and
-              after[CONTROL] == marked_due(before[CONTROL]),
-              f"{name}: only the history's last change is cleared", f"{changed}")
-        asks_again(env, name)
-    elif sig == signal.SIGKILL and stage == "after USER.CTL":
-        check(set(changed) == {BUFFER, CONTROL, USERS} and
-              after[CONTROL] == marked_due(before[CONTROL]) and
-              after[USERS] == new_users(),
-              f"{name}: USER.CTL changed, the history marked due", f"{changed}")
-        asks_again(env, name)
-    elif sig == signal.SIGKILL:
-        check(whole_change and area_as_before,
-              f"{name}: the change is whole, the message area as before",
-              f"{changed}")
-    elif stage == "before the message":
-        index, text = after[INDEX], after[TEXT]
-        check(whole_change and len(index) == 256 and index[:128] == before[INDEX]
-              and text.startswith(before[TEXT]) and text.count(b"\x18SOM") == 2,
-              f"{name}: the change and the message are whole", f"{changed}")
-    elif stage == "before the first write":
-        # The signal may have come before the change began.
-        check(whole_change or changed == [BUFFER],
-              f"{name}: the change is whole or not begun", f"{changed}")
-    else:
-        check(whole_change and area_as_before and
-              b"Changed Password" not in after[LOG],
-              f"{name}: the change is whole, then the run ends", f"{changed}")
+def next_post_cuts_off(name, tree, env, before):
+    """The text that a SIGKILL left without its header is cut off by the
+    next post, which takes its place: the caller is made due again."""
+    tree.write(USERS, before[USERS])
+    tree.write(CONTROL, before[CONTROL], 0o600)
+    started = int(time.time())
+    code, out = run_change(env)
+    check(code == 0, f"{name}, next post: exit code 0 (got {code})", out)
+    after = tree_files(tree)
+    window = (started, int(time.time()))
+    want = expected(WHOLE, before, after, window)
+    same_files(f"{name}, next post", {f: want[f] for f in (TEXT, INDEX)},
+               {f: after[f] for f in (TEXT, INDEX)})
 
 
 for sig in (signal.SIGTERM, signal.SIGKILL):
-    for stage in STAGES:
-        signalled(f"{signal.Signals(sig).name} {stage}", sig, stage)
+    for done, (stage, file, write) in enumerate(STAGES):
+        signalled(f"{signal.Signals(sig).name} {stage}", sig, done, file, write)
 
 
 def unfinished_post():
