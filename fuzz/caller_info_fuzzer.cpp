@@ -1,9 +1,8 @@
 // GTUSER.BBS of any bytes, read as the run reads it: through the text
 // stream, then decoded. The file's reading must give what decoding the text
-// gives; every field keeps its terminator; the local flag follows the words.
+// gives; every field keeps its terminator.
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/exit_request.h"
 #include "records/caller_info.h"
 #include "services/run_state.h"
 #include "text_mode.h"
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,13 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
         host.write("GTUSER.BBS", bytes);
-        CallerInfo read;
-        try {
-                FUZZ_CHECK(read_caller_info(read) == 0);
-        } catch (const platform::ExitRequest&) {
-                FUZZ_CHECK(false); // a readable file is never refused
-        }
-        FUZZ_CHECK(same(read, decoded));
-        FUZZ_CHECK(run_state.is_local == (is_local_caller(read) ? 1 : 0));
+        const std::optional<CallerInfo> read =
+            read_caller_info(run_state.host_path + "GTUSER.BBS");
+        FUZZ_CHECK(read); // a readable file is never refused
+        FUZZ_CHECK(same(*read, decoded));
         return 0;
 }

@@ -1,7 +1,7 @@
 // The control file ROTAKEY.CTL of any bytes, read as start-up reads the
-// configuration record and as the run finds or appends the caller's
-// history record. The last input byte chooses the caller: the name of one
-// of the history records or a fixed name.
+// configuration record, as the run finds or appends the caller's history
+// record, and as a change rotates it. The last input byte chooses the
+// caller: the name of one of the history records or a fixed name.
 //
 // A file that start-up would replace by the default record (missing, empty,
 // or too short for the settings) goes to the editor, which is no reader of
@@ -12,6 +12,7 @@
 #include "platform/exit_request.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
+#include "records/password_commit.h"
 #include "records/user_record.h"
 #include "services/config_file.h"
 #include "services/run_state.h"
@@ -80,6 +81,34 @@ void check_load_config(const std::string& file)
         FUZZ_CHECK(encode_config(record) == bytes);
 }
 
+// A change of the caller's password, stored over the record at `offset`
+// of the control file `before`: that record alone is rotated, and the
+// password lands in USER.CTL.
+void check_commit(const fuzz::FuzzHost& host, const std::string& before,
+                  std::size_t offset, UserRecord user)
+{
+        const std::int64_t now     = 1'798'000'000;
+        const UserBytes user_bytes = encode_user(user);
+        host.write("USER.CTL",
+                   std::string(user_bytes.begin(), user_bytes.end()));
+        platform::set_field_text(user.password, "NEWPASS");
+        const Commit commit = commit_password_change(
+            control_file_path(), run_state.host_path + "USER.CTL", user, now);
+        FUZZ_CHECK(commit.result == CommitResult::stored);
+
+        HistoryRecord expected = history_at(before, offset);
+        record_password_change(expected, "NEWPASS", now);
+        FUZZ_CHECK(encode_history(commit.history) == encode_history(expected));
+        std::string after          = before;
+        const HistoryBytes rotated = encode_history(expected);
+        after.replace(offset, rotated.size(),
+                      std::string(rotated.begin(), rotated.end()));
+        FUZZ_CHECK(host.read(control_file) == after);
+        const UserBytes stored = encode_user(user);
+        FUZZ_CHECK(host.read("USER.CTL") ==
+                   std::string(stored.begin(), stored.end()));
+}
+
 void check_history(const fuzz::FuzzHost& host, const std::string& file,
                    const std::string& caller)
 {
@@ -97,38 +126,46 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
                                 name))
                         match = i;
 
-        HistoryRecord history;
-        HistoryPlace place;
-        try {
-                place = find_or_create_history(user, history);
-        } catch (const platform::ExitRequest& stop) {
-                // Only a file without the whole configuration record.
-                FUZZ_CHECK(stop.code == EXIT_CANNOT_OPEN);
-                FUZZ_CHECK(file.size() < history_record::first);
+        const std::string path     = control_file_path();
+        const HistoryLookup lookup = find_history(path, name);
+        if (file.size() < history_record::first) {
+                // Without the whole configuration record the file is not
+                // read, nor extended.
+                FUZZ_CHECK(lookup.result == Lookup::failed);
+                FUZZ_CHECK(
+                    create_history(path, user, lookup.offset, 0).result ==
+                    Lookup::failed);
                 FUZZ_CHECK(host.read(control_file) == file);
                 return;
         }
-        FUZZ_CHECK(file.size() >= history_record::first);
-        const std::string after = host.read(control_file);
+        FUZZ_CHECK(host.read(control_file) == file);
         if (match) {
-                FUZZ_CHECK(!place.made);
-                FUZZ_CHECK(place.offset ==
+                FUZZ_CHECK(lookup.result == Lookup::found);
+                FUZZ_CHECK(!lookup.made);
+                FUZZ_CHECK(lookup.offset ==
                            static_cast<std::int64_t>(offset_of(*match)));
-                FUZZ_CHECK(encode_history(history) ==
+                FUZZ_CHECK(encode_history(lookup.record) ==
                            encode_history(history_at(file, offset_of(*match))));
-                FUZZ_CHECK(after == file);
+                check_commit(host, file, offset_of(*match), user);
                 return;
         }
         // The new record goes after the last whole one; the bytes before it
         // stay as they were.
         const std::size_t at = offset_of(whole_records(file));
-        FUZZ_CHECK(place.made);
-        FUZZ_CHECK(place.offset == static_cast<std::int64_t>(at));
+        FUZZ_CHECK(lookup.result == Lookup::missing);
+        FUZZ_CHECK(lookup.offset == static_cast<std::int64_t>(at));
+        const HistoryLookup made =
+            create_history(path, user, lookup.offset, 1'700'000'000);
+        FUZZ_CHECK(made.result == Lookup::found);
+        FUZZ_CHECK(made.made);
+        FUZZ_CHECK(made.offset == static_cast<std::int64_t>(at));
+        const std::string after = host.read(control_file);
         FUZZ_CHECK(after.size() == at + history_record::size);
         FUZZ_CHECK(after.compare(0, at, file, 0, at) == 0);
         const HistoryRecord written = history_at(after, at);
         FUZZ_CHECK(names_match(platform::field_text(written.name), name));
         FUZZ_CHECK(written.last_change == 0);
+        check_commit(host, after, at, user);
 }
 
 } // namespace

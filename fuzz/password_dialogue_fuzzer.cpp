@@ -9,10 +9,10 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
-#include "platform/exit_request.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
+#include "services/config_file.h"
 #include "services/config_record.h"
 #include "services/run_state.h"
 #include "services/text_case.h"
@@ -84,16 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         else
                 console.type(typed);
 
-        PasswordDialogue result{};
-        try {
-                result = enter_new_password(config, caller, user, history,
-                                            history_record::first);
-        } catch (const platform::ExitRequest& stop) {
-                FUZZ_CHECK(stop.code == EXIT_CALLER_GONE);
+        using End = PasswordDialogue::End;
+        const PasswordDialogue result =
+            enter_new_password(config, caller, user, history,
+                               control_file_path(), history_record::first);
+        if (result.end == End::caller_gone) {
+                FUZZ_CHECK(result.gone.why == CallerGone::Why::went_away);
                 FUZZ_CHECK(host.read(control_file) == control);
                 return 0;
         }
-        FUZZ_CHECK(result == PasswordDialogue::confirmed);
+        FUZZ_CHECK(result.end == End::confirmed);
         const std::string password = platform::field_text(user.password);
         FUZZ_CHECK(password.size() >= 4 && password.size() <= 20);
         FUZZ_CHECK(password == to_upper(password));

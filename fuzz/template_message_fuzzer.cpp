@@ -9,7 +9,6 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
-#include "platform/exit_request.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
@@ -92,11 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         if (ansi_file)
                 host.write("ROTAKEY.CBS", message);
 
-        try {
-                show_template_at(config, caller, user, history, now);
-        } catch (const platform::ExitRequest&) {
-                FUZZ_CHECK(false); // the message file is there
-        }
+        // The message file is there.
+        FUZZ_CHECK(show_template_at(config, caller, user, history, now));
 
         // The line adds only CRs to what the screen shows, in order.
         if (remote)

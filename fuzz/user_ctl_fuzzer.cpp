@@ -1,15 +1,17 @@
 // USER.CTL of any bytes, searched and written as the run does. The last
 // input byte chooses the name searched for: the stored name of one of the
 // records, with its letters' case changed or not, or a fixed name. The
-// search finds the first record of that name or none; the password is then
-// written into that record alone, zero bytes filling the field after it,
-// leaving every other byte of the file.
-#include "fakes/fake_console.h"
+// search finds the first record of that name or none; a change then writes
+// the password into that record alone, zero bytes filling the field after
+// it, leaving every other byte of the file.
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/exit_request.h"
+#include "records/history_record.h"
 #include "records/name_match.h"
+#include "records/password_commit.h"
 #include "records/user_record.h"
+#include "services/config_file.h"
+#include "services/run_state.h"
 #include "services/text_case.h"
 
 #include <algorithm>
@@ -76,32 +78,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const std::string file(reinterpret_cast<const char*>(data), size - 1);
         const std::string name = chosen_name(file, data[size - 1]);
         fuzz::FuzzHost& host   = fuzz::FuzzHost::fresh();
-        fakes::FakeConsole console;
         host.write("USER.CTL", file);
 
-        const auto expected = first_match(file, name);
-        UserRecord found;
-        std::optional<int> position;
-        try {
-                position = find_user_record(name, found);
-        } catch (const platform::ExitRequest&) {
-                FUZZ_CHECK(false); // the file is there and readable
-        }
+        const std::string path = run_state.host_path + "USER.CTL";
+        const auto expected    = first_match(file, name);
+        UserLookup found       = find_user_record(path, name);
         if (!expected) {
-                FUZZ_CHECK(!position);
+                FUZZ_CHECK(found.result == Lookup::missing);
                 return 0;
         }
-        FUZZ_CHECK(position == static_cast<int>(*expected) + 1);
-        FUZZ_CHECK(encode_user(found) ==
+        FUZZ_CHECK(found.result == Lookup::found);
+        FUZZ_CHECK(found.position == static_cast<int>(*expected) + 1);
+        FUZZ_CHECK(encode_user(found.record) ==
                    encode_user(record_at(file, *expected)));
 
+        // The caller's history record, for the change to rotate.
+        HistoryRecord history;
+        history.name                     = found.record.name;
+        const ConfigBytes config         = encode_config(ConfigRecord{});
+        const HistoryBytes history_bytes = encode_history(history);
+        std::string control(config.begin(), config.end());
+        control.append(history_bytes.begin(), history_bytes.end());
+        host.write("VORNEKA/ROTAKEY.CTL", control);
+
         const std::string password = "NEWPASS";
-        platform::set_field_text(found.password, password);
-        try {
-                write_user_record(found);
-        } catch (const platform::ExitRequest&) {
-                FUZZ_CHECK(false); // the record is there to be found again
-        }
+        platform::set_field_text(found.record.password, password);
+        // The record is there to be found again.
+        FUZZ_CHECK(commit_password_change(control_file_path(), path,
+                                          found.record, 1'798'000'000)
+                       .result == CommitResult::stored);
         std::string after = file;
         after.replace(*expected * user_record::size + user_record::password,
                       user_record::access_level - user_record::password,

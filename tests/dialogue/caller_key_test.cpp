@@ -22,14 +22,22 @@ public:
 
 using CallerKeyTest = DialogueTest;
 
-// One key of a new entry, past an idle warning.
-int next_key()
+// What comes for a new entry, past an idle warning.
+CallerKey next_key()
 {
         IdleTime idle;
-        int key = CALLER_IDLE_WARNING;
-        while (key == CALLER_IDLE_WARNING)
-                key = next_caller_key(idle);
-        return key;
+        CallerKey next = next_caller_key(idle);
+        while (!next.gone && next.key == CALLER_IDLE_WARNING)
+                next = next_caller_key(idle);
+        return next;
+}
+
+// No key, but the caller gone with the log event `event`.
+void expect_gone(const CallerKey& next, const std::string& event)
+{
+        ASSERT_TRUE(next.gone) << "key " << next.key;
+        EXPECT_EQ(next.gone->why, CallerGone::Why::went_away);
+        EXPECT_EQ(next.gone->text, event);
 }
 
 TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
@@ -38,7 +46,7 @@ TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
         console.type("b\r");
         std::string keys;
         for (int i = 0; i < 4; ++i)
-                keys += static_cast<char>(next_key());
+                keys += static_cast<char>(next_key().key);
         EXPECT_EQ(keys, "acb\r");
         EXPECT_EQ(line.waits, 0);
 }
@@ -47,10 +55,10 @@ TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
 {
         PollableConsole keyboard;
         line.arrive_later("x", 2000);
-        EXPECT_EQ(next_key(), 'x');
+        EXPECT_EQ(next_key().key, 'x');
         keyboard.ended = true;
         line.arrive_later("y", 2000);
-        EXPECT_EQ(next_key(), 'y');
+        EXPECT_EQ(next_key().key, 'y');
         // A remote caller whose sysop can no longer type goes on from the
         // line; the ended keyboard is left out of the wait.
         ASSERT_EQ(line.waits, 2);
@@ -79,18 +87,15 @@ TEST_F(CallerKeyTest, IdleLimit)
                 fakes::FakeUart fresh;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
                 fresh.arrive_later("k", c.arrives_after_ms);
-                int key        = -1;
-                const int code = exit_code_of([&] { key = next_key(); });
+                const CallerKey next = next_key();
                 if (c.limit_seconds == 0) {
-                        EXPECT_EQ(code, -1);
-                        EXPECT_EQ(key, 'k');
+                        EXPECT_FALSE(next.gone);
+                        EXPECT_EQ(next.key, 'k');
                 } else {
-                        EXPECT_EQ(code, 4);
+                        expect_gone(next, "*ERROR* Caller Inactive For " +
+                                              std::to_string(c.limit_seconds) +
+                                              " Seconds");
                         EXPECT_EQ(fresh.waited_ms, c.limit_seconds * 1000L);
-                        EXPECT_EQ(log_events().back(),
-                                  "*ERROR* Caller Inactive For " +
-                                      std::to_string(c.limit_seconds) +
-                                      " Seconds");
                 }
         }
 }
@@ -100,13 +105,10 @@ TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
         line.arrive_later("a", 4000);
         line.arrive_later("b", 4000);
-        EXPECT_EQ(next_key(), 'a');
-        EXPECT_EQ(next_key(), 'b');
-        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
+        EXPECT_EQ(next_key().key, 'a');
+        EXPECT_EQ(next_key().key, 'b');
+        expect_gone(next_key(), "*ERROR* Caller Inactive For 5 Seconds");
         EXPECT_EQ(line.waited_ms, 4000 + 4000 + 5000);
-        const std::vector<std::string> expected = {
-            "*ERROR* Caller Inactive For 5 Seconds"};
-        EXPECT_EQ(log_events(), expected);
 }
 
 TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
@@ -118,7 +120,7 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
                 if (line.waits == 30)
                         keyboard.type("q");
         };
-        EXPECT_EQ(next_key(), 'q');
+        EXPECT_EQ(next_key().key, 'q');
         EXPECT_EQ(line.waits, 30);
         for (std::size_t i = 0; i < line.wait_timeouts.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -128,26 +130,30 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
         EXPECT_FALSE(line.touched());
 }
 
-TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedEndsTheRun)
+TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedIsGone)
 {
         make_local();
-        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
+        expect_gone(next_key(), "*ERROR* Keyboard Input Ended");
         EXPECT_FALSE(line.touched());
         EXPECT_EQ(line.waits, 0);
-        const std::vector<std::string> expected = {
-            "*ERROR* Keyboard Input Ended"};
-        EXPECT_EQ(log_events(), expected);
 }
 
 TEST_F(CallerKeyTest, HangUpAfterTheLastKey)
 {
         line.hang_up_when_read = true;
         line.arrive_later("a", 1000);
-        EXPECT_EQ(next_key(), 'a');
-        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
-        const std::vector<std::string> expected = {
-            "*ERROR* Caller Connection Lost"};
-        EXPECT_EQ(log_events(), expected);
+        EXPECT_EQ(next_key().key, 'a');
+        expect_gone(next_key(), "*ERROR* Caller Connection Lost");
+}
+
+TEST_F(CallerKeyTest, ALineThatCannotBeOpenedIsGoneWithItsName)
+{
+        line.cannot_open     = true;
+        const CallerKey next = next_key();
+        ASSERT_TRUE(next.gone);
+        EXPECT_EQ(next.gone->why, CallerGone::Why::line_not_opened);
+        EXPECT_EQ(next.gone->text, "/dev/ttyFAKE");
+        EXPECT_EQ(line.waits, 0);
 }
 
 TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
@@ -167,11 +173,15 @@ TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.limit_seconds);
                 IdleTime idle;
                 if (c.warned_after_ms > 0) {
-                        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
+                        const CallerKey warning = next_caller_key(idle);
+                        EXPECT_FALSE(warning.gone);
+                        EXPECT_EQ(warning.key, CALLER_IDLE_WARNING);
                         EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
                 }
                 // The warning does not start the time again.
-                EXPECT_EQ(exit_code_of([&] { next_caller_key(idle); }), 4);
+                expect_gone(next_caller_key(idle),
+                            "*ERROR* Caller Inactive For " +
+                                std::string(c.limit_seconds) + " Seconds");
                 EXPECT_EQ(fresh.waited_ms, std::stol(c.limit_seconds) * 1000);
         }
 }
@@ -181,9 +191,9 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
         line.arrive_later("a", 70'000);
         IdleTime idle;
-        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
-        EXPECT_EQ(next_caller_key(idle), 'a');
-        EXPECT_EQ(next_caller_key(idle), CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(idle).key, CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(idle).key, 'a');
+        EXPECT_EQ(next_caller_key(idle).key, CALLER_IDLE_WARNING);
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
 }
 
@@ -191,19 +201,16 @@ TEST_F(CallerKeyTest, CtrlCFromTheKeyboardStopsALocalCallersEntry)
 {
         make_local();
         console.type("a\x03");
-        EXPECT_EQ(next_key(), 'a');
-        EXPECT_EQ(exit_code_of([] { next_key(); }), 4);
-        const std::vector<std::string> expected = {
-            "*ERROR* Stopped From The Keyboard"};
-        EXPECT_EQ(log_events(), expected);
-        EXPECT_EQ(console.stderr_lines,
-                  std::vector<std::string>{"Stopped From The Keyboard"});
+        EXPECT_EQ(next_key().key, 'a');
+        expect_gone(next_key(), "*ERROR* Stopped From The Keyboard");
 }
 
 TEST_F(CallerKeyTest, CtrlCIsAKeyLikeAnyForARemoteCaller)
 {
         console.type("\x03");
-        EXPECT_EQ(next_key(), 0x03);
+        const CallerKey next = next_key();
+        EXPECT_FALSE(next.gone);
+        EXPECT_EQ(next.key, 0x03);
 }
 
 } // namespace

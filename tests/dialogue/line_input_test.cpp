@@ -4,6 +4,8 @@
 #include "platform/environment.h"
 #include "services/run_state.h"
 
+#include <optional>
+
 namespace dialogue_test {
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(LineInputTest, ReadLine)
                 console.keys.assign(c.keys.begin(), c.keys.end());
                 LineBuffer buffer;
                 buffer.fill('#');
-                read_line(buffer, "P:");
+                EXPECT_FALSE(read_line(buffer, "P:"));
                 EXPECT_EQ(std::string(buffer.data()), c.text);
                 EXPECT_EQ(fresh.sent,
                           c.local ? "" : "P:" + c.echo + LINE_ENTER);
@@ -129,7 +131,7 @@ TEST_F(LineInputTest, OneEntryPerEnter)
                 std::vector<std::string> entries;
                 for (std::size_t i = 0; i <= c.entries.size(); ++i) {
                         LineBuffer buffer;
-                        read_line(buffer, "");
+                        EXPECT_FALSE(read_line(buffer, ""));
                         entries.emplace_back(buffer.data());
                 }
                 std::vector<std::string> expected = c.entries;
@@ -144,7 +146,7 @@ TEST_F(LineInputTest, AnIdleCallerIsWarnedAndAskedAgain)
         line.typed = "ab";
         line.arrive_later("cd\r", 75'000);
         LineBuffer buffer;
-        read_line(buffer, "P:");
+        EXPECT_FALSE(read_line(buffer, "P:"));
         EXPECT_EQ(std::string(buffer.data()), "CD");
         EXPECT_EQ(line.sent,
                   "P:**\a\n\r\rAre You Still There?\n\r\rP:**" + LINE_ENTER);
@@ -156,9 +158,22 @@ TEST_F(LineInputTest, EachCallStartsAnEmptyLine)
 {
         line.typed = "secret\rab\r";
         LineBuffer buffer;
-        read_line(buffer, "");
-        read_line(buffer, "");
+        EXPECT_FALSE(read_line(buffer, ""));
+        EXPECT_FALSE(read_line(buffer, ""));
         EXPECT_EQ(std::string(buffer.data()), "AB");
+}
+
+// An entry the caller left before Enter is no entry: the caller is gone.
+TEST_F(LineInputTest, ACallerGoneBeforeEnterEndsTheEntry)
+{
+        line.hang_up_when_read = true;
+        line.typed             = "abc";
+        LineBuffer buffer;
+        const std::optional<CallerGone> gone = read_line(buffer, "P:");
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->why, CallerGone::Why::went_away);
+        EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");
+        EXPECT_EQ(console.stdout_bytes, "P:***");
 }
 
 } // namespace

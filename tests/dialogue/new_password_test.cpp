@@ -11,6 +11,8 @@
 namespace dialogue_test {
 namespace {
 
+using End = PasswordDialogue::End;
+
 const std::string PLAIN_FIRST = "Enter New Password:(4 - 20 Characters) :";
 const std::string PLAIN_AGAIN = "Again For Password Verification Please :";
 const std::string ANSI_FIRST =
@@ -70,6 +72,7 @@ protected:
                                           history_record::size)
         {
                 return enter_new_password(r.config, r.caller, r.user, r.history,
+                                          dos_path("VORNEKA\\ROTAKEY.CTL"),
                                           history_offset);
         }
 
@@ -89,7 +92,7 @@ TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
                 console.stdout_bytes.clear();
                 use(john_smith(run_state.host_path, ansi));
                 fresh.typed = "newpw\rnewpw\r";
-                EXPECT_EQ(run(), PasswordDialogue::confirmed);
+                EXPECT_EQ(run().end, End::confirmed);
                 EXPECT_EQ(password(), "NEWPW");
                 const std::string message =
                     ansi ? "\x1b[1mHi JOHN\n" : "Hi JOHN\n";
@@ -144,7 +147,7 @@ TEST_F(NewPasswordTest, RefusedFirstEntries)
                 use(john_smith(run_state.host_path, c.ansi));
                 fresh.typed = c.entry + "\rgood1\rgood1\r";
                 console.stdout_bytes.clear();
-                EXPECT_EQ(run(), PasswordDialogue::confirmed);
+                EXPECT_EQ(run().end, End::confirmed);
                 EXPECT_EQ(password(), "GOOD1");
                 const std::string first = c.ansi ? ANSI_FIRST : PLAIN_FIRST;
                 const std::string again = c.ansi ? ANSI_AGAIN : PLAIN_AGAIN;
@@ -168,7 +171,7 @@ TEST_F(NewPasswordTest, MismatchStartsAgainWithANewFirstEntry)
                 use(john_smith(run_state.host_path, ansi));
                 fresh.typed = "abcde\rabcdf\rfghij\rFGHIJ\r";
                 console.stdout_bytes.clear();
-                EXPECT_EQ(run(), PasswordDialogue::confirmed);
+                EXPECT_EQ(run().end, End::confirmed);
                 EXPECT_EQ(password(), "FGHIJ");
                 const std::string red   = ansi ? "\x1b[1;31m" : "";
                 const std::string first = ansi ? ANSI_FIRST : PLAIN_FIRST;
@@ -207,7 +210,7 @@ TEST_F(NewPasswordTest, AcceptedEntries)
                 fakes::FakeUart fresh;
                 use(john_smith(run_state.host_path, false));
                 fresh.typed = c.typed;
-                EXPECT_EQ(run(), PasswordDialogue::confirmed);
+                EXPECT_EQ(run().end, End::confirmed);
                 EXPECT_EQ(password(), c.password);
                 EXPECT_TRUE(fresh.typed.empty());
         }
@@ -222,7 +225,7 @@ TEST_F(NewPasswordTest, FreshRecordRefusesTheCurrentPassword)
         fresh.history.set_on_2 = fresh.history.set_on_3 = LAST_CHANGE;
         use(fresh);
         line.typed = "oldpw\rnew12\rnew12\r";
-        EXPECT_EQ(run(), PasswordDialogue::confirmed);
+        EXPECT_EQ(run().end, End::confirmed);
         EXPECT_NE(console.stdout_bytes.find(
                       "I'm Sorry You Used This Password On 11-14-2023, "
                       "Please Select"),
@@ -235,7 +238,7 @@ TEST_F(NewPasswordTest, OnlyThePasswordTextChangesInTheUserRecord)
         platform::set_field_text(r.user.password, "LONGPASSWORD");
         const UserRecord before = r.user;
         line.typed              = "abcd\rabcd\r";
-        ASSERT_EQ(run(), PasswordDialogue::confirmed);
+        ASSERT_EQ(run().end, End::confirmed);
         UserRecord expected = before;
         std::copy_n("ABCD", 5, expected.password.begin());
         EXPECT_EQ(encode_user(r.user), encode_user(expected));
@@ -252,7 +255,7 @@ TEST_F(NewPasswordTest, CallerWithoutHistoryRecordIsNotAsked)
         file += "John Smith"; // a piece too short to be a record
         tree.write("VORNEKA/ROTAKEY.CTL", file, 0600);
         line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run(), PasswordDialogue::no_history);
+        EXPECT_EQ(run().end, End::no_history);
         EXPECT_FALSE(line.touched());
         EXPECT_TRUE(console.stdout_bytes.empty());
         EXPECT_EQ(password(), "OLDPW");
@@ -261,7 +264,7 @@ TEST_F(NewPasswordTest, CallerWithoutHistoryRecordIsNotAsked)
 TEST_F(NewPasswordTest, AnotherCallersRecordWhereTheCallersWasIsNoHistory)
 {
         line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run(history_record::first), PasswordDialogue::no_history);
+        EXPECT_EQ(run(history_record::first).end, End::no_history);
         EXPECT_FALSE(line.touched());
         EXPECT_TRUE(console.stdout_bytes.empty());
         EXPECT_EQ(password(), "OLDPW");
@@ -271,21 +274,39 @@ TEST_F(NewPasswordTest, NamesMatchWithoutRegardToCase)
 {
         platform::set_field_text(r.user.name, "JOHN SMITH");
         line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run(), PasswordDialogue::confirmed);
+        EXPECT_EQ(run().end, End::confirmed);
 }
 
-TEST_F(NewPasswordTest, ControlFileThatCannotBeOpenedEndsTheRun)
+TEST_F(NewPasswordTest, NothingIsAskedWithoutTheFilesItNeeds)
 {
-        std::filesystem::remove(tree.path("VORNEKA/ROTAKEY.CTL"));
-        tree.make_dir("VORNEKA/ROTAKEY.CTL");
-        EXPECT_EQ(exit_code_of([&] { run(); }), 2);
-        EXPECT_FALSE(line.touched());
-        EXPECT_TRUE(log_events().empty());
-        bool named = false;
-        for (int row = 1; row <= 25; ++row)
-                named = named || console.row_text(row).find("ROTAKEY.CTL") !=
-                                     std::string::npos;
-        EXPECT_TRUE(named);
+        const struct
+        {
+                const char* label;
+                const char* removed;
+                bool as_directory;
+                End end;
+        } cases[] = {
+            {"the control file cannot be opened", "VORNEKA/ROTAKEY.CTL", true,
+             End::no_control_file},
+            {"the ASCII message file is missing", "MSG.ASC",             false,
+             End::no_message_file},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                fakes::FakeUart fresh;
+                console.stdout_bytes.clear();
+                std::filesystem::remove(tree.path(c.removed));
+                if (c.as_directory)
+                        tree.make_dir(c.removed);
+                fresh.typed = "abcd\rabcd\r";
+                EXPECT_EQ(run().end, c.end);
+                EXPECT_TRUE(console.stdout_bytes.empty());
+                EXPECT_FALSE(fresh.touched());
+                EXPECT_EQ(password(), "OLDPW");
+                std::filesystem::remove_all(tree.path(c.removed));
+                use(r);
+                tree.write("MSG.ASC", "Hi %nf\n");
+        }
 }
 
 // The descriptors of this process open on `path`.
@@ -311,7 +332,7 @@ TEST_F(NewPasswordTest, ControlFileIsHeldOpenWhileTheCallerTypes)
                 line.typed         = "abcd\rabcd\r";
         };
         const std::string before = tree.read("VORNEKA/ROTAKEY.CTL");
-        EXPECT_EQ(run(), PasswordDialogue::confirmed);
+        EXPECT_EQ(run().end, End::confirmed);
         EXPECT_EQ(open_while_waiting, 1);
         EXPECT_EQ(descriptors_on(control), 0);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), before);
@@ -320,21 +341,21 @@ TEST_F(NewPasswordTest, ControlFileIsHeldOpenWhileTheCallerTypes)
 
 TEST_F(NewPasswordTest, HangUpEndsTheDialogue)
 {
-        const std::string before = tree.read("VORNEKA/ROTAKEY.CTL");
-        line.hang_up_when_read   = true;
-        line.typed               = "abcd\rab";
-        EXPECT_EQ(exit_code_of([&] { run(); }), 4);
+        const std::string before        = tree.read("VORNEKA/ROTAKEY.CTL");
+        line.hang_up_when_read          = true;
+        line.typed                      = "abcd\rab";
+        const PasswordDialogue dialogue = run();
+        EXPECT_EQ(dialogue.end, End::caller_gone);
+        EXPECT_EQ(dialogue.gone.why, CallerGone::Why::went_away);
+        EXPECT_EQ(dialogue.gone.text, "*ERROR* Caller Connection Lost");
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), before);
-        const std::vector<std::string> expected = {
-            "*ERROR* Caller Connection Lost"};
-        EXPECT_EQ(log_events(), expected);
 }
 
 TEST_F(NewPasswordTest, LocalCaller)
 {
         make_local();
         console.type("abcd\rabcd\r");
-        EXPECT_EQ(run(), PasswordDialogue::confirmed);
+        EXPECT_EQ(run().end, End::confirmed);
         EXPECT_EQ(password(), "ABCD");
         EXPECT_FALSE(line.touched());
         EXPECT_EQ(console.stdout_bytes, "Hi JOHN\n" + PLAIN_FIRST +
@@ -346,10 +367,9 @@ TEST_F(NewPasswordTest, LocalCallerWhoseKeyboardEnds)
 {
         make_local();
         console.type("abcd\r");
-        EXPECT_EQ(exit_code_of([&] { run(); }), 4);
-        const std::vector<std::string> expected = {
-            "*ERROR* Keyboard Input Ended"};
-        EXPECT_EQ(log_events(), expected);
+        const PasswordDialogue dialogue = run();
+        EXPECT_EQ(dialogue.end, End::caller_gone);
+        EXPECT_EQ(dialogue.gone.text, "*ERROR* Keyboard Input Ended");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "dialogue_fixture.h"
 #include "services/run_state.h"
 
+#include <optional>
+
 namespace dialogue_test {
 namespace {
 
@@ -125,32 +127,43 @@ TEST_F(SerialIoTest, ShowTextGoesToTheScreenAndTheLine)
         EXPECT_EQ(line.flushes, 1);
 }
 
-TEST_F(SerialIoTest, LineThatCannotBeOpenedIsAFatalStop)
+TEST_F(SerialIoTest, ALineThatCannotBeOpenedTakesNothingAndIsNamed)
 {
         line.cannot_open = true;
-        EXPECT_EQ(exit_code_of([] { line_put_char('A'); }), 2);
+        line_put_char('A');
+        line_put_string("BC\n");
+        EXPECT_EQ(line_get_char(), -1);
         EXPECT_TRUE(line.sent.empty());
-        const std::vector<std::string> expected = {
-            "*ERROR* Unable To Open /dev/ttyFAKE"};
-        EXPECT_EQ(log_events(), expected);
-        bool named = false;
-        for (int row = 1; row <= 25; ++row)
-                named = named || console.row_text(row).find("/dev/ttyFAKE") !=
-                                     std::string::npos;
-        EXPECT_TRUE(named);
+        const std::optional<CallerGone> gone = line_gone();
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->why, CallerGone::Why::line_not_opened);
+        EXPECT_EQ(gone->text, "/dev/ttyFAKE");
 }
 
-TEST_F(SerialIoTest, DroppedLineEndsTheRun)
+TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
 {
         line.hang_up_when_read = true;
         line.typed             = "x";
+        EXPECT_FALSE(line_gone());
         // The byte that arrived before the hang-up is still read.
         EXPECT_EQ(line_get_char(), 'x');
-        EXPECT_EQ(exit_code_of([] { line_get_char(); }), 4);
-        EXPECT_EQ(exit_code_of([] { line_put_string("gone"); }), 4);
-        const std::vector<std::string> expected = {
-            "*ERROR* Caller Connection Lost", "*ERROR* Caller Connection Lost"};
-        EXPECT_EQ(log_events(), expected);
+        EXPECT_EQ(line_get_char(), -1);
+        line_put_string("gone");
+        EXPECT_TRUE(line.sent.empty());
+        const std::optional<CallerGone> gone = line_gone();
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->why, CallerGone::Why::went_away);
+        EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");
+}
+
+TEST_F(SerialIoTest, AWorkingLineAndALocalCallerAreNeverGone)
+{
+        line.typed = "x";
+        EXPECT_FALSE(line_gone());
+        make_local();
+        line.cannot_open = true;
+        EXPECT_FALSE(line_gone());
+        EXPECT_EQ(line.accesses.size(), 1u); // the remote caller's status
 }
 
 } // namespace

@@ -13,18 +13,13 @@ namespace {
 class TemplateTest : public DialogueTest
 {
 protected:
-        void show(const CallerRecords& r)
+        // Shows the message; every one but the test of missing files
+        // has one to show.
+        void show(const CallerRecords& r) { EXPECT_TRUE(shown(r)); }
+        bool shown(const CallerRecords& r)
         {
-                show_template_at(r.config, r.caller, r.user, r.history, NOW);
-        }
-
-        bool screen_shows(const std::string& text) const
-        {
-                for (int row = 1; row <= 25; ++row)
-                        if (console.row_text(row).find(text) !=
-                            std::string::npos)
-                                return true;
-                return false;
+                return show_template_at(r.config, r.caller, r.user, r.history,
+                                        NOW);
         }
 };
 
@@ -159,7 +154,7 @@ TEST_F(TemplateTest, FileChoice)
                 bool ansi;
                 bool ascii_exists;
                 bool ansi_exists;
-                const char* shown; // null: the fatal stop
+                const char* shown; // null: neither file opens
         } cases[] = {
             {"ANSI caller, both files",          true,  true,  true,  "ansi" },
             {"ANSI caller, ANSI file missing",   true,  true,  false, "ascii"},
@@ -176,21 +171,12 @@ TEST_F(TemplateTest, FileChoice)
                 if (c.ansi_exists)
                         tree.write("MSG.ANS", "ansi");
                 console.stdout_bytes.clear();
+                line.sent.clear();
                 const CallerRecords r = john_smith(run_state.host_path, c.ansi);
-                const int code        = exit_code_of([&] { show(r); });
-                if (c.shown != nullptr) {
-                        EXPECT_EQ(code, -1);
-                        EXPECT_EQ(console.stdout_bytes, c.shown);
-                } else {
-                        EXPECT_EQ(code, 2);
-                        EXPECT_TRUE(console.stdout_bytes.empty());
-                        EXPECT_TRUE(screen_shows("Unable To Open"));
-                        EXPECT_TRUE(
-                            screen_shows(run_state.host_path + "MSG.ASC"));
-                }
+                EXPECT_EQ(shown(r), c.shown != nullptr);
+                EXPECT_EQ(console.stdout_bytes, c.shown ? c.shown : "");
+                EXPECT_EQ(line.sent, c.shown ? c.shown : "");
         }
-        // The notice alone: nothing is logged for a missing message file.
-        EXPECT_TRUE(log_events().empty());
 }
 
 TEST_F(TemplateTest, LocalCallerSeesItOnTheScreenOnly)

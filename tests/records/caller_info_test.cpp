@@ -2,15 +2,15 @@
 
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
-#include "services/run_state.h"
 
 namespace {
 
-using ageing_test::exit_code_of;
 using platform::field_text;
 
 class CallerInfoTest : public ageing_test::RecordTest
 {
+protected:
+        static std::string path() { return dos_path("GTUSER.BBS"); }
 };
 
 TEST_F(CallerInfoTest, WordsOfTheFile)
@@ -69,46 +69,32 @@ TEST_F(CallerInfoTest, WordsOfTheFile)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
                 tree.write("GTUSER.BBS", c.text);
-                run_state.is_local = c.is_local ? 0 : 1;
-                CallerInfo info;
-                ASSERT_EQ(read_caller_info(info), 0);
+                const std::optional<CallerInfo> read = read_caller_info(path());
+                ASSERT_TRUE(read);
+                const CallerInfo& info = *read;
                 EXPECT_EQ(field_text(info.lead_word), c.lead);
                 EXPECT_EQ(field_text(info.first_name), c.first);
                 EXPECT_EQ(field_text(info.last_name), c.last);
                 EXPECT_EQ(field_text(info.extra_word), c.extra);
                 EXPECT_EQ(field_text(info.baud), c.baud);
                 EXPECT_EQ(field_text(info.port_word), c.port);
-                EXPECT_EQ(run_state.is_local, c.is_local);
+                EXPECT_EQ(is_local_caller(info), c.is_local == 1);
                 EXPECT_EQ(info.ansi, c.ansi);
                 EXPECT_EQ(field_text(info.trailer), c.trailer);
                 EXPECT_EQ(caller_name(info), c.first + " " + c.last);
         }
-        EXPECT_TRUE(log_events().empty());
 }
 
-TEST_F(CallerInfoTest, AMissingFileStopsTheRun)
+TEST_F(CallerInfoTest, AFileThatCannotBeReadGivesNone)
 {
-        CallerInfo info;
-        EXPECT_EQ(exit_code_of([&] { read_caller_info(info); }), 2);
-        const std::string path = dos_path("GTUSER.BBS");
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{"*ERROR* Unable To Open " + path});
-        EXPECT_EQ(report(), fatal_report(" Unable To Open " + path + "\n\n"));
-        EXPECT_EQ(notice_lines(),
-                  (std::vector<std::string>{"Unable To Open", path}));
-}
+        EXPECT_FALSE(read_caller_info(path())) << "missing";
 
-TEST_F(CallerInfoTest, AFailedReadStopsTheRun)
-{
         tree.write("GTUSER.BBS", "1 JOHN SMITH BOSTON 2400 1 ANSI");
         fakes::FakeFileIo io;
         io.only_file("GTUSER.BBS");
         io.fail(fakes::FakeFileIo::Call::pread, 1);
-        CallerInfo info;
-        EXPECT_EQ(exit_code_of([&] { read_caller_info(info); }), 2);
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{"*ERROR* Unable To Open " +
-                                           dos_path("GTUSER.BBS")});
+        EXPECT_FALSE(read_caller_info(path())) << "a read fails";
+        EXPECT_EQ(tree.read("GTUSER.BBS"), "1 JOHN SMITH BOSTON 2400 1 ANSI");
 }
 
 } // namespace

@@ -1,60 +1,21 @@
 #include "records/history_record.h"
 
-#include "fakes/fake_clock.h"
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
 #include "records/user_record.h"
+#include "services/run_state.h"
 
 #include <climits>
 
 namespace {
 
-using ageing_test::exit_code_of;
+using ageing_test::as_string;
+using ageing_test::config_bytes;
+using ageing_test::history_bytes;
+using ageing_test::history_of;
 using fakes::FakeFileIo;
 using platform::field_text;
 using platform::set_field_text;
-
-std::string as_string(const HistoryBytes& bytes)
-{
-        return std::string(bytes.begin(), bytes.end());
-}
-
-// The configuration record: format 100, then distinct bytes.
-std::string config_bytes()
-{
-        std::string bytes(config_record::size, '\0');
-        for (std::size_t i = 2; i < bytes.size(); ++i)
-                bytes[i] = static_cast<char>(i + 3);
-        bytes[0] = 100;
-        return bytes;
-}
-
-// A history record over distinct bytes, so that old bytes stay behind the
-// texts' zero bytes as on a disk.
-HistoryRecord history_of(const std::string& name, const std::string& password,
-                         std::int32_t time, int seed)
-{
-        HistoryBytes bytes{};
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] =
-                    static_cast<std::uint8_t>((seed * 41 + i * 7) % 253 + 1);
-        HistoryRecord r = decode_history(bytes);
-        set_field_text(r.name, name);
-        set_field_text(r.password_1, password + "1");
-        set_field_text(r.password_2, password + "2");
-        set_field_text(r.password_3, password + "3");
-        r.set_on_1    = time + 3;
-        r.set_on_2    = time + 2;
-        r.set_on_3    = time + 1;
-        r.last_change = time + 3;
-        return r;
-}
-
-std::string history_bytes(const std::string& name, int seed)
-{
-        return as_string(
-            encode_history(history_of(name, "PW", 1000 * seed, seed)));
-}
 
 TEST(HistoryRecordBytes, FieldsLieAtTheirOffsets)
 {
@@ -123,7 +84,6 @@ class HistoryFileTest : public ageing_test::RecordTest
 protected:
         void SetUp() override
         {
-                RecordTest::SetUp();
                 UserBytes bytes{};
                 for (std::size_t i = 0; i < bytes.size(); ++i)
                         bytes[i] = static_cast<std::uint8_t>(0xA0 + i % 16);
@@ -138,6 +98,16 @@ protected:
         }
         std::string control() const { return tree.read("VORNEKA/ROTAKEY.CTL"); }
         static std::string path() { return dos_path("VORNEKA\\ROTAKEY.CTL"); }
+
+        HistoryLookup find() const
+        {
+                return find_history(path(), "JOHN SMITH");
+        }
+        HistoryLookup create(std::int64_t search_from,
+                             std::int64_t now = 1'798'000'000) const
+        {
+                return create_history(path(), user, search_from, now);
+        }
 
         UserRecord user;
 };
@@ -157,27 +127,50 @@ std::string new_record_bytes(std::int32_t time)
 TEST_F(HistoryFileTest, MakesTheFirstRecordBehindTheConfiguration)
 {
         write_control(config_bytes());
-        const fakes::FakeClock clock{1'798'000'000};
-        HistoryRecord history;
-        const HistoryPlace place = find_or_create_history(user, history);
-        ASSERT_TRUE(place.made);
-        EXPECT_EQ(place.offset, 217);
+        const HistoryLookup missing = find();
+        ASSERT_EQ(missing.result, Lookup::missing);
+        EXPECT_EQ(missing.offset, 217);
+        EXPECT_EQ(control(), config_bytes());
 
-        const std::int32_t made = history.set_on_1;
-        EXPECT_EQ(made, 1'798'000'000);
-        EXPECT_EQ(history.set_on_2, made);
-        EXPECT_EQ(history.set_on_3, made);
-        EXPECT_EQ(history.last_change, made);
+        const HistoryLookup made = create(missing.offset, 1'798'000'000);
+        ASSERT_EQ(made.result, Lookup::found);
+        EXPECT_TRUE(made.made);
+        EXPECT_EQ(made.offset, 217);
+        const HistoryRecord& history = made.record;
+        EXPECT_EQ(history.set_on_1, 1'798'000'000);
+        EXPECT_EQ(history.set_on_2, 1'798'000'000);
+        EXPECT_EQ(history.set_on_3, 1'798'000'000);
+        EXPECT_EQ(history.last_change, 1'798'000'000);
         // On disk the record at 217 to 326 says that no change was made yet.
-        EXPECT_EQ(control(), config_bytes() + new_record_bytes(made));
-        EXPECT_TRUE(log_events().empty());
+        EXPECT_EQ(control(), config_bytes() + new_record_bytes(1'798'000'000));
 
-        HistoryRecord again;
-        const HistoryPlace found = find_or_create_history(user, again);
+        const HistoryLookup found = find();
+        ASSERT_EQ(found.result, Lookup::found);
         EXPECT_FALSE(found.made);
         EXPECT_EQ(found.offset, 217);
-        EXPECT_EQ(as_string(encode_history(again)), new_record_bytes(made));
-        EXPECT_EQ(control(), config_bytes() + new_record_bytes(made));
+        EXPECT_EQ(as_string(encode_history(found.record)),
+                  new_record_bytes(1'798'000'000));
+}
+
+// Two runs that both found no record: the second finds the first one's
+// behind the place its lookup ended, and appends none.
+TEST_F(HistoryFileTest, ARecordAppendedSinceTheLookupIsTakenAsItIs)
+{
+        const std::string front = config_bytes() + history_bytes("ALICE", 1);
+        write_control(front);
+        const HistoryLookup missing = find();
+        ASSERT_EQ(missing.result, Lookup::missing);
+        const std::string theirs =
+            history_bytes("ZED", 2) + history_bytes("john smith", 3);
+        write_control(front + theirs);
+
+        const HistoryLookup lookup = create(missing.offset);
+        ASSERT_EQ(lookup.result, Lookup::found);
+        EXPECT_FALSE(lookup.made);
+        EXPECT_EQ(lookup.offset, 217 + 2 * 110);
+        EXPECT_EQ(as_string(encode_history(lookup.record)),
+                  history_bytes("john smith", 3));
+        EXPECT_EQ(control(), front + theirs);
 }
 
 TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
@@ -186,12 +179,12 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
             config_bytes() + history_bytes("JOHN SMITHERS", 1) +
             history_bytes("john smith", 2) + history_bytes("JOHN SMITH", 3);
         write_control(file);
-        HistoryRecord history;
-        const HistoryPlace place = find_or_create_history(user, history);
-        EXPECT_FALSE(place.made);
-        EXPECT_EQ(as_string(encode_history(history)),
+        const HistoryLookup lookup = find();
+        ASSERT_EQ(lookup.result, Lookup::found);
+        EXPECT_FALSE(lookup.made);
+        EXPECT_EQ(as_string(encode_history(lookup.record)),
                   history_bytes("john smith", 2));
-        EXPECT_EQ(place.offset, 217 + 110);
+        EXPECT_EQ(lookup.offset, 217 + 110);
         EXPECT_EQ(control(), file);
 }
 
@@ -199,183 +192,106 @@ TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
 {
         const std::string whole = config_bytes() + history_bytes("ALICE", 1);
         write_control(whole + history_bytes("JOHN SMITH", 2).substr(0, 60));
-        HistoryRecord history;
-        const HistoryPlace place = find_or_create_history(user, history);
-        ASSERT_TRUE(place.made);
-        EXPECT_EQ(control(), whole + new_record_bytes(history.set_on_1));
-        EXPECT_EQ(place.offset, 217 + 110);
-}
-
-TEST_F(HistoryFileTest, AChangeIsWrittenOverTheCallersRecordOnly)
-{
-        const std::string front = config_bytes() + history_bytes("ALICE", 1);
-        const std::string back  = history_bytes("ZED", 3) +
-                                 history_bytes("JOHN SMITH", 4); // a later twin
-        write_control(front + history_bytes("JOHN SMITH", 2) + back);
-        HistoryRecord history;
-        const HistoryPlace place = find_or_create_history(user, history);
-        ASSERT_FALSE(place.made);
-        ASSERT_EQ(place.offset, 217 + 110);
-        record_password_change(history, "EFGH", 90000);
-        write_history_record(user, history);
-        EXPECT_EQ(control(), front + as_string(encode_history(history)) + back);
-        EXPECT_EQ(field_text(history.password_1), "EFGH");
-        EXPECT_EQ(field_text(history.password_2), "PW1");
-}
-
-// A change is first marked in the history: whatever ends the run before
-// the rest is written leaves the caller asked again at the next call.
-TEST_F(HistoryFileTest, MarkingDueZeroesTheCallersLastChangeOnly)
-{
-        const std::string front = config_bytes() + history_bytes("ALICE", 1);
-        const std::string back  = history_bytes("ZED", 3);
-        const std::string john  = history_bytes("JOHN SMITH", 2);
-        write_control(front + john + back);
-        const HistoryRecord former = mark_history_due(user);
-        EXPECT_EQ(as_string(encode_history(former)), john);
-        EXPECT_EQ(control(), front +
-                                 john.substr(0, history_record::last_change) +
-                                 std::string(4, '\0') + back);
-}
-
-TEST_F(HistoryFileTest, ANewRecordChangedOnce)
-{
-        write_control(config_bytes());
-        HistoryRecord history;
-        ASSERT_TRUE(find_or_create_history(user, history).made);
-        const std::int32_t made = history.set_on_1;
-        record_password_change(history, "WXYZ", made + 86400);
-        write_history_record(user, history);
-
-        EXPECT_EQ(field_text(history.password_1), "WXYZ");
-        EXPECT_EQ(field_text(history.password_2), "ABCD");
-        EXPECT_EQ(field_text(history.password_3), "ABCD");
-        EXPECT_EQ(history.set_on_1, made + 86400);
-        EXPECT_EQ(history.last_change, made + 86400);
-        EXPECT_EQ(history.set_on_2, made);
-        EXPECT_EQ(history.set_on_3, made);
-        EXPECT_EQ(control(),
-                  config_bytes() + as_string(encode_history(history)));
-}
-
-TEST_F(HistoryFileTest, AMissingRecordStopsTheWrite)
-{
-        const std::string file = config_bytes() +
-                                 history_bytes("JOHN SMITHERS", 1) +
-                                 history_bytes("JOHN SMITH", 2).substr(0, 109);
-        write_control(file);
-        const HistoryRecord history = history_of("JOHN SMITH", "PW", 0, 3);
-        EXPECT_EQ(exit_code_of([&] { write_history_record(user, history); }),
-                  6);
-        EXPECT_EQ(control(), file);
-        expect_locate_trace("JOHN SMITH", path());
-        EXPECT_EQ(notice_lines(),
-                  (std::vector<std::string>{
-                      "Unable To Locate ROTAKEY.CTL Entry For", "JOHN SMITH"}));
+        const HistoryLookup missing = find();
+        ASSERT_EQ(missing.result, Lookup::missing);
+        EXPECT_EQ(missing.offset, 217 + 110);
+        const HistoryLookup made = create(missing.offset);
+        ASSERT_TRUE(made.made);
+        EXPECT_EQ(made.offset, 217 + 110);
+        EXPECT_EQ(control(), whole + new_record_bytes(made.record.set_on_1));
 }
 
 TEST_F(HistoryFileTest, AControlFileWithoutItsConfigurationIsNotExtended)
 {
         const std::string file = config_bytes().substr(0, 100);
         write_control(file);
-        HistoryRecord history;
-        EXPECT_EQ(exit_code_of([&] { find_or_create_history(user, history); }),
-                  2);
+        EXPECT_EQ(find().result, Lookup::failed);
+        EXPECT_EQ(create(217).result, Lookup::failed);
         EXPECT_EQ(control(), file);
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{"*ERROR* Unable To Open " + path()});
 }
 
-TEST_F(HistoryFileTest, AControlFileThatCannotBeOpenedStopsTheRun)
+TEST_F(HistoryFileTest, AControlFileThatCannotBeOpenedIsAFailedLookup)
 {
         tree.make_dir("VORNEKA/ROTAKEY.CTL"); // a directory opens as no file
-        HistoryRecord history = history_of("JOHN SMITH", "PW", 0, 3);
-        EXPECT_EQ(exit_code_of([&] { find_or_create_history(user, history); }),
-                  2);
-        EXPECT_EQ(exit_code_of([&] { write_history_record(user, history); }),
-                  2);
-        const std::string line = "*ERROR* Unable To Open " + path();
-        EXPECT_EQ(log_events(), (std::vector<std::string>{line, line}));
-        const std::string trace =
-            fatal_report(" Unable To Open " + path() + "\n\n");
-        EXPECT_EQ(report(), trace + trace);
-        EXPECT_EQ(notice_lines(),
-                  (std::vector<std::string>{"Unable To Open", path()}));
+        EXPECT_EQ(find().result, Lookup::failed);
+        EXPECT_EQ(create(217).result, Lookup::failed);
 }
 
-TEST_F(HistoryFileTest, AFailedTransferStopsTheRunAsAnOpenFailure)
+TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
 {
         const std::string with_caller = config_bytes() +
                                         history_bytes("ALICE", 1) +
                                         history_bytes("JOHN SMITH", 2);
         const std::string without = config_bytes() + history_bytes("ALICE", 1);
+        const std::string stray =
+            without + history_bytes("JOHN SMITHERS", 3).substr(0, 50);
+        using Call = FakeFileIo::Call;
         const struct
         {
                 const char* label;
-                bool write_back; // else find_or_create_history
+                bool create; // else find_history
                 std::string file;
-                FakeFileIo::Call call;
-                bool cut; // else the call fails
+                Call call;
+                int nth;
+                std::size_t cut_to; // the nth call transfers this much and
+                                    // the next one fails; 0: the nth fails
         } cases[] = {
-            {"search read fails",            false, with_caller, FakeFileIo::Call::pread,
-             false                                                                              },
-            {"new record not written",       false, without,     FakeFileIo::Call::pwrite,
-             false                                                                              },
-            {"new record written short",     false, without,
-             FakeFileIo::Call::pwrite,                                                     true },
-            {"write-back search read fails", true,  with_caller,
-             FakeFileIo::Call::pread,                                                      false},
-            {"write-back fails",             true,  with_caller, FakeFileIo::Call::pwrite,
-             false                                                                              },
-            {"write-back short",             true,  with_caller, FakeFileIo::Call::pwrite,
-             true                                                                               },
-            {"search lock not had",          false, without,     FakeFileIo::Call::lock,
-             false                                                                              },
-            {"write-back lock not had",      true,  with_caller,
-             FakeFileIo::Call::lock,                                                       false},
+            {"search read fails",           false, with_caller, Call::pread,  1, 0 },
+            {"search lock not had",         false, with_caller, Call::lock,   1, 0 },
+            {"search open fails",           false, with_caller, Call::open,   1, 0 },
+            {"create: search read fails",   true,  with_caller, Call::pread,  1, 0 },
+            {"create: lock not had",        true,  without,     Call::lock,   1, 0 },
+            {"create: open fails",          true,  without,     Call::open,   1, 0 },
+            {"new record not written",      true,  without,     Call::pwrite, 1, 0 },
+            {"new record written part-way", true,  without,     Call::pwrite, 1, 50},
+            {"part-way over a short piece", true,  stray,       Call::pwrite, 1, 80},
         };
-        std::string trace;
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
                 write_control(c.file);
                 FakeFileIo io;
                 io.only_file("ROTAKEY.CTL");
-                if (c.cut)
-                        io.cut(c.call, 1, 0, FakeFileIo::always);
-                else
-                        io.fail(c.call, 1);
-                HistoryRecord history = history_of("JOHN SMITH", "NEW", 0, 5);
-                EXPECT_EQ(exit_code_of([&] {
-                                  if (c.write_back)
-                                          write_history_record(user, history);
-                                  else
-                                          find_or_create_history(user, history);
-                          }),
-                          2);
+                if (c.cut_to > 0) {
+                        io.cut(c.call, c.nth, c.cut_to);
+                        io.fail(c.call, c.nth + 1);
+                } else {
+                        io.fail(c.call, c.nth);
+                }
+                const HistoryLookup lookup = c.create ? create(217) : find();
+                EXPECT_EQ(lookup.result, Lookup::failed);
                 EXPECT_EQ(control(), c.file);
-                EXPECT_EQ(log_events().back(),
-                          "*ERROR* Unable To Open " + path());
-                trace += fatal_report(" Unable To Open " + path() + "\n\n");
-                EXPECT_EQ(report(), trace);
         }
+}
+
+// A new record whose flush fails leaves the file as it was or holding the
+// whole record, which says that no change was made: the caller is asked
+// again at the next call.
+TEST_F(HistoryFileTest, ANewRecordWhoseFlushFailsIsAFailedLookup)
+{
+        const std::string without = config_bytes() + history_bytes("ALICE", 1);
+        write_control(without);
+        FakeFileIo io;
+        io.only_file("ROTAKEY.CTL");
+        io.fail(FakeFileIo::Call::sync, 1);
+        const HistoryLookup lookup = create(217 + 110, 1'798'000'000);
+        EXPECT_EQ(lookup.result, Lookup::failed);
+        const std::string after = control();
+        EXPECT_TRUE(after == without ||
+                    after == without + new_record_bytes(1'798'000'000));
 }
 
 // Without the logs, so that VORNEKA can be missing. A control file that
 // vanished after start-up is not made again, empty: its settings and every
-// other user's history would be lost, and the run would end with exit code
-// 6 after the caller typed a new password twice.
+// other user's history would be lost.
 TEST(HistoryDirectory, AControlFileThatIsGoneIsNotMadeAgain)
 {
-        fakes::FakeConsole console;
         fakes::HostTree tree;
         UserRecord user;
         set_field_text(user.name, "JOHN SMITH");
-        HistoryRecord history;
-        EXPECT_EQ(exit_code_of([&] { find_or_create_history(user, history); }),
-                  2);
-        EXPECT_EQ(exit_code_of([&] { write_history_record(user, history); }),
-                  2);
-        EXPECT_EQ(exit_code_of([&] { mark_history_due(user); }), 2);
+        const std::string path = run_state.host_path + "VORNEKA\\ROTAKEY.CTL";
+        EXPECT_EQ(find_history(path, "JOHN SMITH").result, Lookup::failed);
+        EXPECT_EQ(create_history(path, user, 217, 1'798'000'000).result,
+                  Lookup::failed);
         EXPECT_FALSE(tree.exists("VORNEKA"));
 }
 

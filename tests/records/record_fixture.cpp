@@ -1,79 +1,66 @@
 #include "record_fixture.h"
 
-#include "services/logs.h"
+#include "records/user_record.h"
 #include "services/run_state.h"
 
-#include <regex>
-#include <sstream>
-
 namespace ageing_test {
-
-void RecordTest::SetUp()
-{
-        tree.make_dir("VORNEKA");
-        // An existing log gets no start line, so only the run's lines show.
-        tree.write("VORNEKA/ROTAKEY.LOG", "", 0600);
-        open_activity_log(dos_path("VORNEKA\\ROTAKEY.LOG"));
-        open_report_buffer();
-        ASSERT_TRUE(run_state.log_enabled);
-        ASSERT_TRUE(run_state.report_enabled);
-}
 
 std::string RecordTest::dos_path(const std::string& relative)
 {
         return run_state.host_path + relative;
 }
 
-std::vector<std::string> RecordTest::log_events() const
+std::string user_bytes(const std::string& name, const std::string& password,
+                       int seed)
 {
-        static const std::regex line(R"(\d{1,2}-\d\d-\d+ \d\d:\d\d  (.*)\r)");
-        std::vector<std::string> events;
-        std::istringstream in(tree.read("VORNEKA/ROTAKEY.LOG"));
-        std::string text;
-        while (std::getline(in, text)) {
-                std::smatch match;
-                if (std::regex_match(text, match, line))
-                        events.push_back(match[1]);
-                else
-                        ADD_FAILURE() << "log line: " << text;
-        }
-        return events;
+        std::string bytes(user_record::size, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] =
+                    static_cast<char>((seed * 37 + i * 11 + 1) % 251 + 1);
+        bytes.replace(user_record::name, name.size() + 1, name.c_str(),
+                      name.size() + 1);
+        bytes.replace(user_record::password, password.size() + 1,
+                      password.c_str(), password.size() + 1);
+        return bytes;
 }
 
-std::vector<std::string> RecordTest::notice_lines() const
+std::string config_bytes()
 {
-        std::vector<std::string> lines;
-        for (int row = 11; row <= 14; ++row) {
-                const std::string text = console.row_text(row, 6, 76);
-                const auto first       = text.find_first_not_of(' ');
-                if (first != std::string::npos)
-                        lines.push_back(text.substr(
-                            first, text.find_last_not_of(' ') - first + 1));
-        }
-        return lines;
+        std::string bytes(config_record::size, '\0');
+        for (std::size_t i = 2; i < bytes.size(); ++i)
+                bytes[i] = static_cast<char>(i + 3);
+        bytes[0] = 100;
+        return bytes;
 }
 
-std::string RecordTest::report() const
+HistoryRecord history_of(const std::string& name, const std::string& password,
+                         std::int32_t time, int seed)
 {
-        std::string text = tree.read("VORNEKA/RKMSGLOG.TXT");
-        std::erase(text, '\r');
-        return text;
+        HistoryBytes bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] =
+                    static_cast<std::uint8_t>((seed * 41 + i * 7) % 253 + 1);
+        HistoryRecord r = decode_history(bytes);
+        platform::set_field_text(r.name, name);
+        platform::set_field_text(r.password_1, password + "1");
+        platform::set_field_text(r.password_2, password + "2");
+        platform::set_field_text(r.password_3, password + "3");
+        r.set_on_1    = time + 3;
+        r.set_on_2    = time + 2;
+        r.set_on_3    = time + 1;
+        r.last_change = time + 3;
+        return r;
 }
 
-std::string RecordTest::fatal_report(const std::string& detail)
+std::string history_bytes(const std::string& name, int seed)
 {
-        return " \n Rotakey Detected A Fatal Error\n\n " + detail +
-               " \n     Sincerely,\n\n     Rotakey 1.00";
+        return as_string(
+            encode_history(history_of(name, "PW", 1000 * seed, seed)));
 }
 
-void RecordTest::expect_locate_trace(const std::string& name,
-                                     const std::string& file) const
+std::string as_string(const HistoryBytes& bytes)
 {
-        EXPECT_EQ(log_events(),
-                  std::vector<std::string>{"*ERROR* Unable To Locate " + name +
-                                           " in " + file});
-        EXPECT_EQ(report(), fatal_report(" Unable To Locate " + name + " in " +
-                                         file + "\n\n"));
+        return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace ageing_test

@@ -1,50 +1,44 @@
-// A host tree with the activity log and the report buffer open, for the
-// operations on the caller's records and their fatal stops.
+// A host tree for the operations on the caller's records, and records of
+// distinct bytes as a host leaves them on disk.
 #pragma once
 
-#include "fakes/exit_code.h"
-#include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
-#include "platform/exit_request.h"
+#include "records/history_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace ageing_test {
 
 class RecordTest : public ::testing::Test
 {
 protected:
-        void SetUp() override;
-
         // The DOS path of a file in the host tree, as the system spells it.
         static std::string dos_path(const std::string& relative);
 
-        // The event texts of the activity log, each line's time stamp
-        // checked and dropped.
-        std::vector<std::string> log_events() const;
-
-        // The report buffer with its line ends as LF.
-        std::string report() const;
-
-        // The text rows of the notice window, blanks around them dropped.
-        std::vector<std::string> notice_lines() const;
-
-        // The four report lines of a fatal stop around its detail line (the
-        // text as formatted, before report_line puts its blank in front).
-        static std::string fatal_report(const std::string& detail);
-
-        // The trace of a name not found in `file`: its one log line and the
-        // four report lines, and nothing else in either.
-        void expect_locate_trace(const std::string& name,
-                                 const std::string& file) const;
-
-        fakes::FakeConsole console;
         fakes::HostTree tree;
 };
 
-using fakes::exit_code_of;
+// A user record of distinct bytes, with the name's and the password's text
+// and their zero bytes laid over the pattern, as the host leaves old bytes
+// behind the terminators.
+std::string user_bytes(const std::string& name, const std::string& password,
+                       int seed);
+
+// The configuration record: format 100, then distinct bytes.
+std::string config_bytes();
+
+// A history record over distinct bytes, so that old bytes stay behind the
+// texts' zero bytes as on a disk: the passwords `password` with 1, 2 and 3
+// appended, set on `time` + 3, + 2 and + 1, the last change at `time` + 3.
+HistoryRecord history_of(const std::string& name, const std::string& password,
+                         std::int32_t time, int seed);
+
+// The bytes of history_of(name, "PW", 1000 * seed, seed).
+std::string history_bytes(const std::string& name, int seed);
+
+std::string as_string(const HistoryBytes& bytes);
 
 } // namespace ageing_test

@@ -1,0 +1,409 @@
+#include "records/password_commit.h"
+
+#include "fakes/fake_file_io.h"
+#include "platform/dos_path.h"
+#include "record_fixture.h"
+
+#include <array>
+#include <filesystem>
+
+namespace {
+
+using ageing_test::as_string;
+using ageing_test::config_bytes;
+using ageing_test::history_bytes;
+using ageing_test::history_of;
+using ageing_test::user_bytes;
+using fakes::FakeFileIo;
+using platform::field_text;
+using platform::set_field_text;
+
+constexpr std::int64_t NOW = 1'798'000'000;
+
+// A password field of `text` and zero bytes to its end.
+std::string zero_filled(const std::string& text)
+{
+        return text + std::string(21 - text.size(), '\0');
+}
+
+// USER.CTL of three records, the caller's in the middle with the password
+// SECRET, and the control file with the caller's history record between
+// two others and a later twin of it behind them. The caller has typed the
+// new password ABCD.
+class CommitTest : public ageing_test::RecordTest
+{
+protected:
+        void SetUp() override
+        {
+                users = user_bytes("ALICE", "APASS1", 1) +
+                        user_bytes("JOHN SMITH", "SECRET", 2) +
+                        user_bytes("ZED", "ZPASS1", 3);
+                front = config_bytes() + history_bytes("ALICE", 1);
+                back = history_bytes("ZED", 3) + history_bytes("JOHN SMITH", 4);
+                control = front + history_bytes("JOHN SMITH", 2) + back;
+                write_files();
+                const UserLookup found =
+                    find_user_record(user_path(), "JOHN SMITH");
+                ASSERT_EQ(found.result, Lookup::found);
+                caller = found.record;
+                set_field_text(caller.password, "ABCD");
+        }
+
+        void write_files() const
+        {
+                tree.write("USER.CTL", users);
+                tree.write("VORNEKA/ROTAKEY.CTL", control, 0600);
+        }
+
+        static std::string user_path() { return user_file_path(dos_path("")); }
+        static std::string control_path()
+        {
+                return dos_path("VORNEKA\\ROTAKEY.CTL");
+        }
+        std::string users_now() const { return tree.read("USER.CTL"); }
+        std::string control_now() const
+        {
+                return tree.read("VORNEKA/ROTAKEY.CTL");
+        }
+
+        Commit commit() const
+        {
+                return commit_password_change(control_path(), user_path(),
+                                              caller, NOW);
+        }
+
+        // `image` with the password field of its record `record` as the
+        // change leaves it.
+        static std::string changed_users(std::string image,
+                                         std::size_t record = 1)
+        {
+                image.replace(record * user_record::size +
+                                  user_record::password,
+                              21, zero_filled("ABCD"));
+                return image;
+        }
+
+        // The caller's history record once ABCD is stored over the one
+        // set up.
+        static HistoryRecord changed_history()
+        {
+                HistoryRecord history = history_of("JOHN SMITH", "PW", 2000, 2);
+                record_password_change(history, "ABCD", NOW);
+                return history;
+        }
+        std::string changed_control() const
+        {
+                return front + as_string(encode_history(changed_history())) +
+                       back;
+        }
+
+        // Both files as the commit found them.
+        void expect_unchanged() const
+        {
+                EXPECT_EQ(users_now(), users);
+                EXPECT_EQ(control_now(), control);
+        }
+
+        std::string users;
+        std::string front, back, control;
+        UserRecord caller;
+};
+
+// A short password replaces a long one: no tail of the old one is left
+// behind the zero byte, and no byte outside the field changes. The history
+// moves down by one from the caller's record, the twin behind it untouched.
+TEST_F(CommitTest, StoresThePasswordFieldAndTheRotatedHistory)
+{
+        const Commit done = commit();
+        ASSERT_EQ(done.result, CommitResult::stored);
+
+        const std::size_t at    = user_record::size + user_record::password;
+        const std::string after = users_now();
+        ASSERT_EQ(after.size(), users.size());
+        EXPECT_EQ(after.substr(at, 21), zero_filled("ABCD"));
+        EXPECT_EQ(after.substr(0, at), users.substr(0, at));
+        EXPECT_EQ(after.substr(at + 21), users.substr(at + 21));
+
+        const HistoryRecord& history = done.history;
+        EXPECT_EQ(field_text(history.password_1), "ABCD");
+        EXPECT_EQ(field_text(history.password_2), "PW1");
+        EXPECT_EQ(field_text(history.password_3), "PW2");
+        EXPECT_EQ(history.set_on_1, NOW);
+        EXPECT_EQ(history.set_on_2, 2003);
+        EXPECT_EQ(history.set_on_3, 2002);
+        EXPECT_EQ(history.last_change, NOW);
+        EXPECT_EQ(control_now(),
+                  front + as_string(encode_history(history)) + back);
+        EXPECT_EQ(encode_history(history), encode_history(changed_history()));
+}
+
+TEST_F(CommitTest, ChangesTheHostMadeMeanwhileStay)
+{
+        std::string moved_caller = users;
+        moved_caller.insert(0, user_bytes("NEWCOMER", "NPASS1", 4));
+        std::string other_field                                     = users;
+        other_field[user_record::size + user_record::access_level]  = 'Z';
+        other_field[user_record::size + user_record::h_text]        = 'H';
+        other_field[user_record::size + user_record::tail + 3]      = '\x7F';
+        std::string other_record                                    = users;
+        other_record[2 * user_record::size + user_record::password] = 'Q';
+        const struct
+        {
+                const char* label;
+                std::string on_disk;
+                std::size_t caller_record;
+        } cases[] = {
+            {"another field of the caller's record", other_field, 1},
+            {"another record", other_record, 1},
+            {"a record appended", users + user_bytes("LAST", "L1", 5), 1},
+            {"a record put in front", moved_caller, 2},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                write_files();
+                tree.write("USER.CTL", c.on_disk);
+                EXPECT_EQ(commit().result, CommitResult::stored);
+                EXPECT_EQ(users_now(),
+                          changed_users(c.on_disk, c.caller_record));
+                EXPECT_EQ(control_now(), changed_control());
+        }
+}
+
+// Two runs for one caller: the other one stored OTHER after this one read
+// the history. This run's password goes in front of it, and the oldest
+// one goes.
+TEST_F(CommitTest, APasswordAnotherRunSetMeanwhileMovesDown)
+{
+        HistoryRecord theirs = history_of("JOHN SMITH", "PW", 2000, 2);
+        record_password_change(theirs, "OTHER", 5000);
+        tree.write("VORNEKA/ROTAKEY.CTL",
+                   front + as_string(encode_history(theirs)) + back, 0600);
+
+        const Commit done = commit();
+        ASSERT_EQ(done.result, CommitResult::stored);
+        const HistoryRecord& history = done.history;
+        EXPECT_EQ(field_text(history.password_1), "ABCD");
+        EXPECT_EQ(field_text(history.password_2), "OTHER");
+        EXPECT_EQ(field_text(history.password_3), "PW1");
+        EXPECT_EQ(history.set_on_1, NOW);
+        EXPECT_EQ(history.set_on_2, 5000);
+        EXPECT_EQ(history.set_on_3, 2003);
+        EXPECT_EQ(control_now(),
+                  front + as_string(encode_history(history)) + back);
+        EXPECT_EQ(users_now(), changed_users(users));
+}
+
+// The record a first lookup made, changed for the first time.
+TEST_F(CommitTest, AFirstChangeOfANewRecord)
+{
+        control = config_bytes();
+        write_files();
+        set_field_text(caller.password, "SECRET");
+        const HistoryLookup made =
+            create_history(control_path(), caller, 217, NOW - 86400);
+        ASSERT_TRUE(made.made);
+        set_field_text(caller.password, "WXYZ");
+
+        const Commit done = commit();
+        ASSERT_EQ(done.result, CommitResult::stored);
+        const HistoryRecord& history = done.history;
+        EXPECT_EQ(field_text(history.password_1), "WXYZ");
+        EXPECT_EQ(field_text(history.password_2), "SECRET");
+        EXPECT_EQ(field_text(history.password_3), "SECRET");
+        EXPECT_EQ(history.set_on_1, NOW);
+        EXPECT_EQ(history.last_change, NOW);
+        EXPECT_EQ(history.set_on_2, NOW - 86400);
+        EXPECT_EQ(history.set_on_3, NOW - 86400);
+        EXPECT_EQ(control_now(),
+                  config_bytes() + as_string(encode_history(history)));
+}
+
+TEST_F(CommitTest, ACallerGoneFromUserCtlIsNoUser)
+{
+        users =
+            user_bytes("ALICE", "APASS1", 1) + user_bytes("ZED", "ZPASS1", 3);
+        write_files();
+        EXPECT_EQ(commit().result, CommitResult::no_user);
+        expect_unchanged();
+}
+
+TEST_F(CommitTest, ACallerWithoutHistoryRecordIsNoHistory)
+{
+        control = config_bytes() + history_bytes("JOHN SMITHERS", 1) +
+                  history_bytes("JOHN SMITH", 2).substr(0, 109);
+        write_files();
+        EXPECT_EQ(commit().result, CommitResult::no_history);
+        expect_unchanged();
+}
+
+TEST_F(CommitTest, AFileThatCannotBeOpenedFailsAsThatFile)
+{
+        const struct
+        {
+                const char* label;
+                const char* file;
+                bool as_directory; // else removed
+                CommitResult result;
+        } cases[] = {
+            {"USER.CTL missing",         "USER.CTL",            false,
+             CommitResult::user_file_failed   },
+            {"control file missing",     "VORNEKA/ROTAKEY.CTL", false,
+             CommitResult::control_file_failed},
+            {"control file a directory", "VORNEKA/ROTAKEY.CTL", true,
+             CommitResult::control_file_failed},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                write_files();
+                std::filesystem::remove(tree.path(c.file));
+                platform::forget_directory_listings();
+                if (c.as_directory)
+                        tree.make_dir(c.file);
+                EXPECT_EQ(commit().result, c.result);
+                EXPECT_FALSE(
+                    std::filesystem::is_regular_file(tree.path(c.file)));
+                if (std::string(c.file) == "USER.CTL")
+                        EXPECT_EQ(control_now(), control);
+                else
+                        EXPECT_EQ(users_now(), users);
+                std::filesystem::remove_all(tree.path(c.file));
+        }
+}
+
+// Each call of the change on each file, failed or cut short at its turn:
+// the calls on the control file come in the order open, lock, the search's
+// read, then for each of its two writes (the record marked due, the new
+// record) the read of the bytes it overwrites, the write and the flush;
+// USER.CTL's likewise with one write, the password.
+TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
+{
+        using Call                 = FakeFileIo::Call;
+        constexpr const char* CTL  = "ROTAKEY.CTL";
+        constexpr const char* USER = "USER.CTL";
+        const auto control_failed  = CommitResult::control_file_failed;
+        const auto user_failed     = CommitResult::user_file_failed;
+        const struct
+        {
+                const char* label;
+                const char* file;
+                Call call;
+                int nth;
+                int cut_to; // -1: the call fails; else it transfers this
+                            // much, and the next one fails when not 0
+                CommitResult result;
+        } cases[] = {
+            {"control file not opened",      CTL,  Call::open,   1, -1,  control_failed},
+            {"control file lock not had",    CTL,  Call::lock,   1, -1,
+             control_failed                                                            },
+            {"history search read fails",    CTL,  Call::pread,  1, -1,
+             control_failed                                                            },
+            {"mark not written",             CTL,  Call::pwrite, 1, -1,  control_failed},
+            {"mark puts nothing",            CTL,  Call::pwrite, 1, 0,   control_failed},
+            {"mark written part-way",        CTL,  Call::pwrite, 1, 108,
+             control_failed                                                            },
+            {"mark not flushed",             CTL,  Call::sync,   1, -1,  control_failed},
+            {"USER.CTL not opened",          USER, Call::open,   1, -1,  user_failed   },
+            {"USER.CTL lock not had",        USER, Call::lock,   1, -1,  user_failed   },
+            {"user search read fails",       USER, Call::pread,  1, -1,  user_failed   },
+            {"password not written",         USER, Call::pwrite, 1, -1,  user_failed   },
+            {"password puts nothing",        USER, Call::pwrite, 1, 0,   user_failed   },
+            {"password written part-way",    USER, Call::pwrite, 1, 3,
+             user_failed                                                               },
+            {"password not flushed",         USER, Call::sync,   1, -1,  user_failed   },
+            {"new history not written",      CTL,  Call::pwrite, 2, -1,
+             control_failed                                                            },
+            {"new history puts nothing",     CTL,  Call::pwrite, 2, 0,
+             control_failed                                                            },
+            {"new history written part-way", CTL,  Call::pwrite, 2, 50,
+             control_failed                                                            },
+            {"new history not flushed",      CTL,  Call::sync,   2, -1,  control_failed},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                write_files();
+                FakeFileIo io;
+                io.only_file(c.file);
+                if (c.cut_to < 0) {
+                        io.fail(c.call, c.nth);
+                } else if (c.cut_to == 0) {
+                        io.cut(c.call, c.nth, 0);
+                } else {
+                        io.cut(c.call, c.nth,
+                               static_cast<std::size_t>(c.cut_to));
+                        io.fail(c.call, c.nth + 1);
+                }
+                EXPECT_EQ(commit().result, c.result);
+                expect_unchanged();
+        }
+}
+
+// Every call that the change makes on either file, failed at its turn:
+// the change is then whole in both files, or absent from both and named
+// after the file that failed.
+TEST_F(CommitTest, EveryFailedCallLeavesTheChangeWholeOrAbsent)
+{
+        using Call                  = FakeFileIo::Call;
+        constexpr Call every_call[] = {
+            Call::open,   Call::stat,   Call::fstat,          Call::access,
+            Call::unlink, Call::mkdir,  Call::list_directory, Call::pread,
+            Call::pwrite, Call::append, Call::sync,           Call::lock,
+        };
+        const struct
+        {
+                const char* file;
+                CommitResult failure;
+        } files[] = {
+            {"ROTAKEY.CTL", CommitResult::control_file_failed},
+            {"USER.CTL",    CommitResult::user_file_failed   },
+        };
+        for (const auto& f : files) {
+                std::array<int, std::size(every_call)> made{};
+                {
+                        write_files();
+                        FakeFileIo counter;
+                        counter.only_file(f.file);
+                        ASSERT_EQ(commit().result, CommitResult::stored);
+                        for (std::size_t k = 0; k < made.size(); ++k)
+                                made[k] = counter.calls(every_call[k]);
+                }
+                for (std::size_t k = 0; k < made.size(); ++k) {
+                        for (int nth = 1; nth <= made[k]; ++nth) {
+                                SCOPED_TRACE(std::string(f.file) + " call " +
+                                             std::to_string(k) + " #" +
+                                             std::to_string(nth));
+                                write_files();
+                                FakeFileIo io;
+                                io.only_file(f.file);
+                                io.fail(every_call[k], nth);
+                                const CommitResult result = commit().result;
+                                if (result == CommitResult::stored) {
+                                        EXPECT_EQ(users_now(),
+                                                  changed_users(users));
+                                        EXPECT_EQ(control_now(),
+                                                  changed_control());
+                                } else {
+                                        EXPECT_EQ(result, f.failure);
+                                        expect_unchanged();
+                                }
+                        }
+                }
+        }
+}
+
+// Should the history's put-back fail as well, the caller's record is left
+// marked due, its last change 0 and nothing else of the file changed: the
+// old password still works, and the caller is asked again at the next call.
+TEST_F(CommitTest, AFailedPutBackLeavesTheHistoryMarkedDue)
+{
+        FakeFileIo io;
+        io.only_file("ROTAKEY.CTL");
+        io.fail(FakeFileIo::Call::pwrite, 2, FakeFileIo::always);
+        EXPECT_EQ(commit().result, CommitResult::control_file_failed);
+        EXPECT_EQ(users_now(), users);
+        const std::string john = history_bytes("JOHN SMITH", 2);
+        EXPECT_EQ(control_now(),
+                  front + john.substr(0, history_record::last_change) +
+                      std::string(4, '\0') + back);
+}
+
+} // namespace
