@@ -9,7 +9,6 @@
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/exit_request.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/password_commit.h"

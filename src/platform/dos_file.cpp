@@ -311,10 +311,16 @@ bool DosFile::write_raw(const char* data, std::size_t count)
         const std::int64_t at =
             appending ? length.value_or(position_) : position_;
         std::string overwritten;
-        if (!appending && length && at < *length)
-                overwritten = bytes_at(
-                    at,
-                    std::min(count, static_cast<std::size_t>(*length - at)));
+        if (!appending && length && at < *length) {
+                const auto kept =
+                    std::min(count, static_cast<std::size_t>(*length - at));
+                overwritten = bytes_at(at, kept);
+                // What could not be read first could not be put back.
+                if (overwritten.size() != kept) {
+                        failed_ = true;
+                        return false;
+                }
+        }
         std::size_t done = 0;
         if (!put_all(data, count, at, done)) {
                 failed_ = true;
@@ -452,6 +458,16 @@ bool has_access(const std::string& dos_path, Access access)
                                                     : R_OK | W_OK;
         // The effective ids decide, as they do for an open.
         return path && file_io().access(*path, mode) == 0;
+}
+
+bool others_may_read(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        struct stat info
+        {
+        };
+        return path && file_io().stat(*path, info) == 0 &&
+               (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
 
 bool remove_file(const std::string& dos_path)

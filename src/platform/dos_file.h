@@ -145,6 +145,10 @@ bool is_directory(const std::string& dos_path);
 enum class Access { read, write, read_write };
 bool has_access(const std::string& dos_path, Access access);
 
+// True when the permission bits of the existing file let its group or
+// anyone else read it.
+bool others_may_read(const std::string& dos_path);
+
 // Removes a file; true when it is gone.
 bool remove_file(const std::string& dos_path);
 

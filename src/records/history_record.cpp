@@ -189,9 +189,24 @@ HistoryLookup create_history(const std::string& path, const UserRecord& user,
         HistoryRecord unchanged  = lookup.record;
         unchanged.last_change   = 0;
         const HistoryBytes bytes = encode_history(unchanged);
-        if (!file->seek(lookup.offset) ||
-            !file->write(bytes.data(), bytes.size()) || !file->sync())
+        const auto length        = file->size();
+        if (!length || !file->seek(lookup.offset))
                 return {Lookup::failed, 0, {}, false};
+        // A short piece behind the last record is overwritten; should the
+        // record not reach the disk, the file gets its former bytes back.
+        std::string piece(static_cast<std::size_t>(*length - lookup.offset),
+                          '\0');
+        if (!file->read_exact(piece.data(), piece.size()) ||
+            !file->seek(lookup.offset))
+                return {Lookup::failed, 0, {}, false};
+        if (!file->write(bytes.data(), bytes.size()))
+                return {Lookup::failed, 0, {}, false};
+        if (!file->sync()) {
+                file->truncate(lookup.offset);
+                file->seek(lookup.offset);
+                file->write(piece);
+                return {Lookup::failed, 0, {}, false};
+        }
         lookup.result = Lookup::found;
         lookup.made   = true;
         return lookup;

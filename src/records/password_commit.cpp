@@ -18,12 +18,17 @@ std::optional<DosFile> open_locked(const std::string& path)
         return file;
 }
 
+// How far a write got. One that fails is taken back by the file layer; one
+// that was written but not flushed is on the file until it is put back.
+enum class Put { flushed, not_written, not_flushed };
+
 // Writes the bytes at `offset` and flushes them to disk.
 template <typename Bytes>
-bool put_at(DosFile& file, std::int64_t offset, const Bytes& bytes)
+Put put_at(DosFile& file, std::int64_t offset, const Bytes& bytes)
 {
-        return file.seek(offset) && file.write(bytes.data(), bytes.size()) &&
-               file.sync();
+        if (!file.seek(offset) || !file.write(bytes.data(), bytes.size()))
+                return Put::not_written;
+        return file.sync() ? Put::flushed : Put::not_flushed;
 }
 
 // The password field's bytes as they lie in the record.
@@ -72,30 +77,35 @@ Commit commit_password_change(const std::string& control_path,
         const Held history{*control, *history_at.found};
         const Held password{*users, *user_at.found +
                                         std::int64_t{user_record::password}};
-        // What was written is put back, the later file first; a put-back
-        // that fails too leaves at worst a history marked due, which asks
-        // the caller again.
-        const auto put_back = [&](bool password_written) {
-                if (password_written)
-                        put_at(password.file, password.offset,
-                               password_field(found_user));
+        // What was written is put back, the later file first. Should the
+        // old password not go back, the history stays marked due, so that
+        // the caller is asked again at the next call.
+        const auto put_back = [&](bool password_on_file) {
+                if (password_on_file &&
+                    put_at(password.file, password.offset,
+                           password_field(found_user)) != Put::flushed)
+                        return;
                 put_at(history.file, history.offset,
                        encode_history(found_history));
         };
 
         HistoryRecord due = found_history;
         due.last_change   = 0;
-        if (!put_at(history.file, history.offset, encode_history(due))) {
+        if (put_at(history.file, history.offset, encode_history(due)) !=
+            Put::flushed) {
                 put_back(false);
                 return {CommitResult::control_file_failed, {}};
         }
-        if (!put_at(password.file, password.offset, encode_password(user))) {
-                put_back(true);
+        if (const Put put =
+                put_at(password.file, password.offset, encode_password(user));
+            put != Put::flushed) {
+                put_back(put == Put::not_flushed);
                 return {CommitResult::user_file_failed, {}};
         }
         HistoryRecord changed = found_history;
         record_password_change(changed, field_text(user.password), now);
-        if (!put_at(history.file, history.offset, encode_history(changed))) {
+        if (put_at(history.file, history.offset, encode_history(changed)) !=
+            Put::flushed) {
                 put_back(true);
                 return {CommitResult::control_file_failed, {}};
         }

@@ -191,6 +191,11 @@ void check_control_file(CheckState& state)
         else if (!has_access(path, Access::read_write))
                 state.problem(found + ", but not writable for this user: "
                                       "runs must write it");
+        else if (platform::others_may_read(path))
+                state.problem(found + ", but others may read it, and it "
+                                      "holds every caller's last three "
+                                      "passwords: chmod 600 it (a change "
+                                      "makes it so)");
         else
                 state.ok(found);
 }

@@ -196,6 +196,17 @@ with HostTree() as tree:
     check_changed("first record", tree, "FRESH1", old_history=made,
                   last_number=65535)
 
+# A control file that others could read is private again after a change:
+# it holds every caller's last three passwords.
+with HostTree() as tree:
+    make_tree(tree, "01 JOHN SMITH TOWN LOCAL MONO 1\n")
+    os.chmod(tree.path("GT/VORNEKA/ROTAKEY.CTL"), 0o644)
+    code, out = run([], env_for(tree), at=NOW, keys=[b"tight1\r", b"tight1\r"])
+    check(code == 0, f"private: exit 0 (got {code})", out)
+    check_changed("private", tree, "TIGHT1")
+    mode = os.stat(tree.path("GT/VORNEKA/ROTAKEY.CTL")).st_mode & 0o777
+    check(mode == 0o600, f"private: the control file is 0600 (got {mode:o})")
+
 # Due at exactly 30 days, and every call with a frequency of 0.
 for name, times, days in (("exactly 30 days", [NOW_SECONDS - 30 * DAY] * 3, " 30"),
                           ("frequency 0", [NOW_SECONDS - 3600] * 3, "  0")):

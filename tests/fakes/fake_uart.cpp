@@ -1,7 +1,5 @@
 #include "fakes/fake_uart.h"
 
-#include "platform/exit_request.h"
-
 #include <gtest/gtest.h>
 
 namespace fakes {
@@ -69,7 +67,7 @@ int FakeUart::wait_for_input(bool with_line, int key_fd, int timeout_ms)
         if (timeout_ms < 0) {
                 ADD_FAILURE() << "a wait without a time limit, and nothing "
                                  "left that could end it";
-                throw platform::ExitRequest{STALLED};
+                throw Stalled{};
         }
         waited_ms += timeout_ms;
         return timeout_ms;

@@ -15,9 +15,11 @@ namespace fakes {
 class FakeUart : public platform::Uart
 {
 public:
-        // What a wait gives when no input could ever come: the test fails
+        // Thrown by a wait when no input could ever come: the test fails
         // rather than hang.
-        static constexpr int STALLED = 99;
+        struct Stalled
+        {
+        };
 
         struct Access
         {

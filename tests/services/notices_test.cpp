@@ -4,7 +4,6 @@
 #include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "platform/exit_request.h"
 #include "services/logs.h"
 #include "services/run_state.h"
 
@@ -15,17 +14,6 @@
 #include <regex>
 
 namespace {
-
-// The exit code the call ended the process with, or none when it returned.
-std::optional<int> exit_code_of(const std::function<void()>& call)
-{
-        try {
-                call();
-        } catch (const platform::ExitRequest& request) {
-                return request.code;
-        }
-        return std::nullopt;
-}
 
 // The notice of `code`: the warning for the log file, the stop for the rest.
 void notice(const char* text, int code)
@@ -263,12 +251,6 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                                                                            : 13;
                 EXPECT_EQ(console.row_text(text_row, 6, 76), notice_row(6, ""));
         }
-}
-
-TEST(Ending, EndProcessCarriesTheCode)
-{
-        for (int code : {0, 1, 2, 4, 6, 255})
-                EXPECT_EQ(exit_code_of([&] { end_process(code); }), code);
 }
 
 // The activity log and the report buffer of a start-up, in a host tree.
