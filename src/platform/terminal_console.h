@@ -14,7 +14,8 @@ namespace platform {
 // screen lives in memory. Standard input (put into raw mode when it is a
 // terminal) is the keyboard. Destroying it (on the way out of main) draws
 // the last screen, leaves the cursor below it and restores the terminal; a
-// signal that ends the process restores the terminal too. Keep one for the whole run.
+// signal that ends the process restores the terminal too. Keep one for the
+// whole run.
 std::unique_ptr<Console> make_system_console();
 
 // An in-memory screen whose standard output goes to descriptor 1, with no

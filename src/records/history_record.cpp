@@ -187,7 +187,7 @@ HistoryLookup create_history(const std::string& path, const UserRecord& user,
         // Until a change is confirmed the record on disk says none was ever
         // made, so a caller who leaves before confirming is asked again.
         HistoryRecord unchanged  = lookup.record;
-        unchanged.last_change   = 0;
+        unchanged.last_change    = 0;
         const HistoryBytes bytes = encode_history(unchanged);
         const auto length        = file->size();
         if (!length || !file->seek(lookup.offset))

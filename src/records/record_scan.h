@@ -20,7 +20,7 @@ struct RecordScan
 {
         std::optional<std::int64_t> found; // offset of the record visit took
         std::int64_t after_last = 0;       // offset after the last whole record
-        std::int64_t stray      = 0; // length of a shorter piece behind it
+        std::int64_t stray      = 0;     // length of a shorter piece behind it
         bool failed             = false; // a read failed: the scan is not whole
 };
 

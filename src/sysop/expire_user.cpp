@@ -48,7 +48,7 @@ SysopStep<Expiry> expire_history(const std::string& name)
 int expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
-        const auto read = read_sysop_config(run_state);
+        const auto read          = read_sysop_config(run_state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);
         const ConfigRecord& config = std::get<ConfigRecord>(read);

@@ -127,22 +127,22 @@ int show_status(int argc, char** argv)
         std::vector<Row> rows = {column_names};
         std::array<int, std::size(state_names)> counts{};
         const std::string user_path = user_file_path(run_state.host_path);
-        const auto stray = scan_user_records(user_path, [&](const UserRecord&
-                                                                user) {
-                const std::string name = platform::field_text(user.name);
-                if (!wanted.empty() &&
-                    (rows.size() > 1 || !names_match(name, wanted)))
-                        return;
-                const auto found = histories.find(name_key(name));
-                const HistoryRecord* history =
-                    found == histories.end() ? nullptr : &found->second;
-                const AgeingDecision decision =
-                    decide_ageing(config, user, history, now, today);
-                ++counts[static_cast<std::size_t>(decision.state)];
-                rows.push_back({name, std::string(1, user.access_level),
-                                last_change_text(history),
-                                state_text(decision, history, now)});
-        });
+        const auto stray =
+            scan_user_records(user_path, [&](const UserRecord& user) {
+                    const std::string name = platform::field_text(user.name);
+                    if (!wanted.empty() &&
+                        (rows.size() > 1 || !names_match(name, wanted)))
+                            return;
+                    const auto found = histories.find(name_key(name));
+                    const HistoryRecord* history =
+                        found == histories.end() ? nullptr : &found->second;
+                    const AgeingDecision decision =
+                        decide_ageing(config, user, history, now, today);
+                    ++counts[static_cast<std::size_t>(decision.state)];
+                    rows.push_back({name, std::string(1, user.access_level),
+                                    last_change_text(history),
+                                    state_text(decision, history, now)});
+            });
         if (!stray)
                 return sysop_stop("Unable To Open " + user_path,
                                   EXIT_CANNOT_OPEN);
