@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "services/host_environment.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 #include "fakes/fake_console.h"
 

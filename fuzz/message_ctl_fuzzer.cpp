@@ -9,7 +9,7 @@
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_report.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 #include "services/logs.h"
 #include "services/run_state.h"
 

@@ -13,9 +13,9 @@
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "services/config_file.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -12,7 +12,7 @@
 #include "records/user_record.h"
 #include "services/config_file.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <cstdint>
 #include <string>

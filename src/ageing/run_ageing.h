@@ -1,7 +1,7 @@
 // The ageing run: is the caller's password due for a change?
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 // Decides and carries out the caller's password change, and gives the exit
 // code that the run ends with.

@@ -3,7 +3,7 @@
 #include "dialogue/caller_key.h"
 #include "dialogue/serial_io.h"
 #include "platform/console.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 namespace {
 

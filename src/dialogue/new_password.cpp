@@ -11,8 +11,8 @@
 #include "records/name_match.h"
 #include "records/record_date.h"
 #include "records/user_record.h"
-#include "services/config_record.h"
-#include "services/text_case.h"
+#include "records/config_record.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <optional>

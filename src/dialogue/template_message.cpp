@@ -7,7 +7,7 @@
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,7 +1,7 @@
 // The popups through which Enter changes the editor's choice fields.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 #include "services/sysop_key.h"
 
 #include <optional>

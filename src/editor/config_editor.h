@@ -1,7 +1,7 @@
 // The full-screen configuration editor.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // and the help read the same table.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <cstdint>
 #include <optional>

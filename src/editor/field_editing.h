@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/editor_state.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 #include "platform/dos_file.h"
 #include "platform/record_bytes.h"
 #include "records/record_scan.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <array>
 #include <cstdint>

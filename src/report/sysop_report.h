@@ -2,7 +2,7 @@
 // sysop's message area of the host's message base.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 // Posts the report buffer as a new message of the message area in
 // `record`. Never ends the process: a report that cannot be posted is told

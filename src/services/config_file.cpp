@@ -6,7 +6,7 @@
 #include "services/notices.h"
 #include "services/refusal.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 #include <cstdlib>
 #include <optional>

@@ -2,7 +2,7 @@
 // takes the host path under which the control file lies.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 #include "services/refusal.h"
 
 #include <cstdint>

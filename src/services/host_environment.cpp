@@ -3,7 +3,7 @@
 #include "platform/environment.h"
 #include "services/notices.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 std::string ending_in_backslash(std::string dir)
 {

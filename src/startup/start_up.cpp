@@ -15,7 +15,7 @@
 #include "services/refusal.h"
 #include "services/run_state.h"
 #include "services/sysop_key.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 #include "startup/default_config_window.h"
 #include "startup/program_options.h"
 #include "sysop/sysop_commands.h"

@@ -2,7 +2,7 @@
 // found as a run finds them, but nothing made when they are missing.
 #pragma once
 
-#include "services/config_record.h"
+#include "records/config_record.h"
 #include "sysop/sysop_output.h"
 
 #include <string>

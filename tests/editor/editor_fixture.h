@@ -4,7 +4,7 @@
 
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "services/run_state.h"
-#include "services/text_case.h"
+#include "platform/text_case.h"
 
 #include <gtest/gtest.h>
 

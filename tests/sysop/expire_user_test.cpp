@@ -4,7 +4,7 @@
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "platform/record_bytes.h"
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <gtest/gtest.h>
 

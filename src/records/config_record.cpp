@@ -1,4 +1,4 @@
-#include "services/config_record.h"
+#include "records/config_record.h"
 
 #include <cstdio>
 #include <string>
