@@ -6,9 +6,9 @@
 #include "fuzz_host.h"
 #include "platform/dos_file.h"
 #include "platform/environment.h"
+#include "platform/text_case.h"
 #include "services/host_environment.h"
 #include "services/run_state.h"
-#include "platform/text_case.h"
 
 #include "fakes/fake_console.h"
 

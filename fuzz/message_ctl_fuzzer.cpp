@@ -6,10 +6,10 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "platform/exit_request.h"
+#include "records/config_record.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_report.h"
-#include "records/config_record.h"
 #include "services/logs.h"
 #include "services/run_state.h"
 

@@ -9,13 +9,13 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
+#include "platform/text_case.h"
 #include "records/caller_info.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "services/config_file.h"
-#include "records/config_record.h"
 #include "services/run_state.h"
-#include "platform/text_case.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

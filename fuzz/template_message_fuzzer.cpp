@@ -10,9 +10,9 @@
 #include "fuzz_host.h"
 #include "fuzz_line.h"
 #include "records/caller_info.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "records/config_record.h"
 #include "services/run_state.h"
 #include "text_mode.h"
 

@@ -6,13 +6,13 @@
 // it, leaving every other byte of the file.
 #include "fuzz_check.h"
 #include "fuzz_host.h"
+#include "platform/text_case.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/password_commit.h"
 #include "records/user_record.h"
 #include "services/config_file.h"
 #include "services/run_state.h"
-#include "platform/text_case.h"
 
 #include <algorithm>
 #include <cstddef>

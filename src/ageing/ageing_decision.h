@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "records/config_record.h"
 
 #include <cstdint>
 #include <string>

@@ -6,13 +6,13 @@
 #include "dialogue/template_message.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/text_case.h"
 #include "records/caller_info.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
 #include "records/user_record.h"
-#include "records/config_record.h"
-#include "platform/text_case.h"
 
 #include <algorithm>
 #include <optional>

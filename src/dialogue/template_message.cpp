@@ -5,9 +5,9 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "records/caller_info.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "records/config_record.h"
 
 #include <cstddef>
 #include <optional>

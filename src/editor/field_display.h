@@ -1,8 +1,8 @@
 // Drawing the values of the editor's fields.
 #pragma once
 
-#include "screen/window.h"
 #include "records/config_record.h"
+#include "screen/window.h"
 
 // Draws the value of one field (1 to 9) or, for field 0, of all nine in
 // order, in the selected colours when `selected` is 1 and in the normal ones

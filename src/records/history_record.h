@@ -4,8 +4,8 @@
 
 #include "platform/dos_file.h"
 #include "platform/record_bytes.h"
-#include "records/record_scan.h"
 #include "records/config_record.h"
+#include "records/record_scan.h"
 
 #include <array>
 #include <cstdint>

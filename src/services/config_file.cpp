@@ -2,11 +2,11 @@
 
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
+#include "platform/text_case.h"
 #include "services/host_environment.h"
 #include "services/notices.h"
 #include "services/refusal.h"
 #include "services/run_state.h"
-#include "platform/text_case.h"
 
 #include <cstdlib>
 #include <optional>

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "records/caller_info.h"
+#include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "records/config_record.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "services/run_state.h"
 #include "platform/text_case.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 
