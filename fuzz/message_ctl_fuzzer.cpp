@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                  run_state.host_path + "MSGS\\");
 
         try {
-                post_sysop_report(config);
+                FUZZ_CHECK(!post_sysop_report(config));
         } catch (const platform::ExitRequest&) {
                 FUZZ_CHECK(false); // a report never ends the run
         }
