@@ -68,6 +68,11 @@ int FileIo::sync_directory(const std::string& path)
         } while (result != 0 && errno == EINTR);
         const int error = errno;
         ::close(fd);
+        // A file system that cannot flush a directory (EINVAL) keeps its
+        // entries as it keeps them; refusing every new file there would
+        // gain nothing.
+        if (result != 0 && error == EINVAL)
+                return 0;
         errno = error;
         return result;
 }

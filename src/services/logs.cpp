@@ -15,8 +15,8 @@ std::string report_buffer_name;
 std::string activity_log_name;
 
 // A write that fails (a full disk) is handled as a log that could not be
-// opened: the sysop is told once and the stream is given up, so that a
-// report is never posted with lines missing that its buffer lacks.
+// opened: the sysop is told once and the stream is given up; a report
+// whose buffer lacks a line is not posted either.
 bool write_or_give_up(std::optional<platform::DosFile>& file,
                       std::int16_t& enabled, const std::string& name,
                       const std::string& bytes)
