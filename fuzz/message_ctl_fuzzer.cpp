@@ -5,7 +5,6 @@
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/exit_request.h"
 #include "records/config_record.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
@@ -56,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         platform::set_field_text(config.message_area_path,
                                  run_state.host_path + "MSGS\\");
 
-        try {
-                post_sysop_report(config);
-        } catch (const platform::ExitRequest&) {
-                FUZZ_CHECK(false); // a report never ends the run
-        }
+        FUZZ_CHECK(!post_sysop_report(config));
 
         const std::size_t record = message_header::size;
         const bool has_header    = index.size() >= record;

@@ -92,7 +92,8 @@ int store_password(const ConfigRecord& config, const CallerInfo& caller,
                     name.c_str(), "********", "********");
         report_line("\n     Sincerely,\n\n    ");
         report_line("Rotakey 1.00");
-        post_sysop_report(config);
+        if (const auto failed = post_sysop_report(config))
+                warn_report_not_posted(*failed);
         return EXIT_DONE;
 }
 
@@ -128,6 +129,10 @@ int change_password(const ConfigRecord& config, const CallerInfo& caller,
 
 int run_ageing(ConfigRecord& config)
 {
+        // Before the host can post after a text of ours left without its
+        // header; one that cannot be cut now is met again by the post.
+        if (config.message_log_on != 0)
+                repair_unfinished_post(config);
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 

@@ -64,6 +64,26 @@ int open_flags(OpenMode mode)
         return O_RDONLY;
 }
 
+int open_retrying(const std::string& path, int flags, mode_t mode)
+{
+        int fd;
+        do {
+                fd = file_io().open(path, flags, mode);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+}
+
+// The directory that holds the entry at a resolved path.
+std::string parent_of(std::string path)
+{
+        while (path.size() > 1 && path.back() == '/')
+                path.pop_back();
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos)
+                return ".";
+        return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 } // namespace
 
 std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
@@ -83,22 +103,34 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         if (existed && !S_ISREG(info.st_mode))
                 return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
-        int fd;
-        do {
-                fd = file_io().open(
-                    *path, open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                    create_mode);
-        } while (fd < 0 && errno == EINTR);
+        const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        // A file that is not there is made with O_EXCL, so that the open
+        // knows whether it made it: only a file it made is removed again.
+        bool created = !existed && (flags & O_CREAT) != 0;
+        int fd =
+            open_retrying(*path, created ? flags | O_EXCL : flags, create_mode);
+        if (fd < 0 && created && errno == EEXIST) {
+                created = false;
+                fd      = open_retrying(*path, flags, create_mode);
+        }
         if (fd < 0)
                 return std::nullopt;
         if (!existed)
                 note_directory_entry(*path, true);
+        // A file made here is in its folder on the disk before the caller
+        // can write a record that names it; one that cannot be made so is
+        // taken away again.
         if (file_io().fstat(fd, info) != 0 || !S_ISREG(info.st_mode) ||
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-                ::close(fd);
+            file_io().set_blocking(fd) != 0 ||
+            (created && file_io().sync_directory(parent_of(*path)) != 0)) {
+                file_io().close(fd);
+                if (created && file_io().unlink(*path) == 0)
+                        note_directory_entry(*path, false);
                 return std::nullopt;
         }
-        return DosFile(fd, *path, mode, transfer);
+        DosFile file(fd, *path, mode, transfer);
+        file.created_ = created;
+        return file;
 }
 
 DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
@@ -111,7 +143,7 @@ DosFile::DosFile(DosFile&& other) noexcept
       transfer_(other.transfer_), position_(other.position_),
       buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
       buffer_start_(other.buffer_start_), ended_(other.ended_),
-      failed_(other.failed_)
+      failed_(other.failed_), created_(other.created_)
 {
         other.fd_ = -1;
 }
@@ -120,7 +152,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
 {
         if (this != &other) {
                 if (fd_ >= 0)
-                        ::close(fd_);
+                        file_io().close(fd_);
                 give_back(std::move(buffer_));
                 fd_           = other.fd_;
                 path_         = std::move(other.path_);
@@ -132,6 +164,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
                 buffer_start_ = other.buffer_start_;
                 ended_        = other.ended_;
                 failed_       = other.failed_;
+                created_      = other.created_;
                 other.fd_     = -1;
         }
         return *this;
@@ -140,7 +173,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
 DosFile::~DosFile()
 {
         if (fd_ >= 0)
-                ::close(fd_);
+                file_io().close(fd_);
         give_back(std::move(buffer_));
 }
 
@@ -488,6 +521,12 @@ bool make_directory(const std::string& dos_path)
         if (!path)
                 return false;
         if (file_io().mkdir(*path, 0700) == 0) {
+                // In its parent on the disk before a file is made in it; a
+                // folder that cannot be made so is taken away again.
+                if (file_io().sync_directory(parent_of(*path)) != 0) {
+                        file_io().remove_directory(*path);
+                        return false;
+                }
                 note_directory_entry(*path, true);
                 return true;
         }

@@ -108,6 +108,11 @@ public:
         // True once a transfer failed or came up short.
         bool failed() const { return failed_; }
 
+        // True when this open made the file (it was not there before). A
+        // file that an open makes is flushed into its folder before the
+        // open returns.
+        bool created() const { return created_; }
+
         // The Linux path that was opened.
         const std::string& path() const { return path_; }
 
@@ -131,6 +136,7 @@ private:
         std::int64_t buffer_start_ = 0;  // file offset of buffer_[0]
         bool ended_                = false; // text mode: a Ctrl-Z was read
         bool failed_               = false;
+        bool created_              = false;
 };
 
 // True when the DOS path names an existing file or directory.
@@ -153,6 +159,8 @@ bool others_may_read(const std::string& dos_path);
 bool remove_file(const std::string& dos_path);
 
 // Makes a directory (private to its owner); true when it exists afterwards.
+// One that it makes is flushed into its parent first; when that fails it is
+// removed again, and the result is false.
 bool make_directory(const std::string& dos_path);
 
 // The DOS search for a file: the current directory, then each directory of

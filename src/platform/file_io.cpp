@@ -4,13 +4,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace platform {
 namespace {
 
-FileIo real_io;
-FileIo* current_io = &real_io;
+// Never destroyed: the files that stay open to the end of the process are
+// closed through it during exit.
+FileIo& real_io()
+{
+        static FileIo* const io = new FileIo;
+        return *io;
+}
+
+FileIo* current_io = nullptr;
 
 } // namespace
 
@@ -42,6 +50,31 @@ int FileIo::unlink(const std::string& path)
 int FileIo::mkdir(const std::string& path, mode_t mode)
 {
         return ::mkdir(path.c_str(), mode);
+}
+
+int FileIo::remove_directory(const std::string& path)
+{
+        return ::rmdir(path.c_str());
+}
+
+int FileIo::sync_directory(const std::string& path)
+{
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+                return -1;
+        int result;
+        do {
+                result = ::fsync(fd);
+        } while (result != 0 && errno == EINTR);
+        const int error = errno;
+        ::close(fd);
+        // A file system that cannot flush a directory (EINVAL) keeps its
+        // entries as it keeps them; refusing every new file there would
+        // gain nothing.
+        if (result != 0 && error == EINVAL)
+                return 0;
+        errno = error;
+        return result;
 }
 
 std::optional<std::vector<std::string>>
@@ -100,14 +133,27 @@ int FileIo::lock(int fd, short type, off_t start, off_t length)
         return ::fcntl(fd, F_OFD_SETLK, &range);
 }
 
+int FileIo::set_blocking(int fd)
+{
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0)
+                return -1;
+        return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+int FileIo::close(int fd)
+{
+        return ::close(fd);
+}
+
 FileIo& file_io()
 {
-        return *current_io;
+        return current_io != nullptr ? *current_io : real_io();
 }
 
 void set_file_io(FileIo* io)
 {
-        current_io = io != nullptr ? io : &real_io;
+        current_io = io;
 }
 
 } // namespace platform

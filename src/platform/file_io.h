@@ -23,6 +23,11 @@ public:
         virtual int access(const std::string& path, int mode);
         virtual int unlink(const std::string& path);
         virtual int mkdir(const std::string& path, mode_t mode);
+        virtual int remove_directory(const std::string& path);
+        // Flushes a directory's entries to the disk (the directory opened
+        // read-only, fsync, closed), so that a file or folder made in it is
+        // found there after a crash.
+        virtual int sync_directory(const std::string& path);
         // The names of a directory's entries (with "." and ".."), in the
         // order the directory gives them; nothing (errno set) when it cannot
         // be read.
@@ -43,6 +48,9 @@ public:
         // F_RDLCK, F_WRLCK or F_UNLCK; `length` 0 reaches to the end and
         // beyond.
         virtual int lock(int fd, short type, off_t start, off_t length);
+        // Takes O_NONBLOCK off an open file (F_GETFL, then F_SETFL).
+        virtual int set_blocking(int fd);
+        virtual int close(int fd);
 };
 
 FileIo& file_io();

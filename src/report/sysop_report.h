@@ -1,11 +1,22 @@
-// The sysop report: the report buffer posted as a private message into the
-// sysop's message area of the host's message base.
+// The sysop report: the report lines of the run posted as a private message
+// into the sysop's message area of the host's message base.
 #pragma once
 
 #include "records/config_record.h"
 
-// Posts the report buffer as a new message of the message area in
-// `record`. Never ends the process: a report that cannot be posted is told
-// to the sysop on the local screen and in the activity log, and dropped
-// without changing any file of the message area.
-void post_sysop_report(const ConfigRecord& record);
+#include <optional>
+#include <string>
+
+// Posts the report lines that this run wrote as a new message of the message
+// area in `record`. Shows nothing and never ends the process. The result is
+// the name of the file that could not be opened, locked, read or written,
+// with every file of the message area as it was found; none when the
+// message was posted, or when the report is off.
+std::optional<std::string> post_sysop_report(const ConfigRecord& record);
+
+// Cuts off a text of ours that a post left without its header (a run ended
+// between the two), where the next message of the area in `record` goes,
+// so that the host never posts after it. Under MESSAGE.CTL's lock, flushed.
+// None when there was none or it was cut; else the name of the file that
+// could not be opened, locked, read or cut.
+std::optional<std::string> repair_unfinished_post(const ConfigRecord& record);

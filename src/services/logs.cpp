@@ -15,17 +15,18 @@ std::string report_buffer_name;
 std::string activity_log_name;
 
 // A write that fails (a full disk) is handled as a log that could not be
-// opened: the sysop is told once and the stream is given up, so that a
-// report is never posted from a buffer with lines missing.
-void write_or_give_up(std::optional<platform::DosFile>& file,
+// opened: the sysop is told once and the stream is given up; a report
+// whose buffer lacks a line is not posted either.
+bool write_or_give_up(std::optional<platform::DosFile>& file,
                       std::int16_t& enabled, const std::string& name,
                       const std::string& bytes)
 {
         if (file->write(bytes))
-                return;
+                return true;
         enabled = 0;
         file.reset();
         warn_log_failed(name.c_str());
+        return false;
 }
 
 // Opens one of the two logs. One that cannot be opened is told to the
@@ -59,6 +60,7 @@ std::string log_line(const platform::LocalTime& when, std::string_view text)
 void open_report_buffer()
 {
         report_buffer_name = run_state.host_path + "VORNEKA\\RKMSGLOG.TXT";
+        run_state.report_text.clear();
         open_log(run_state.report_buffer, run_state.report_enabled,
                  report_buffer_name, platform::OpenMode::create_empty);
 }
@@ -82,8 +84,9 @@ void report_line(const char* format, ...)
         std::string text(1, ' ');
         text += format_text_v(format, args);
         va_end(args);
-        write_or_give_up(run_state.report_buffer, run_state.report_enabled,
-                         report_buffer_name, text);
+        if (write_or_give_up(run_state.report_buffer, run_state.report_enabled,
+                             report_buffer_name, text))
+                run_state.report_text += text;
 }
 
 void log_event(const char* format, ...)

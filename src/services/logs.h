@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
-// Opens (creates or empties) the host path's VORNEKA\RKMSGLOG.TXT.
+// Opens (creates or empties) the host path's VORNEKA\RKMSGLOG.TXT, and
+// starts the run's report text (run_state.report_text) empty.
 void open_report_buffer();
 
 // Opens the activity log for appending; a new file gets the start line.
 void open_activity_log(const std::string& file_name);
 
-// Appends a blank and the formatted text to the report buffer, when open.
+// Appends a blank and the formatted text to the report buffer, when open,
+// and to the run's report text, from which the report is posted.
 [[gnu::format(printf, 1, 2)]] void report_line(const char* format, ...);
 
 // Appends one time-stamped line to the activity log, when open.

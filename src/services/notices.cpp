@@ -131,6 +131,20 @@ void warn_log_failed(const char* file_name)
         platform::console().delay(notice_pause_ms);
 }
 
+void warn_report_not_posted(const std::string& file_name)
+{
+        show_notice_window({
+            {{},
+             {"Unable To Open", yellow, true},
+             {file_name.c_str(), white}}
+        });
+        platform::console().write_stderr_line("Unable To Open " + file_name);
+        play_falling_tones(400, 75);
+        platform::console().delay(notice_pause_ms);
+        log_event("*ERROR* Unable To Open %s", file_name.c_str());
+        log_event("        No Message Log Written");
+}
+
 void fatal_trace_cannot_open(const std::string& file_name)
 {
         log_event("*ERROR* Unable To Open %s", file_name.c_str());

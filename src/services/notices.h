@@ -22,6 +22,11 @@ void show_notice(const char* text, int code);
 // a pause for the sysop to read it, and back to the caller.
 void warn_log_failed(const char* file_name);
 
+// The sysop's report could not be posted because of the file `file_name`:
+// the red window and its tones, the standard-error line, a pause for the
+// sysop to read it, and two activity-log lines; then back to the caller.
+void warn_report_not_posted(const std::string& file_name);
+
 // The fatal-stop trace: one activity-log line and the four report lines.
 void fatal_trace_cannot_open(const std::string& file_name);
 void fatal_trace_cannot_locate(const std::string& name,

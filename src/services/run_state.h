@@ -18,6 +18,10 @@ struct RunState
         std::string host_path;           // GTPATH, upper case, ends in '\'
         std::int16_t report_enabled = 0; // report_line writes
         std::int16_t log_enabled    = 0; // log_event writes
+        // What report_line wrote to the report buffer in this run, with LF
+        // line ends: the text of the run's message, whatever another start
+        // does to the file meanwhile.
+        std::string report_text;
 };
 
 extern RunState run_state;

@@ -180,4 +180,44 @@ int FakeFileIo::lock(int fd, short type, off_t start, off_t length)
         return real_.lock(fd, type, start, length);
 }
 
+int FakeFileIo::truncate(int fd, off_t length)
+{
+        if (!admit(Call::truncate, path_of(fd)))
+                return -1;
+        return real_.truncate(fd, length);
+}
+
+int FakeFileIo::remove_directory(const std::string& path)
+{
+        if (!admit(Call::remove_directory, path))
+                return -1;
+        return real_.remove_directory(path);
+}
+
+int FakeFileIo::sync_directory(const std::string& path)
+{
+        if (!admit(Call::sync_directory, path))
+                return -1;
+        return real_.sync_directory(path);
+}
+
+int FakeFileIo::set_blocking(int fd)
+{
+        if (!admit(Call::set_blocking, path_of(fd)))
+                return -1;
+        return real_.set_blocking(fd);
+}
+
+int FakeFileIo::close(int fd)
+{
+        // The name is looked up while the descriptor still stands for it.
+        const bool admitted = admit(Call::close, path_of(fd));
+        const int error     = errno;
+        const int result    = real_.close(fd);
+        if (admitted)
+                return result;
+        errno = error;
+        return -1;
+}
+
 } // namespace fakes

@@ -28,7 +28,14 @@ public:
                 append,
                 sync,
                 lock,
+                truncate,
+                remove_directory,
+                sync_directory,
+                set_blocking,
+                close,
         };
+        static constexpr std::size_t call_kinds =
+            static_cast<std::size_t>(Call::close) + 1;
 
         static constexpr int always = -1; // a fault on every later call
 
@@ -40,6 +47,8 @@ public:
 
         // From the nth call of the kind on (1-based, counted from now), for
         // `times` calls: the call fails with `error` and transfers nothing.
+        // A close that fails has let go of its descriptor all the same, as
+        // on Linux.
         void fail(Call call, int nth, int times = 1, int error = EIO);
 
         // A lock that fails with EAGAIN is waited for as one that another
@@ -58,7 +67,8 @@ public:
         void only_file(std::string name);
 
         // The calls of the kind made since construction, on the files that
-        // only_file selects.
+        // only_file selects. A truncation counts on the file it cuts; a
+        // directory's removal and flush on the directory.
         int calls(Call call) const;
 
         int open(const std::string& path, int flags, mode_t mode) override;
@@ -76,6 +86,11 @@ public:
         ssize_t append(int fd, const void* buffer, std::size_t count) override;
         int sync(int fd) override;
         int lock(int fd, short type, off_t start, off_t length) override;
+        int truncate(int fd, off_t length) override;
+        int remove_directory(const std::string& path) override;
+        int sync_directory(const std::string& path) override;
+        int set_blocking(int fd) override;
+        int close(int fd) override;
 
 private:
         struct Fault
@@ -98,7 +113,7 @@ private:
 
         platform::FileIo real_;
         std::vector<Fault> faults_;
-        std::array<int, static_cast<std::size_t>(Call::lock) + 1> counts_{};
+        std::array<int, call_kinds> counts_{};
         std::string only_name_;
 };
 

@@ -328,3 +328,146 @@ TEST(DosFile, ALockHeldElsewhereIsWaitedFor)
 }
 
 } // namespace
+
+namespace {
+
+using Call = fakes::FakeFileIo::Call;
+
+// A file that an open makes is flushed into its folder before the open
+// returns; when anything of the open fails after the file was made, the file
+// is removed again. A file that was there is never flushed nor removed.
+TEST(DosFile, AMadeFileIsInItsFolderOrGone)
+{
+        const struct
+        {
+                const char* what;
+                bool there;     // the file is there before the open
+                Call call;      // the call that fails, at its first time
+                bool stat_lies; // the existence test fails, as in a race
+                bool opens;
+                bool exists_after;
+                int flushes; // of the folder
+        } cases[] = {
+  // clang-format off
+            {"made, flushed",              false, Call::close,          false, true,  true,  1},
+            {"made, flush fails",          false, Call::sync_directory, false, false, false, 1},
+            {"made, blocking mode fails",  false, Call::set_blocking,   false, false, false, 0},
+            {"made, fstat fails",          false, Call::fstat,          false, false, false, 0},
+            {"there, no flush",            true,  Call::sync_directory, false, true,  true,  0},
+            {"there, blocking mode fails", true,  Call::set_blocking,   false, false, true,  0},
+            {"made by another meanwhile",  true,  Call::set_blocking,   true,  false, true,  0},
+  // clang-format on
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                fakes::HostTree tree;
+                tree.make_dir("DIR");
+                if (c.there)
+                        tree.write("DIR/F.MES", "old");
+                fakes::FakeFileIo io;
+                if (c.stat_lies) {
+                        io.only_file("F.MES");
+                        io.fail(Call::stat, 1, 1, ENOENT);
+                }
+                io.fail(c.call, 1);
+                const bool opened =
+                    DosFile::open(tree.path("DIR/F.MES"),
+                                  OpenMode::append_create, Transfer::binary)
+                        .has_value();
+                EXPECT_EQ(opened, c.opens);
+                EXPECT_EQ(tree.exists("DIR/F.MES"), c.exists_after);
+                if (c.there) {
+                        EXPECT_EQ(tree.read("DIR/F.MES"), "old");
+                }
+                EXPECT_EQ(io.calls(Call::sync_directory), c.flushes);
+                EXPECT_EQ(io.calls(Call::close), 1) << "the descriptor";
+        }
+}
+
+TEST(DosFile, TheOpenTellsWhetherItMadeTheFile)
+{
+        fakes::HostTree tree;
+        auto made =
+            DosFile::open(tree.path("NEW.DAT"), OpenMode::read_write_create,
+                          Transfer::binary);
+        auto found =
+            DosFile::open(tree.path("NEW.DAT"), OpenMode::read_write_create,
+                          Transfer::binary);
+        ASSERT_TRUE(made && found);
+        EXPECT_TRUE(made->created());
+        EXPECT_FALSE(found->created());
+        DosFile moved = std::move(*made);
+        EXPECT_TRUE(moved.created());
+}
+
+// A folder that make_directory makes is flushed into its parent; when that
+// fails it is removed again and the call fails.
+TEST(DosFile, AMadeFolderIsInItsParentOrGone)
+{
+        const struct
+        {
+                const char* what;
+                bool there;
+                Call call;
+                bool made;
+                bool exists_after;
+                int flushes;
+        } cases[] = {
+            {"made",        false, Call::close,          true,  true,  1},
+            {"flush fails", false, Call::sync_directory, false, false, 1},
+            {"there",       true,  Call::sync_directory, true,  true,  0},
+            {"mkdir fails", false, Call::mkdir,          false, false, 0},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                fakes::HostTree tree;
+                if (c.there)
+                        tree.make_dir("VORNEKA");
+                fakes::FakeFileIo io;
+                io.fail(c.call, 1);
+                EXPECT_EQ(platform::make_directory(tree.path("VORNEKA")),
+                          c.made);
+                EXPECT_EQ(tree.exists("VORNEKA"), c.exists_after);
+                EXPECT_EQ(io.calls(Call::sync_directory), c.flushes);
+        }
+}
+
+// Every call of an open file goes through the file service, its close too;
+// a close that fails loses nothing written.
+TEST(DosFile, TheCloseGoesThroughTheFileService)
+{
+        fakes::HostTree tree;
+        fakes::FakeFileIo io;
+        io.fail(Call::close, 1);
+        {
+                auto file =
+                    DosFile::open(tree.path("F.DAT"), OpenMode::create_empty,
+                                  Transfer::binary);
+                ASSERT_TRUE(file);
+                EXPECT_TRUE(file->write("abc"));
+                EXPECT_TRUE(file->truncate(2));
+        }
+        EXPECT_EQ(io.calls(Call::close), 1);
+        EXPECT_EQ(io.calls(Call::set_blocking), 1);
+        EXPECT_EQ(io.calls(Call::truncate), 1);
+        EXPECT_EQ(tree.read("F.DAT"), "ab");
+}
+
+// The fake fails any call at its nth time, a truncation as well.
+TEST(DosFile, ATruncationThatFailsIsReported)
+{
+        fakes::HostTree tree;
+        tree.write("F.DAT", "0123456789");
+        auto file = DosFile::open(tree.path("F.DAT"), OpenMode::read_write,
+                                  Transfer::binary);
+        ASSERT_TRUE(file);
+        fakes::FakeFileIo io;
+        io.fail(Call::truncate, 2);
+        EXPECT_TRUE(file->truncate(8));
+        EXPECT_FALSE(file->truncate(4));
+        EXPECT_EQ(tree.read("F.DAT"), "01234567");
+        EXPECT_TRUE(file->truncate(4));
+        EXPECT_EQ(tree.read("F.DAT"), "0123");
+}
+
+} // namespace

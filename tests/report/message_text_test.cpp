@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+
 namespace {
 
 TEST(MessageText, PlaceOfTheNextMessage)
@@ -51,6 +54,34 @@ TEST(MessageText, StartLineBoxAndReport)
                       "\n line one\n\n Rotakey 1.00\n");
         EXPECT_EQ(message_text(0, ""),
                   "\x18SOM0\n\n" + box_top + title + box_low + "\n\n");
+}
+
+// The tail of a text file that is searched for a text of ours cut off before
+// its header must hold the longest one: a change's report lines with every
+// field at its widest.
+TEST(MessageText, TheLongestTextOfOursFitsTheBound)
+{
+        const std::string name(30, 'N');
+        const std::string password(20, 'P');
+        const int widest = std::numeric_limits<int>::min(); // 11 characters
+        char lines[4][200];
+        std::snprintf(
+            lines[0], sizeof lines[0],
+            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
+            widest, widest, widest, widest, widest);
+        std::snprintf(lines[1], sizeof lines[1],
+                      "   %s Has Changed Password From %s to %s\n\n",
+                      name.c_str(), password.c_str(), password.c_str());
+        std::snprintf(lines[2], sizeof lines[2], "\n     Sincerely,\n\n    ");
+        std::snprintf(lines[3], sizeof lines[3], "Rotakey 1.00");
+        std::string report;
+        for (const char* line : lines)
+                report += std::string(" ") + line;
+        std::size_t bytes = 0;
+        for (const char c : message_text(9, report))
+                bytes += c == '\n' ? 2 : 1;
+        EXPECT_EQ(bytes, 453u);
+        EXPECT_LE(bytes, longest_message_bytes);
 }
 
 } // namespace

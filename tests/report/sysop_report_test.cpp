@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "report/message_header.h"
+#include "report/message_text.h"
 #include "report/sysop_name.h"
 #include "services/logs.h"
 #include "services/run_state.h"
@@ -16,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -105,7 +108,7 @@ protected:
                 tree.write("SYSOP.BBS", "GT\r\nline two\r\nJane Sysop\r\n");
         }
 
-        void post() { post_sysop_report(config); }
+        std::optional<std::string> post() { return post_sysop_report(config); }
 
         void expect_header_at(const std::string& ctl, std::size_t offset,
                               const std::string& last, std::uint16_t number,
@@ -159,32 +162,16 @@ protected:
                 return events;
         }
 
-        // The failure window, its tones and pause, and the two log lines.
-        void expect_not_posted(const std::string& dos_name) const
+        // A post that failed names the file and shows nothing: the run's
+        // top tells the sysop.
+        void expect_not_posted(const std::optional<std::string>& outcome,
+                               const std::string& dos_name) const
         {
-                // The window kit's centring: the first character is not
-                // counted, the odd blank goes to the left.
-                const auto centred = [](const std::string& text) {
-                        const std::size_t left = 70 / 2 - (text.size() - 1) / 2;
-                        return std::string(left, ' ') + text +
-                               std::string(71 - left - text.size(), ' ');
-                };
-                EXPECT_EQ(console.row_text(10, 5, 77),
-                          "\xDA" + std::string(71, '\xC4') + "\xBF");
-                EXPECT_EQ(console.row_text(11, 6, 76), std::string(71, ' '));
-                EXPECT_EQ(console.row_text(12, 6, 76),
-                          centred("Unable To Open"));
-                EXPECT_EQ(console.row_text(13, 6, 76), centred(dos_name));
-                EXPECT_EQ(console.screen.at(40, 12).attr, 0x4E);
-                EXPECT_EQ(console.screen.at(40, 13).attr, 0x4F);
-                EXPECT_EQ(console.tones,
-                          (std::vector<int>{400, 325, 250, 175, 100}));
-                EXPECT_EQ(console.silences, 1);
-                EXPECT_EQ(console.delayed_ms, 5 * 50 + 6500);
-                EXPECT_EQ(log_events(),
-                          (std::vector<std::string>{
-                              "*ERROR* Unable To Open " + dos_name,
-                              "        No Message Log Written"}));
+                EXPECT_EQ(outcome, dos_name);
+                EXPECT_EQ(console.row_text(12), std::string(80, ' '));
+                EXPECT_TRUE(console.tones.empty());
+                EXPECT_EQ(console.delayed_ms, 0);
+                EXPECT_TRUE(log_events().empty());
         }
 
         void reset_console()
@@ -231,7 +218,7 @@ TEST_F(SysopReportTest, PostsTheMessageAndItsHeader)
                 const std::string older = host_header(c.last - 1, 7);
                 const std::string last  = host_header(c.last);
                 tree.write("MSG/MESSAGE.CTL", older + last);
-                post();
+                EXPECT_EQ(post(), std::nullopt);
                 EXPECT_EQ(tree.read(c.text_file),
                           c.old_text + expected_message(c.place));
                 const std::string ctl = tree.read("MSG/MESSAGE.CTL");
@@ -258,7 +245,7 @@ TEST_F(SysopReportTest, AMessageIndexShorterThanOneRecordStartsAtOne)
                 std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
                 tree.make_dir("MSG/GTMSGS");
                 tree.write("MSG/MESSAGE.CTL", std::string(length, '\x5A'));
-                post();
+                EXPECT_EQ(post(), std::nullopt);
                 const std::string ctl = tree.read("MSG/MESSAGE.CTL");
                 EXPECT_EQ(ctl.size(), 128u);
                 expect_header_at(ctl, 0, std::string(128, '\0'), 1,
@@ -274,7 +261,7 @@ TEST_F(SysopReportTest, ALongIndexGetsItsHeaderAtTheEnd)
         // bytes are the newest header, the new one follows them.
         const std::string last = host_header(41);
         tree.write("MSG/MESSAGE.CTL", "xyz" + last);
-        post();
+        EXPECT_EQ(post(), std::nullopt);
         const std::string ctl = tree.read("MSG/MESSAGE.CTL");
         EXPECT_EQ(ctl.size(), 3u + 256);
         expect_header_at(ctl, 131, last, 42, "Jane Sysop");
@@ -358,7 +345,7 @@ TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
                         tree.write("EMPTY/SYSOP.BBS", "1\n2\nPath Sysop\n");
                 else
                         std::filesystem::remove(tree.path("EMPTY/SYSOP.BBS"));
-                post();
+                EXPECT_EQ(post(), std::nullopt);
                 expect_header_at(tree.read("MSG/MESSAGE.CTL"), 128,
                                  host_header(3), 4, c.recipient);
         }
@@ -369,7 +356,7 @@ TEST_F(SysopReportTest, ReportOffTouchesNothing)
         tree.write("MSG/MESSAGE.CTL", host_header(5));
         run_state.report_enabled = 0;
         const auto area          = message_area();
-        post();
+        EXPECT_EQ(post(), std::nullopt);
         EXPECT_EQ(message_area(), area);
         EXPECT_TRUE(console.tones.empty());
         EXPECT_EQ(console.delayed_ms, 0);
@@ -380,8 +367,7 @@ TEST_F(SysopReportTest, AMissingIndexDropsTheReport)
 {
         tree.write("MSG/GTMSGS/00001.MES", "\x18SOM0\r\nold\r\n");
         const auto area = message_area();
-        post();
-        expect_not_posted(area_name("MESSAGE.CTL"));
+        expect_not_posted(post(), area_name("MESSAGE.CTL"));
         EXPECT_EQ(message_area(), area);
         EXPECT_FALSE(tree.exists("MSG/MESSAGE.CTL"));
 }
@@ -391,15 +377,14 @@ TEST_F(SysopReportTest, AMissingTextDirectoryDropsTheReport)
         std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
         tree.write("MSG/MESSAGE.CTL", host_header(12));
         const auto area = message_area();
-        post();
-        expect_not_posted(area_name("GTMSGS\\00002.MES"));
+        expect_not_posted(post(), area_name("GTMSGS\\00002.MES"));
         EXPECT_EQ(message_area(), area);
 }
 
 // A text file made for a message whose header could not be written, and that
-// could not be removed either, holds our text alone: the next post cuts it
-// off and posts as into an empty file.
-TEST_F(SysopReportTest, ATextThatCouldNotBeRemovedIsCutByTheNextPost)
+// could not be removed either, is left empty: the next post posts into it
+// as into a new file.
+TEST_F(SysopReportTest, ATextFileThatCannotBeRemovedIsLeftEmpty)
 {
         const std::string index = host_header(13, 5) + host_header(14);
         const auto start_area   = [&] {
@@ -408,23 +393,23 @@ TEST_F(SysopReportTest, ATextThatCouldNotBeRemovedIsCutByTheNextPost)
                 tree.write("MSG/MESSAGE.CTL", index);
         };
         start_area();
-        post();
+        EXPECT_EQ(post(), std::nullopt);
         const auto posted = message_area();
 
         start_area();
+        std::optional<std::string> outcome;
         {
                 fakes::FakeFileIo io;
                 io.fail(Call::pwrite, 1, 1, ENOSPC); // the header
                 io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
-                post();
+                outcome = post();
                 EXPECT_EQ(io.calls(Call::unlink), 1);
         }
-        expect_not_posted(area_name("MESSAGE.CTL"));
+        expect_not_posted(outcome, area_name("MESSAGE.CTL"));
         EXPECT_EQ(tree.read("MSG/MESSAGE.CTL"), index);
-        ASSERT_NE(tree.read("MSG/GTMSGS/00002.MES"), ""); // the piece
+        EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"), "");
 
-        reset_console();
-        post();
+        EXPECT_EQ(post(), std::nullopt);
         EXPECT_EQ(message_area(), posted);
 }
 
@@ -471,9 +456,6 @@ TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
             {"index read fails",
              index, "MSG/GTMSGS/00002.MES", old_text,
              "MESSAGE.CTL", Call::pread, false, "MSG\\MESSAGE.CTL"},
-            {"report buffer read fails",
-             index, "MSG/GTMSGS/00002.MES", old_text,
-             "RKMSGLOG.TXT", Call::pread, false, "VORNEKA\\RKMSGLOG.TXT"},
         };
         // clang-format on
         for (const auto& c : cases) {
@@ -486,17 +468,277 @@ TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
                         tree.write(c.text_file, *c.text);
                 tree.write("MSG/MESSAGE.CTL", c.index);
                 const auto area = message_area();
+                std::optional<std::string> outcome;
                 {
                         fakes::FakeFileIo io;
                         io.only_file(c.faulty);
                         if (c.short_first)
                                 io.cut(c.call, 1, 10);
                         io.fail(c.call, c.short_first ? 2 : 1, 1, ENOSPC);
-                        post();
+                        outcome = post();
                 }
                 EXPECT_EQ(message_area(), area);
-                expect_not_posted(run_state.host_path + c.named);
+                expect_not_posted(outcome, run_state.host_path + c.named);
         }
+}
+
+// The message holds the lines this run wrote, whatever another start did to
+// the report buffer meanwhile (emptied it, or wrote its own), and even when
+// the buffer cannot be read.
+TEST_F(SysopReportTest, TheMessageHoldsThisRunsLines)
+{
+        const struct
+        {
+                const char* label;
+                std::optional<std::string> buffer; // none: left as written
+                bool unreadable;
+        } cases[] = {
+            {"as written", std::nullopt, false},
+            {"emptied by a start", "", false},
+            {"another run's lines", std::string(40, '\0') + " other", false},
+            {"cannot be read", std::nullopt, true},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                tree.write("MSG/MESSAGE.CTL", host_header(0));
+                if (c.buffer)
+                        tree.write("VORNEKA/RKMSGLOG.TXT", *c.buffer, 0600);
+                fakes::FakeFileIo io;
+                io.only_file("RKMSGLOG.TXT");
+                if (c.unreadable)
+                        io.fail(Call::pread, 1, fakes::FakeFileIo::always);
+                EXPECT_EQ(post(), std::nullopt);
+                EXPECT_EQ(tree.read("MSG/GTMSGS/00001.MES"),
+                          expected_message(0));
+        }
+}
+
+// Every call of a post fails in turn, once, at each time the post makes it,
+// and then with one more fault in what the failed post does to take itself
+// back: the message area is left as found, or holds the whole message, and
+// the outcome says which.
+TEST_F(SysopReportTest, EveryFailingCallLeavesTheAreaWholeOrAsFound)
+{
+        // Without SYSOP.BBS the recipient is the default, whatever fails
+        // in the search for it.
+        std::filesystem::remove(tree.path("SYSOP.BBS"));
+        const std::string index    = host_header(13, 5) + host_header(14);
+        const std::string old_text = "\x18SOM3\r\nold\r\n";
+        const struct
+        {
+                const char* label;
+                std::string index;
+                const char* text_file;
+                std::optional<std::string> text; // none: missing
+        } starts[] = {
+            {"text file there", index, "MSG/GTMSGS/00002.MES", old_text},
+            {"text file made", index, "MSG/GTMSGS/00002.MES", std::nullopt},
+            {"index of one piece", std::string(50, '\x5A'),
+             "MSG/GTMSGS/00001.MES", std::nullopt},
+        };
+        constexpr Call rollback_calls[] = {Call::truncate, Call::sync,
+                                           Call::pwrite, Call::unlink};
+        using Counts = std::array<int, fakes::FakeFileIo::call_kinds>;
+        for (const auto& start : starts) {
+                SCOPED_TRACE(start.label);
+                const auto reset = [&] {
+                        std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                        tree.make_dir("MSG/GTMSGS");
+                        if (start.text)
+                                tree.write(start.text_file, *start.text);
+                        tree.write("MSG/MESSAGE.CTL", start.index);
+                };
+                // Posts with the faults given; the calls made, and whether
+                // the outcome agrees with the area.
+                const auto post_with = [&](const auto& faults,
+                                           const auto& as_found,
+                                           const auto& posted) {
+                        reset();
+                        Counts counts{};
+                        std::optional<std::string> outcome;
+                        {
+                                fakes::FakeFileIo io;
+                                for (const auto& [call, nth] : faults)
+                                        io.fail(call, nth);
+                                outcome = post();
+                                for (std::size_t k = 0; k < counts.size(); ++k)
+                                        counts[k] =
+                                            io.calls(static_cast<Call>(k));
+                        }
+                        auto expected = outcome ? as_found : posted;
+                        // A text file made for the message that cannot be
+                        // removed again is left empty.
+                        const bool unremoved = std::any_of(
+                            faults.begin(), faults.end(), [&](const auto& f) {
+                                    return f.first == Call::unlink &&
+                                           counts[static_cast<std::size_t>(
+                                               Call::unlink)] >= f.second;
+                            });
+                        if (outcome && unremoved && !start.text)
+                                expected[tree.path(start.text_file)] = "";
+                        EXPECT_EQ(message_area(), expected);
+                        if (outcome) {
+                                EXPECT_TRUE(
+                                    *outcome == area_name("MESSAGE.CTL") ||
+                                    *outcome ==
+                                        area_name("GTMSGS\\" +
+                                                  std::string(start.text_file)
+                                                      .substr(11)))
+                                    << *outcome;
+                        }
+                        return std::pair{outcome.has_value(), counts};
+                };
+                using Faults = std::vector<std::pair<Call, int>>;
+                reset();
+                const auto as_found = message_area();
+                ASSERT_EQ(post(), std::nullopt);
+                const auto posted = message_area();
+                const auto [failed, counts] =
+                    post_with(Faults{}, as_found, posted);
+                ASSERT_FALSE(failed);
+                for (std::size_t k = 0; k < counts.size(); ++k) {
+                        for (int n = 1; n <= counts[k]; ++n) {
+                                const Faults first{
+                                    {static_cast<Call>(k), n}};
+                                SCOPED_TRACE(testing::Message()
+                                             << "call " << k << " #" << n);
+                                const auto [first_failed, made] =
+                                    post_with(first, as_found, posted);
+                                if (!first_failed)
+                                        continue;
+                                for (const Call again : rollback_calls) {
+                                        const auto a =
+                                            static_cast<std::size_t>(again);
+                                        for (int m = 1; m <= made[a]; ++m) {
+                                                if (a == k && m == n)
+                                                        continue;
+                                                SCOPED_TRACE(testing::Message()
+                                                             << "and call " << a
+                                                             << " #" << m);
+                                                Faults both = first;
+                                                both.emplace_back(again, m);
+                                                post_with(both, as_found,
+                                                          posted);
+                                        }
+                                }
+                        }
+                }
+        }
+}
+
+// The text of a message of ours, as it lies in its text file.
+std::string own_text(int place, const std::string& report)
+{
+        std::string bytes;
+        for (const char c : message_text(place, report)) {
+                if (c == '\n')
+                        bytes += '\r';
+                bytes += c;
+        }
+        return bytes;
+}
+
+// A text of ours at the place of the next message, with no header naming it,
+// is cut off at the start of a run; every other text stays.
+TEST_F(SysopReportTest, AnUnfinishedPostIsCutAndNothingElse)
+{
+        const std::string report = "   JOHN DOE Has Changed Password\n";
+        const std::string ours   = own_text(5, report); // message 16's
+        const std::string host   = "\x18SOM4\r\nhost's text\r\n";
+        const std::string long_host =
+            "\x18SOM4\r\n" + std::string(100'000, 'h') + "\r\n";
+        const struct
+        {
+                const char* label;
+                std::string before;
+                std::string after; // none: cut to `before`
+                bool cut;
+        } cases[] = {
+            {"after the host's text", host, ours, true},
+            {"after a long text", long_host, ours, true},
+            {"alone in its file", "", ours, true},
+            {"ours, at another place", host, own_text(4, report), false},
+            {"the host's own", host, "\x18SOM5\r\nhost\r\n", false},
+            {"the host posted after it", host, ours + "\x18SOM6\r\nhost\r\n",
+             false},
+            {"ours, too long to be ours", host,
+             own_text(5, std::string(longest_message_bytes, 'x')), false},
+            {"not after a line end", "x", ours, false},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                tree.write("MSG/MESSAGE.CTL", host_header(15));
+                tree.write("MSG/GTMSGS/00002.MES", c.before + c.after);
+                EXPECT_EQ(repair_unfinished_post(config), std::nullopt);
+                EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"),
+                          c.cut ? c.before : c.before + c.after);
+        }
+}
+
+TEST_F(SysopReportTest, ARepairThatCannotBeDoneSaysWhichFile)
+{
+        const std::string host = "\x18SOM4\r\nhost's text\r\n";
+        const std::string text = host + own_text(5, "report\n");
+        const std::string mes  = area_name("GTMSGS\\00002.MES");
+        const struct
+        {
+                const char* label;
+                bool index_there;
+                const char* faulty;
+                Call call;
+                int times;
+                std::optional<std::string> outcome;
+                bool cut;
+        } cases[] = {
+            {"no index", false, "", Call::open, 0, area_name("MESSAGE.CTL"),
+             false},
+            {"index not locked", true, "MESSAGE.CTL", Call::lock, 1,
+             area_name("MESSAGE.CTL"), false},
+            {"text not read", true, "00002.MES", Call::pread, 1, mes, false},
+            {"cut fails once", true, "00002.MES", Call::truncate, 1,
+             std::nullopt, true},
+            {"flush fails once", true, "00002.MES", Call::sync, 1, std::nullopt,
+             true},
+            {"cut fails", true, "00002.MES", Call::truncate,
+             fakes::FakeFileIo::always, mes, false},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                std::filesystem::remove(tree.path("MSG/MESSAGE.CTL"));
+                if (c.index_there)
+                        tree.write("MSG/MESSAGE.CTL", host_header(15));
+                tree.write("MSG/GTMSGS/00002.MES", text);
+                std::optional<std::string> outcome;
+                {
+                        fakes::FakeFileIo io;
+                        io.only_file(c.faulty);
+                        if (c.times != 0)
+                                io.fail(c.call, 1, c.times);
+                        outcome = repair_unfinished_post(config);
+                }
+                EXPECT_EQ(outcome, c.outcome);
+                EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"),
+                          c.cut ? host : text);
+                EXPECT_TRUE(console.tones.empty());
+        }
+}
+
+// A post meets a text of ours left without its header where its own goes
+// (another run ended between the two): it cuts it off, then posts.
+TEST_F(SysopReportTest, APostCutsAnUnfinishedPostFirst)
+{
+        const std::string host = "\x18SOM3\r\nold\r\n";
+        tree.write("MSG/MESSAGE.CTL", host_header(14));
+        tree.write("MSG/GTMSGS/00002.MES", host);
+        ASSERT_EQ(post(), std::nullopt);
+        const auto posted = message_area();
+
+        tree.write("MSG/MESSAGE.CTL", host_header(14));
+        tree.write("MSG/GTMSGS/00002.MES", host + own_text(4, "cut off\n"));
+        EXPECT_EQ(post(), std::nullopt);
+        EXPECT_EQ(message_area(), posted);
 }
 
 } // namespace

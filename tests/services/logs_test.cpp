@@ -117,6 +117,42 @@ TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
                             "B\r\n\r\n Rotakey 1.00");
 }
 
+// The run's report text holds what report_line wrote in this run, from the
+// opening of the buffer on, as the buffer holds it but with LF line ends;
+// what another start does to the file does not reach it.
+TEST_F(Logs, TheRunKeepsItsOwnReportText)
+{
+        tree.make_dir("VORNEKA");
+        run_state.report_text = "a former run's text";
+        open_report_buffer();
+        EXPECT_EQ(run_state.report_text, "");
+        report_line("abc\n");
+        tree.write("VORNEKA/RKMSGLOG.TXT", "",
+                   0600); // another start empties it
+        report_line("%s", "Rotakey 1.00");
+        EXPECT_EQ(run_state.report_text, " abc\n Rotakey 1.00");
+        EXPECT_EQ(report().substr(report().size() - 13), " Rotakey 1.00");
+}
+
+// A report line that cannot be written gives the report up, as a buffer
+// that could not be opened: nothing of it is posted.
+TEST_F(Logs, AFailedReportLineGivesTheReportUp)
+{
+        tree.make_dir("VORNEKA");
+        open_report_buffer();
+        report_line("kept\n");
+        {
+                fakes::FakeFileIo io;
+                io.fail(fakes::FakeFileIo::Call::pwrite, 1, 1, ENOSPC);
+                report_line("lost\n");
+        }
+        EXPECT_EQ(run_state.report_enabled, 0);
+        EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
+        report_line("after\n");
+        EXPECT_EQ(run_state.report_text, " kept\n");
+        EXPECT_EQ(report(), " kept\r\n");
+}
+
 TEST_F(Logs, NewReportBufferIsPrivate)
 {
         tree.make_dir("VORNEKA");

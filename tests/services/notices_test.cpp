@@ -314,6 +314,43 @@ TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
         EXPECT_EQ(report(), "");
 }
 
+// A report that cannot be posted: the red window with the file's name, five
+// falling tones, the standard-error line, the pause, two log lines, and the
+// run goes on.
+TEST_F(FatalStop, AReportNotPostedIsToldAndTheRunGoesOn)
+{
+        const std::string name = "C:\\GT\\MSGS\\MESSAGE.CTL";
+        warn_report_not_posted(name);
+        // The window kit's centring: the first character is not counted, the
+        // odd blank goes to the left.
+        const auto centred = [](const std::string& text) {
+                const std::size_t left = 70 / 2 - (text.size() - 1) / 2;
+                return std::string(left, ' ') + text +
+                       std::string(71 - left - text.size(), ' ');
+        };
+        EXPECT_EQ(console.row_text(10, 5, 77),
+                  "\xDA" + std::string(71, '\xC4') + "\xBF");
+        EXPECT_EQ(console.row_text(11, 6, 76), std::string(71, ' '));
+        EXPECT_EQ(console.row_text(12, 6, 76), centred("Unable To Open"));
+        EXPECT_EQ(console.row_text(13, 6, 76), centred(name));
+        EXPECT_EQ(console.screen.at(40, 12).attr, yellow);
+        EXPECT_EQ(console.screen.at(40, 13).attr, white);
+        EXPECT_EQ(console.tones, (std::vector<int>{400, 325, 250, 175, 100}));
+        EXPECT_EQ(console.silences, 1);
+        EXPECT_EQ(console.delayed_ms, 5 * 50 + 6500);
+        EXPECT_EQ(console.stderr_lines,
+                  std::vector<std::string>{"Unable To Open " + name});
+        const std::string log = tree.read("VORNEKA/ROTAKEY.LOG");
+        static const std::regex stamp(R"(\d{1,2}-\d\d-\d{2,3} \d\d:\d\d  )");
+        EXPECT_EQ(std::regex_replace(log, stamp, "T "),
+                  "T Rotakey Log Started\r\n"
+                  "T *ERROR* Unable To Open " +
+                      name +
+                      "\r\n"
+                      "T         No Message Log Written\r\n");
+        EXPECT_EQ(report(), "") << "the report is the run's, not the notice's";
+}
+
 TEST(FatalStopWithoutLogs, WritesNothing)
 {
         fakes::FakeConsole console;
