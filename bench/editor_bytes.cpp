@@ -127,7 +127,8 @@ int main()
             {"24-bit",     {true, platform::ColourDepth::truecolor, true}},
             {"mono",       {true, platform::ColourDepth::mono, true}     },
         };
-        run_state.host_path = "C:\\GT\\"; // nothing is saved
+        RunState state;
+        state.host_path = "C:\\GT\\"; // nothing is saved
         std::printf("%-12s %12s %15s %16s %16s %10s %10s\n", "terminal",
                     "first screen", "typed character", "bar move 1 to 2",
                     "bar move 5 to 6", "help open", "help close");
@@ -137,7 +138,7 @@ int main()
                 platform::set_console(&console);
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
-                (void)config_editor(record, run_state.host_path);
+                (void)config_editor(record, state);
                 platform::set_console(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
         host.write("GTUSER.BBS", bytes);
         const std::optional<CallerInfo> read =
-            read_caller_info(run_state.host_path + "GTUSER.BBS");
+            read_caller_info(host.state.host_path + "GTUSER.BBS");
         FUZZ_CHECK(read); // a readable file is never refused
         FUZZ_CHECK(same(*read, decoded));
         return 0;

@@ -57,7 +57,7 @@ std::string chosen_name(const std::string& file, std::uint8_t selector)
         return fixed_names[selector % std::size(fixed_names)];
 }
 
-void check_load_config(const std::string& file)
+void check_load_config(const std::string& file, const std::string& host_path)
 {
         if (file.size() < 2)
                 return;
@@ -66,7 +66,7 @@ void check_load_config(const std::string& file)
         if (id == CONFIG_FORMAT_ID && file.size() < config_record::size)
                 return;
         ConfigRecord record;
-        const auto loaded = load_config(record, run_state.host_path);
+        const auto loaded = load_config(record, host_path);
         const auto* load  = std::get_if<ConfigLoad>(&loaded);
         FUZZ_CHECK(load != nullptr && *load != ConfigLoad::made_default);
         if (*load == ConfigLoad::foreign) {
@@ -92,7 +92,8 @@ void check_commit(const fuzz::FuzzHost& host, const std::string& before,
                    std::string(user_bytes.begin(), user_bytes.end()));
         platform::set_field_text(user.password, "NEWPASS");
         const Commit commit = commit_password_change(
-            control_file_path(), run_state.host_path + "USER.CTL", user, now);
+            control_file_path(host.state.host_path),
+            host.state.host_path + "USER.CTL", user, now);
         FUZZ_CHECK(commit.result == CommitResult::stored);
 
         HistoryRecord expected = history_at(before, offset);
@@ -125,7 +126,7 @@ void check_history(const fuzz::FuzzHost& host, const std::string& file,
                                 name))
                         match = i;
 
-        const std::string path     = control_file_path();
+        const std::string path     = control_file_path(host.state.host_path);
         const HistoryLookup lookup = find_history(path, name);
         if (file.size() < history_record::first) {
                 // Without the whole configuration record the file is not
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         fakes::FakeConsole console;
 
         host.write(control_file, file);
-        check_load_config(file);
+        check_load_config(file, host.state.host_path);
         host.write(control_file, file);
         check_history(host, file, name);
         return 0;

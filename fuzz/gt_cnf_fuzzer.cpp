@@ -19,10 +19,10 @@
 
 namespace {
 
-void check_bb_dir()
+void check_bb_dir(const RunState& state)
 {
-        FUZZ_CHECK(run_state.bb_dir.has_value());
-        const std::string& dir = *run_state.bb_dir;
+        FUZZ_CHECK(state.bb_dir.has_value());
+        const std::string& dir = *state.bb_dir;
         FUZZ_CHECK(!dir.empty() && dir.back() == '\\' && dir.size() <= 79);
         FUZZ_CHECK(dir == to_upper(dir));
 }
@@ -62,15 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         host.write("GT.CNF", bytes);
         platform::set_env("GTPATH", host.dir());
 
-        if (const auto problem = read_host_environment(run_state)) {
+        if (const auto problem = read_host_environment(host.state)) {
                 // Only a BB= too long for its buffer is refused.
                 const auto* value = std::get_if<TooLong>(&*problem);
                 FUZZ_CHECK(value != nullptr &&
                            value->exit_code == EXIT_CANNOT_OPEN);
-                FUZZ_CHECK(!run_state.bb_dir);
-        } else if (run_state.bb_dir) {
-                check_bb_dir();
+                FUZZ_CHECK(!host.state.bb_dir);
+        } else if (host.state.bb_dir) {
+                check_bb_dir(host.state);
         }
-        scan_defaults(run_state.host_path + "GT.CNF");
+        scan_defaults(host.state.host_path + "GT.CNF");
         return 0;
 }

@@ -48,14 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         host.make_dir("MSGS/GTMSGS");
         host.make_dir("VORNEKA");
 
-        open_report_buffer();
-        FUZZ_CHECK(run_state.report_buffer.has_value());
-        report_line("%s", report.c_str());
+        open_report_buffer(host.state);
+        FUZZ_CHECK(host.state.report_buffer.has_value());
+        report_line(host.state, "%s", report.c_str());
         ConfigRecord config;
         platform::set_field_text(config.message_area_path,
-                                 run_state.host_path + "MSGS\\");
+                                 host.state.host_path + "MSGS\\");
 
-        FUZZ_CHECK(!post_sysop_report(config));
+        FUZZ_CHECK(!post_sysop_report(config, host.state));
 
         const std::size_t record = message_header::size;
         const bool has_header    = index.size() >= record;

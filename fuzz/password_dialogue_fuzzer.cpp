@@ -68,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         ConfigRecord config;
         config.format_id = CONFIG_FORMAT_ID;
         platform::set_field_text(config.ascii_message_file,
-                                 run_state.host_path + "ROTAKEY.BBS");
+                                 host.state.host_path + "ROTAKEY.BBS");
         platform::set_field_text(config.ansi_message_file,
-                                 run_state.host_path + "ROTAKEY.CBS");
+                                 host.state.host_path + "ROTAKEY.CBS");
         host.write("ROTAKEY.BBS", "Time for a new password, %nf.\r\n");
         const ConfigBytes config_bytes   = encode_config(config);
         const HistoryBytes history_bytes = encode_history(history);
@@ -84,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         else
                 console.type(typed);
 
-        using End = PasswordDialogue::End;
-        const PasswordDialogue result =
-            enter_new_password(config, caller, user, history,
-                               control_file_path(), history_record::first);
+        using End                     = PasswordDialogue::End;
+        const PasswordDialogue result = enter_new_password(
+            config, caller, user, history,
+            control_file_path(host.state.host_path), history_record::first);
         if (result.end == End::caller_gone) {
                 FUZZ_CHECK(result.gone.why == CallerGone::Why::went_away);
                 FUZZ_CHECK(host.read(control_file) == control);

@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         ConfigRecord config;
         fill(config.change_days, in);
         platform::set_field_text(config.ascii_message_file,
-                                 run_state.host_path + "ROTAKEY.BBS");
+                                 host.state.host_path + "ROTAKEY.BBS");
         platform::set_field_text(config.ansi_message_file,
-                                 run_state.host_path + "ROTAKEY.CBS");
+                                 host.state.host_path + "ROTAKEY.CBS");
 
         const std::string message = in.ConsumeRemainingBytesAsString();
         host.write("ROTAKEY.BBS", message);

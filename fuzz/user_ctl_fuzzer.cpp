@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         fuzz::FuzzHost& host   = fuzz::FuzzHost::fresh();
         host.write("USER.CTL", file);
 
-        const std::string path = run_state.host_path + "USER.CTL";
+        const std::string path = host.state.host_path + "USER.CTL";
         const auto expected    = first_match(file, name);
         UserLookup found       = find_user_record(path, name);
         if (!expected) {
@@ -104,9 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const std::string password = "NEWPASS";
         platform::set_field_text(found.record.password, password);
         // The record is there to be found again.
-        FUZZ_CHECK(commit_password_change(control_file_path(), path,
-                                          found.record, 1'798'000'000)
-                       .result == CommitResult::stored);
+        FUZZ_CHECK(
+            commit_password_change(control_file_path(host.state.host_path),
+                                   path, found.record, 1'798'000'000)
+                .result == CommitResult::stored);
         std::string after = file;
         after.replace(*expected * user_record::size + user_record::password,
                       user_record::access_level - user_record::password,

@@ -22,6 +22,7 @@ FuzzHost::FuzzHost()
 FuzzHost::~FuzzHost()
 {
         run_state = RunState{};
+        state     = RunState{};
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
 }
@@ -30,10 +31,13 @@ FuzzHost& FuzzHost::fresh()
 {
         static FuzzHost host;
         // The files of the last input are closed before the tree goes.
-        run_state = RunState{};
+        run_state  = RunState{};
+        host.state = RunState{};
         host.empty();
-        run_state.host_path = host.dir_ + "\\";
-        run_state.uart_base = COM2_BASE;
+        host.state.host_path = host.dir_ + "\\";
+        host.state.uart_base = COM2_BASE;
+        run_state.host_path  = host.state.host_path;
+        run_state.uart_base  = COM2_BASE;
         return host;
 }
 

@@ -1,7 +1,9 @@
 // A host BBS tree of real files for the fuzz targets: one temporary
-// directory per fuzzing process, emptied before every input, and
-// run_state pointed at it. Removed when the process ends normally.
+// directory per fuzzing process, emptied before every input, with a run
+// state pointed at it. Removed when the process ends normally.
 #pragma once
+
+#include "services/run_state.h"
 
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@ namespace fuzz {
 class FuzzHost
 {
 public:
-        // The process's tree, emptied, with a fresh run_state whose
+        // The process's tree, emptied, with a fresh run state whose
         // host_path is the tree (DOS spelling, ending in '\').
         static FuzzHost& fresh();
 
@@ -22,6 +24,8 @@ public:
         void write(const std::string& relative, std::string_view bytes) const;
         std::string read(const std::string& relative) const;
         void make_dir(const std::string& relative) const;
+
+        RunState state;
 
         ~FuzzHost();
         FuzzHost(const FuzzHost&)            = delete;

@@ -46,22 +46,23 @@ void show_info_window(TextWindow& window)
 }
 
 // A dialogue that ended before its end: nothing was changed.
-int end_of_dialogue(const CallerGone& gone)
+int end_of_dialogue(RunState& state, const CallerGone& gone)
 {
         return gone.why == CallerGone::Why::line_not_opened
-                   ? fatal_cannot_open(gone.text)
-                   : caller_gone(gone.text);
+                   ? fatal_cannot_open(state, gone.text)
+                   : caller_gone(state, gone.text);
 }
 
 // The new password is stored, then told to the caller and recorded. The
 // signals that can wait do so from the first write of the change to the
 // last write of the sysop's message: a change is never on disk without its
 // log line and its message.
-int store_password(const ConfigRecord& config, const CallerInfo& caller,
-                   const UserRecord& user, const platform::LocalTime& today)
+int store_password(RunState& state, const ConfigRecord& config,
+                   const CallerInfo& caller, const UserRecord& user,
+                   const platform::LocalTime& today)
 {
-        const std::string control_path = control_file_path();
-        const std::string user_path    = user_file_path(run_state.host_path);
+        const std::string control_path = control_file_path(state.host_path);
+        const std::string user_path    = user_file_path(state.host_path);
         const std::string name         = platform::field_text(user.name);
         const platform::HeldSignals held;
         const Commit commit = commit_password_change(
@@ -70,39 +71,42 @@ int store_password(const ConfigRecord& config, const CallerInfo& caller,
         case CommitResult::stored:
                 break;
         case CommitResult::control_file_failed:
-                return fatal_cannot_open(control_path);
+                return fatal_cannot_open(state, control_path);
         case CommitResult::user_file_failed:
-                return fatal_cannot_open(user_path);
+                return fatal_cannot_open(state, user_path);
         case CommitResult::no_history:
-                return fatal_cannot_locate(name, control_path,
+                return fatal_cannot_locate(state, name, control_path,
                                            NOTICE_NO_HISTORY);
         case CommitResult::no_user:
-                return fatal_cannot_locate(name, user_path, NOTICE_NO_USER);
+                return fatal_cannot_locate(state, name, user_path,
+                                           NOTICE_NO_USER);
         }
         tell_password_saved(caller);
 
         // Passwords are secrets: the log and the report name the change only.
-        log_event("%s Changed Password %s to %s", name.c_str(), "********",
-                  "********");
+        log_event(state, "%s Changed Password %s to %s", name.c_str(),
+                  "********", "********");
         report_line(
+            state,
             "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
             today.month, today.day, today.year_since_1900 + 1900, today.hour,
             today.minute);
-        report_line("   %s Has Changed Password From %s to %s\n\n",
+        report_line(state, "   %s Has Changed Password From %s to %s\n\n",
                     name.c_str(), "********", "********");
-        report_line("\n     Sincerely,\n\n    ");
-        report_line("Rotakey 1.00");
-        if (const auto failed = post_sysop_report(config))
-                warn_report_not_posted(*failed);
+        report_line(state, "\n     Sincerely,\n\n    ");
+        report_line(state, "Rotakey 1.00");
+        if (const auto failed = post_sysop_report(config, state))
+                warn_report_not_posted(state, *failed);
         return EXIT_DONE;
 }
 
-int change_password(const ConfigRecord& config, const CallerInfo& caller,
-                    UserRecord& user, const HistoryLookup& history,
+int change_password(RunState& state, const ConfigRecord& config,
+                    const CallerInfo& caller, UserRecord& user,
+                    const HistoryLookup& history,
                     const platform::LocalTime& today)
 {
         using End                       = PasswordDialogue::End;
-        const std::string control_path  = control_file_path();
+        const std::string control_path  = control_file_path(state.host_path);
         const PasswordDialogue dialogue = enter_new_password(
             config, caller, user, history.record, control_path, history.offset);
         switch (dialogue.end) {
@@ -112,22 +116,23 @@ int change_password(const ConfigRecord& config, const CallerInfo& caller,
                 // The record was found or made a moment ago; should the
                 // control file have lost it meanwhile, nothing may be
                 // recorded as changed.
-                return fatal_cannot_locate(platform::field_text(user.name),
+                return fatal_cannot_locate(state,
+                                           platform::field_text(user.name),
                                            control_path, NOTICE_NO_HISTORY);
         case End::no_control_file:
-                return stop_cannot_open(control_path);
+                return stop_cannot_open(state, control_path);
         case End::no_message_file:
                 return stop_cannot_open(
-                    platform::field_text(config.ascii_message_file));
+                    state, platform::field_text(config.ascii_message_file));
         case End::caller_gone:
-                return end_of_dialogue(dialogue.gone);
+                return end_of_dialogue(state, dialogue.gone);
         }
-        return store_password(config, caller, user, today);
+        return store_password(state, config, caller, user, today);
 }
 
 } // namespace
 
-int run_ageing(ConfigRecord& config)
+int run_ageing(ConfigRecord& config, RunState& state)
 {
         // Before the host can post after a text of ours left without its
         // header; one that cannot be cut now is met again by the post.
@@ -136,19 +141,19 @@ int run_ageing(ConfigRecord& config)
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 
-        const std::string caller_path = run_state.host_path + "GTUSER.BBS";
+        const std::string caller_path          = state.host_path + "GTUSER.BBS";
         const std::optional<CallerInfo> caller = read_caller_info(caller_path);
         if (!caller)
-                return fatal_cannot_open(caller_path);
-        run_state.is_local               = is_local_caller(*caller) ? 1 : 0;
+                return fatal_cannot_open(state, caller_path);
+        state.is_local                   = is_local_caller(*caller) ? 1 : 0;
         const std::string name_of_caller = caller_name(*caller);
 
-        const std::string user_path = user_file_path(run_state.host_path);
+        const std::string user_path = user_file_path(state.host_path);
         UserLookup found = find_user_record(user_path, name_of_caller);
         if (found.result == Lookup::failed)
-                return fatal_cannot_open(user_path);
+                return fatal_cannot_open(state, user_path);
         if (found.result == Lookup::missing)
-                return fatal_cannot_locate(name_of_caller, user_path,
+                return fatal_cannot_locate(state, name_of_caller, user_path,
                                            NOTICE_NO_USER);
         UserRecord& user       = found.record;
         const std::string name = platform::field_text(user.name);
@@ -174,10 +179,10 @@ int run_ageing(ConfigRecord& config)
                 return EXIT_DONE;
         }
 
-        const std::string control_path = control_file_path();
+        const std::string control_path = control_file_path(state.host_path);
         HistoryLookup history          = find_history(control_path, name);
         if (history.result == Lookup::failed)
-                return fatal_cannot_open(control_path);
+                return fatal_cannot_open(state, control_path);
         const bool first_change = history.result == Lookup::missing;
         if (!first_change) {
                 const AgeingDecision decision =
@@ -201,12 +206,12 @@ int run_ageing(ConfigRecord& config)
         // A change is due: a line that does not work is refused before
         // any file is changed.
         if (const auto gone = line_gone())
-                return end_of_dialogue(*gone);
+                return end_of_dialogue(state, *gone);
         if (first_change) {
                 history = create_history(control_path, user, history.offset,
                                          platform::wall_clock_now());
                 if (history.result == Lookup::failed)
-                        return fatal_cannot_open(control_path);
+                        return fatal_cannot_open(state, control_path);
         }
-        return change_password(config, *caller, user, history, today);
+        return change_password(state, config, *caller, user, history, today);
 }

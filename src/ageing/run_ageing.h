@@ -3,6 +3,8 @@
 
 #include "records/config_record.h"
 
+struct RunState;
+
 // Decides and carries out the caller's password change, and gives the exit
 // code that the run ends with.
-int run_ageing(ConfigRecord& record);
+int run_ageing(ConfigRecord& record, RunState& state);

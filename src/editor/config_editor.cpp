@@ -28,7 +28,7 @@ constexpr int key_line_row     = 16; // the main window's bottom frame row
 struct Editor
 {
         ConfigRecord& record;
-        const std::string& host_path; // where a save writes the record
+        RunState& run; // its host path is where a save writes the record
         TextWindow title;
         TextWindow main;
         EditorState state;
@@ -142,7 +142,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
                 return *ended;
         switch (std::get<SaveChoice>(choice)) {
         case SaveChoice::yes:
-                if (const auto problem = save_config(e.record, e.host_path))
+                if (const auto problem = save_config(e.record, e.run.host_path))
                         return *problem;
                 return end_editor(e);
         case SaveChoice::no:
@@ -206,20 +206,20 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
 
 // The one way out of the editor: a failed save and a wait without a key are
 // told before the run ends.
-int exit_code_of(const EditorEnd& end)
+int exit_code_of(RunState& state, const EditorEnd& end)
 {
         if (const auto* problem = std::get_if<ConfigProblem>(&end))
-                return tell_config_problem(*problem);
+                return tell_config_problem(state, *problem);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&end))
-                return tell_key_wait_ended(*ended);
+                return tell_key_wait_ended(state, *ended);
         return EXIT_DONE;
 }
 
 } // namespace
 
-int config_editor(ConfigRecord& record, const std::string& host_path)
+int config_editor(ConfigRecord& record, RunState& state)
 {
-        Editor e{record, host_path, {}, {}, {}};
+        Editor e{record, state, {}, {}, {}};
         build_screen(e);
         for (;;) {
                 screen().cursor_shape(has_visible_cursor(e.state.field)
@@ -228,8 +228,8 @@ int config_editor(ConfigRecord& record, const std::string& host_path)
                 show_field(e.main, e.record, 1, e.state.field);
                 const Waited<int> key = wait_for_key();
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
-                        return exit_code_of(*ended);
+                        return exit_code_of(e.run, *ended);
                 if (const auto end = act_on_key(e, std::get<int>(key)))
-                        return exit_code_of(*end);
+                        return exit_code_of(e.run, *end);
         }
 }

@@ -3,11 +3,12 @@
 
 #include "records/config_record.h"
 
-#include <string>
+struct RunState;
 
-// Edits the record on the local console, saved under `host_path`, and gives
-// the exit code the run ends with: 0 when the sysop leaves it, saved or not.
+// Edits the record on the local console, saved under the run's host path,
+// and gives the exit code the run ends with: 0 when the sysop leaves it,
+// saved or not.
 // A save that fails (exit code 2) or a wait for the sysop's key that ends
 // without one (4, or 0 after its limit) is told on the way out, and the
 // editor's windows stay as they stand.
-int config_editor(ConfigRecord& record, const std::string& host_path);
+int config_editor(ConfigRecord& record, RunState& state);

@@ -12,21 +12,21 @@ constexpr std::size_t name_length = 31;
 
 } // namespace
 
-std::optional<std::string> find_sysop_file()
+std::optional<std::string> find_sysop_file(const RunState& state)
 {
-        const std::string in_host = run_state.host_path + "SYSOP.BBS";
+        const std::string in_host = state.host_path + "SYSOP.BBS";
         if (platform::file_exists(in_host))
                 return in_host;
         if (auto found = platform::search_path("SYSOP.BBS"))
                 return found;
-        if (run_state.bb_dir)
-                return *run_state.bb_dir + "SYSOP.BBS";
+        if (state.bb_dir)
+                return *state.bb_dir + "SYSOP.BBS";
         return std::nullopt;
 }
 
-std::string find_sysop_name()
+std::string find_sysop_name(const RunState& state)
 {
-        const auto path = find_sysop_file();
+        const auto path = find_sysop_file(state);
         if (!path)
                 return "Sysop";
         auto file = platform::DosFile::open(*path, platform::OpenMode::read,

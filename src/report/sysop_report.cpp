@@ -227,17 +227,18 @@ std::optional<std::string> post_message(const std::string& area,
 
 } // namespace
 
-std::optional<std::string> post_sysop_report(const ConfigRecord& record)
+std::optional<std::string> post_sysop_report(const ConfigRecord& record,
+                                             const RunState& state)
 {
-        if (run_state.report_enabled == 0 || !run_state.report_buffer)
+        if (state.report_enabled == 0 || !state.report_buffer)
                 return std::nullopt;
         const platform::LocalTime now =
             platform::local_time(platform::wall_clock_now());
-        const std::string sysop = find_sysop_name();
+        const std::string sysop = find_sysop_name(state);
         // A signal that can wait does so until the message is whole.
         const platform::HeldSignals held;
         return post_message(platform::field_text(record.message_area_path),
-                            run_state.report_text, sysop, now);
+                            state.report_text, sysop, now);
 }
 
 std::optional<std::string> repair_unfinished_post(const ConfigRecord& record)

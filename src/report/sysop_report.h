@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 
+struct RunState;
+
 // Posts the report lines that this run wrote as a new message of the message
 // area in `record`. Shows nothing and never ends the process. The result is
 // the name of the file that could not be opened, locked, read or written,
 // with every file of the message area as it was found; none when the
 // message was posted, or when the report is off.
-std::optional<std::string> post_sysop_report(const ConfigRecord& record);
+std::optional<std::string> post_sysop_report(const ConfigRecord& record,
+                                             const RunState& state);
 
 // Cuts off a text of ours that a post left without its header (a run ended
 // between the two), where the next message of the area in `record` goes,

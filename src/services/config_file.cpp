@@ -84,16 +84,11 @@ std::string control_file_path(const std::string& host_path)
         return host_path + "VORNEKA\\ROTAKEY.CTL";
 }
 
-std::string control_file_path()
-{
-        return control_file_path(run_state.host_path);
-}
-
-int tell_config_problem(const ConfigProblem& problem)
+int tell_config_problem(const RunState& state, const ConfigProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
-        return stop_cannot_open("ROTAKEY.CTL");
+        return stop_cannot_open(state, "ROTAKEY.CTL");
 }
 
 std::optional<HostDefaults> read_gt_cnf_defaults(const std::string& host_path)

@@ -10,6 +10,8 @@
 #include <string>
 #include <variant>
 
+struct RunState;
+
 // What the control file holds at its head.
 enum class ConfigRead {
         loaded,     // a configuration record of this program
@@ -33,7 +35,8 @@ using ConfigProblem = std::variant<ControlFileFailed, TooLong>;
 
 // Tells the sysop of the problem, a notice or a refusal, and gives the exit
 // code the run ends with: 2.
-[[nodiscard]] int tell_config_problem(const ConfigProblem& problem);
+[[nodiscard]] int tell_config_problem(const RunState& state,
+                                      const ConfigProblem& problem);
 
 // What load_config found.
 enum class ConfigLoad {
@@ -76,6 +79,3 @@ void trim_trailing_blanks(platform::TextField<41>& field);
 
 // The control file's DOS path: the host path and VORNEKA\ROTAKEY.CTL.
 std::string control_file_path(const std::string& host_path);
-
-// The same under the run's host path, for the code that is not handed it.
-std::string control_file_path();

@@ -1,16 +1,15 @@
 #include "services/drive_note.h"
 
 #include "platform/dos_drive.h"
-#include "services/run_state.h"
 
-std::string unmapped_drive_note(const std::string& file_name)
+std::string unmapped_drive_note(const std::string& file_name,
+                                const std::string& host_path)
 {
         const bool rooted =
             !file_name.empty() && (file_name[0] == '\\' || file_name[0] == '/');
-        const bool on_drive = file_name.size() >= 2 && file_name[1] == ':';
-        const std::string& path =
-            rooted || on_drive ? file_name : run_state.host_path;
-        const auto letter = platform::unmapped_drive(path);
+        const bool on_drive     = file_name.size() >= 2 && file_name[1] == ':';
+        const std::string& path = rooted || on_drive ? file_name : host_path;
+        const auto letter       = platform::unmapped_drive(path);
         if (!letter)
                 return "";
         return std::string("; drive ") + *letter + ": is not mapped: set " +

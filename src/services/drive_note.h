@@ -6,5 +6,6 @@
 #include <string>
 
 // "; drive X: is not mapped: set ROTAKEY_DRIVE_X" when `file_name` lies on
-// an unmapped drive; a bare name lies in the host path. Empty otherwise.
-std::string unmapped_drive_note(const std::string& file_name);
+// an unmapped drive; a bare name lies in `host_path`. Empty otherwise.
+std::string unmapped_drive_note(const std::string& file_name,
+                                const std::string& host_path);

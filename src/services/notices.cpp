@@ -97,7 +97,7 @@ std::string notice_line(const Notice& notice, const char* text)
 
 // Draws the notice and sounds its tones. A code outside the table gets the
 // bare window and no tone.
-void present_notice(const char* text, int code)
+void present_notice(const char* text, int code, const std::string& host_path)
 {
         const Notice* notice = find_notice(code);
         if (text == nullptr)
@@ -111,7 +111,7 @@ void present_notice(const char* text, int code)
         show_notice_window(rows);
         std::string line = notice != nullptr ? notice_line(*notice, text) : "";
         if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED)
-                line += unmapped_drive_note(text);
+                line += unmapped_drive_note(text, host_path);
         if (notice != nullptr)
                 platform::console().write_stderr_line(line);
         if (notice != nullptr && notice->tone_step != no_tone)
@@ -122,16 +122,16 @@ void present_notice(const char* text, int code)
 
 void show_notice(const char* text, int code)
 {
-        present_notice(text, code);
+        present_notice(text, code, "");
 }
 
-void warn_log_failed(const char* file_name)
+void warn_log_failed(const RunState& state, const char* file_name)
 {
-        present_notice(file_name, NOTICE_LOG_FAILED);
+        present_notice(file_name, NOTICE_LOG_FAILED, state.host_path);
         platform::console().delay(notice_pause_ms);
 }
 
-void warn_report_not_posted(const std::string& file_name)
+void warn_report_not_posted(RunState& state, const std::string& file_name)
 {
         show_notice_window({
             {{},
@@ -141,54 +141,54 @@ void warn_report_not_posted(const std::string& file_name)
         platform::console().write_stderr_line("Unable To Open " + file_name);
         play_falling_tones(400, 75);
         platform::console().delay(notice_pause_ms);
-        log_event("*ERROR* Unable To Open %s", file_name.c_str());
-        log_event("        No Message Log Written");
+        log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
+        log_event(state, "        No Message Log Written");
 }
 
-void fatal_trace_cannot_open(const std::string& file_name)
+void fatal_trace_cannot_open(RunState& state, const std::string& file_name)
 {
-        log_event("*ERROR* Unable To Open %s", file_name.c_str());
-        report_line("\n Rotakey Detected A Fatal Error\n\n");
-        report_line(" Unable To Open %s\n\n", file_name.c_str());
-        report_line("\n     Sincerely,\n\n    ");
-        report_line("Rotakey 1.00");
+        log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
+        report_line(state, "\n Rotakey Detected A Fatal Error\n\n");
+        report_line(state, " Unable To Open %s\n\n", file_name.c_str());
+        report_line(state, "\n     Sincerely,\n\n    ");
+        report_line(state, "Rotakey 1.00");
 }
 
-void fatal_trace_cannot_locate(const std::string& name,
+void fatal_trace_cannot_locate(RunState& state, const std::string& name,
                                const std::string& file_name)
 {
-        log_event("*ERROR* Unable To Locate %s in %s", name.c_str(),
+        log_event(state, "*ERROR* Unable To Locate %s in %s", name.c_str(),
                   file_name.c_str());
-        report_line("\n Rotakey Detected A Fatal Error\n\n");
-        report_line(" Unable To Locate %s in %s\n\n", name.c_str(),
+        report_line(state, "\n Rotakey Detected A Fatal Error\n\n");
+        report_line(state, " Unable To Locate %s in %s\n\n", name.c_str(),
                     file_name.c_str());
-        report_line("\n     Sincerely,\n\n    ");
-        report_line("Rotakey 1.00");
+        report_line(state, "\n     Sincerely,\n\n    ");
+        report_line(state, "Rotakey 1.00");
 }
 
-int stop_cannot_open(const std::string& file_name)
+int stop_cannot_open(const RunState& state, const std::string& file_name)
 {
-        show_notice(file_name.c_str(), NOTICE_CANNOT_OPEN);
+        present_notice(file_name.c_str(), NOTICE_CANNOT_OPEN, state.host_path);
         return EXIT_CANNOT_OPEN;
 }
 
-int fatal_cannot_open(const std::string& file_name)
+int fatal_cannot_open(RunState& state, const std::string& file_name)
 {
-        fatal_trace_cannot_open(file_name);
-        return stop_cannot_open(file_name);
+        fatal_trace_cannot_open(state, file_name);
+        return stop_cannot_open(state, file_name);
 }
 
-int fatal_cannot_locate(const std::string& name, const std::string& file_name,
-                        int code)
+int fatal_cannot_locate(RunState& state, const std::string& name,
+                        const std::string& file_name, int code)
 {
-        fatal_trace_cannot_locate(name, file_name);
+        fatal_trace_cannot_locate(state, name, file_name);
         show_notice(name.c_str(), code);
         return code;
 }
 
-int caller_gone(const std::string& event)
+int caller_gone(RunState& state, const std::string& event)
 {
-        log_event("%s", event.c_str());
+        log_event(state, "%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
         platform::console().write_stderr_line(
@@ -196,8 +196,8 @@ int caller_gone(const std::string& event)
         return EXIT_CALLER_GONE;
 }
 
-int no_sysop_key(int seconds)
+int no_sysop_key(RunState& state, int seconds)
 {
-        log_event("*ERROR* No Sysop Key For %d Seconds", seconds);
+        log_event(state, "*ERROR* No Sysop Key For %d Seconds", seconds);
         return EXIT_DONE;
 }

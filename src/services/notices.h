@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct RunState;
+
 enum NoticeCode {
         NOTICE_FIRST_CALL  = 0,
         NOTICE_NO_GTPATH   = 1,
@@ -20,36 +22,38 @@ void show_notice(const char* text, int code);
 
 // NOTICE_LOG_FAILED for the file `file_name`: the window and the tones, then
 // a pause for the sysop to read it, and back to the caller.
-void warn_log_failed(const char* file_name);
+void warn_log_failed(const RunState& state, const char* file_name);
 
 // The sysop's report could not be posted because of the file `file_name`:
 // the red window and its tones, the standard-error line, a pause for the
 // sysop to read it, and two activity-log lines; then back to the caller.
-void warn_report_not_posted(const std::string& file_name);
+void warn_report_not_posted(RunState& state, const std::string& file_name);
 
 // The fatal-stop trace: one activity-log line and the four report lines.
-void fatal_trace_cannot_open(const std::string& file_name);
-void fatal_trace_cannot_locate(const std::string& name,
+void fatal_trace_cannot_open(RunState& state, const std::string& file_name);
+void fatal_trace_cannot_locate(RunState& state, const std::string& name,
                                const std::string& file_name);
 
 // Each of the stops below tells of the end of a run and gives the exit code
 // that the run ends with.
 
 // NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
-[[nodiscard]] int stop_cannot_open(const std::string& file_name);
+[[nodiscard]] int stop_cannot_open(const RunState& state,
+                                   const std::string& file_name);
 
 // The trace, then stop_cannot_open.
-[[nodiscard]] int fatal_cannot_open(const std::string& file_name);
+[[nodiscard]] int fatal_cannot_open(RunState& state,
+                                    const std::string& file_name);
 
 // The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
 // with the name looked for; the code is the exit code.
-[[nodiscard]] int fatal_cannot_locate(const std::string& name,
+[[nodiscard]] int fatal_cannot_locate(RunState& state, const std::string& name,
                                       const std::string& file_name, int code);
 
 // A run in which nothing was changed because the caller or the keyboard
 // went away: one activity-log line and the standard-error line; exit code 4.
-[[nodiscard]] int caller_gone(const std::string& event);
+[[nodiscard]] int caller_gone(RunState& state, const std::string& event);
 
 // A run whose wait for the sysop's key lasted `seconds`: one activity-log
 // line; exit code 0, as the sysop's own end would give.
-[[nodiscard]] int no_sysop_key(int seconds);
+[[nodiscard]] int no_sysop_key(RunState& state, int seconds);

@@ -1,4 +1,4 @@
-// The process-wide state that the subsystems share.
+// The run's state: made by the start-up and passed to the code that needs it.
 #pragma once
 
 #include "platform/dos_file.h"
@@ -18,6 +18,10 @@ struct RunState
         std::string host_path;           // GTPATH, upper case, ends in '\'
         std::int16_t report_enabled = 0; // report_line writes
         std::int16_t log_enabled    = 0; // log_event writes
+        // The two logs' names as the sysop gave them, for the notice of a
+        // failed write.
+        std::string report_buffer_name;
+        std::string activity_log_name;
         // What report_line wrote to the report buffer in this run, with LF
         // line ends: the text of the run's message, whatever another start
         // does to the file meanwhile.

@@ -17,9 +17,9 @@ Waited<int> wait_for_key()
         return got.key;
 }
 
-int tell_key_wait_ended(const KeyWaitEnded& ended)
+int tell_key_wait_ended(RunState& state, const KeyWaitEnded& ended)
 {
         if (ended.keyboard_ended)
-                return caller_gone("*ERROR* Keyboard Input Ended");
-        return no_sysop_key(ended.limit_seconds);
+                return caller_gone(state, "*ERROR* Keyboard Input Ended");
+        return no_sysop_key(state, ended.limit_seconds);
 }

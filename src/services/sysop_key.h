@@ -3,6 +3,8 @@
 
 #include <variant>
 
+struct RunState;
+
 // Why a wait for the sysop's key ended without one.
 struct KeyWaitEnded
 {
@@ -25,4 +27,5 @@ Waited<int> wait_for_key();
 // keyboard's end: "*ERROR* Keyboard Input Ended" in the activity log and
 // exit code 4. The limit: "*ERROR* No Sysop Key For %d Seconds" in the
 // activity log and exit code 0. Gives the exit code.
-[[nodiscard]] int tell_key_wait_ended(const KeyWaitEnded& ended);
+[[nodiscard]] int tell_key_wait_ended(RunState& state,
+                                      const KeyWaitEnded& ended);

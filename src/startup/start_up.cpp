@@ -49,52 +49,54 @@ bool asks_for_editor(int argc, char** argv)
 // asked anything, so a first start that ends while it waits leaves a whole
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
-int edit_default_config(ConfigRecord& record)
+int edit_default_config(ConfigRecord& record, RunState& state)
 {
         if (sysop_wait_limited() && record.text_log_on != 0)
-                open_activity_log(platform::field_text(record.text_log_file));
+                open_activity_log(state,
+                                  platform::field_text(record.text_log_file));
         if (const auto ended = show_default_config_message())
-                return tell_key_wait_ended(*ended);
-        return config_editor(record, run_state.host_path);
+                return tell_key_wait_ended(state, *ended);
+        return config_editor(record, state);
 }
 
 // Every way a run ends is decided here: each step gives what happened, and
 // a step that stops the run is told to the sysop before its exit code goes.
-int run(int argc, char** argv)
+int run(int argc, char** argv, RunState& state)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
                 return refuse_setting(*bad);
-        if (const auto problem = read_host_environment(run_state))
+        if (const auto problem = read_host_environment(state))
                 return tell_host_problem(*problem);
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
         if (!editor)
                 limit_sysop_wait(platform::idle_limit_seconds());
-        const auto loaded = load_config(record, run_state.host_path);
+        const auto loaded = load_config(record, state.host_path);
         if (const auto* problem = std::get_if<ConfigProblem>(&loaded))
-                return tell_config_problem(*problem);
+                return tell_config_problem(state, *problem);
         switch (std::get<ConfigLoad>(loaded)) {
         case ConfigLoad::foreign:
                 return EXIT_DONE; // a foreign file is left alone
         case ConfigLoad::made_default:
-                return edit_default_config(record);
+                return edit_default_config(record, state);
         case ConfigLoad::loaded:
                 break;
         }
         // The configured COM Port chooses the UART, and so the line's device
         // when ROTAKEY_LINE names none.
-        run_state.uart_base = uart_base_for(record.com_port);
+        state.uart_base = uart_base_for(record.com_port);
         if (record.message_log_on != 0)
-                open_report_buffer();
+                open_report_buffer(state);
         if (record.text_log_on != 0)
-                open_activity_log(platform::field_text(record.text_log_file));
+                open_activity_log(state,
+                                  platform::field_text(record.text_log_file));
 
         if (editor)
-                return config_editor(record, run_state.host_path);
-        return run_ageing(record);
+                return config_editor(record, state);
+        return run_ageing(record, state);
 }
 
 } // namespace
@@ -127,5 +129,5 @@ int start_up(int argc, char** argv)
         // back as they were.
         const auto console = platform::make_system_console();
         platform::UartStandIn line;
-        return run(argc, argv);
+        return run(argc, argv, run_state);
 }

@@ -16,9 +16,10 @@ enum class Expiry { expired, no_history, already_due };
 
 // Finds the user's record again under the lock and writes only its
 // last_change; the lock goes with the file when it is closed.
-SysopStep<Expiry> expire_history(const std::string& name)
+SysopStep<Expiry> expire_history(const std::string& host_path,
+                                 const std::string& name)
 {
-        const std::string path = control_file_path();
+        const std::string path = control_file_path(host_path);
         auto file              = platform::DosFile::open(
             path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!file)
@@ -48,13 +49,14 @@ SysopStep<Expiry> expire_history(const std::string& name)
 int expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
-        const auto read          = read_sysop_config(run_state);
+        RunState state;
+        const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);
         const ConfigRecord& config = std::get<ConfigRecord>(read);
 
         // The history record is the user's as USER.CTL spells the name.
-        const std::string user_path = user_file_path(run_state.host_path);
+        const std::string user_path = user_file_path(state.host_path);
         const UserLookup user       = find_user_record(user_path, wanted);
         if (user.result == Lookup::failed)
                 return sysop_stop("Unable To Open " + user_path,
@@ -75,7 +77,7 @@ int expire_user(int argc, char** argv)
                       "it stays excluded, the first call after that does"
                 : "the next call asks for a new password";
 
-        const auto expiry = expire_history(name);
+        const auto expiry = expire_history(state.host_path, name);
         if (const auto* stop = std::get_if<SysopStop>(&expiry))
                 return sysop_stop(*stop);
         switch (std::get<Expiry>(expiry)) {
@@ -92,8 +94,9 @@ int expire_user(int argc, char** argv)
                 break;
         }
         if (config.text_log_on != 0)
-                open_activity_log(platform::field_text(config.text_log_file));
-        log_event("%s Password Expired By The Sysop", name.c_str());
+                open_activity_log(state,
+                                  platform::field_text(config.text_log_file));
+        log_event(state, "%s Password Expired By The Sysop", name.c_str());
         print_line(shown_text(name) + ": password expired; " + when);
         return EXIT_DONE;
 }

@@ -28,7 +28,8 @@ namespace {
 // What the checks found so far; later checks build on it.
 struct CheckState
 {
-        bool host_known = false; // run_state holds the host path
+        RunState run; // its host path and BB= once they are known
+        bool host_known = false;
         std::optional<ConfigRecord> config;
         bool all_ok = true;
 
@@ -93,8 +94,8 @@ void check_gtpath(CheckState& state)
         }
         if (!on_mapped_drive(state, "GTPATH: the host path", host, ""))
                 return;
-        run_state.host_path = host;
-        run_state.bb_dir    = read_bb_dir(host);
+        state.run.host_path = host;
+        state.run.bb_dir    = read_bb_dir(host);
         state.host_known    = true;
         if (!is_directory(host)) {
                 state.problem("GTPATH: the host path " + with_place(host) +
@@ -119,15 +120,15 @@ void check_gt_cnf(CheckState& state)
 {
         if (!state.host_known)
                 return;
-        const std::string path = run_state.host_path + "GT.CNF";
-        const auto defaults    = read_gt_cnf_defaults(run_state.host_path);
+        const std::string path = state.run.host_path + "GT.CNF";
+        const auto defaults    = read_gt_cnf_defaults(state.run.host_path);
         if (!defaults) {
                 state.problem("GT.CNF " + with_place(path) +
                               " cannot be opened: the host writes it; without "
                               "it the defaults have no message area");
                 return;
         }
-        const auto& bb           = run_state.bb_dir;
+        const auto& bb           = state.run.bb_dir;
         const auto& area         = defaults->message_area;
         const std::string values = "BB=" + (bb ? shown_text(*bb) : "none") +
                                    " CM=" + std::to_string(defaults->com_port) +
@@ -149,9 +150,9 @@ void check_control_file(CheckState& state)
 {
         if (!state.host_known)
                 return;
-        const std::string path = control_file_path();
+        const std::string path = control_file_path(state.run.host_path);
         ConfigRecord record;
-        switch (read_config(record, run_state.host_path)) {
+        switch (read_config(record, state.run.host_path)) {
         case ConfigRead::missing:
                 state.problem("control file " + with_place(path) +
                               " not found: start rotakey CONFIG once to make "
@@ -305,7 +306,7 @@ void check_user_file(CheckState& state)
 {
         if (!state.host_known)
                 return;
-        const std::string path = user_file_path(run_state.host_path);
+        const std::string path = user_file_path(state.run.host_path);
         if (!platform::file_exists(path) ||
             !has_access(path, Access::read_write)) {
                 state.problem("USER.CTL " + with_place(path) +
@@ -329,11 +330,11 @@ void check_user_file(CheckState& state)
                 state.ok(found);
 }
 
-bool user_exists(const std::string& name)
+bool user_exists(const std::string& host_path, const std::string& name)
 {
         bool found = false;
         scan_user_records(
-            user_file_path(run_state.host_path), [&](const UserRecord& user) {
+            user_file_path(host_path), [&](const UserRecord& user) {
                     found = found ||
                             names_match(platform::field_text(user.name), name);
             });
@@ -344,17 +345,17 @@ void check_sysop(CheckState& state)
 {
         if (!state.host_known)
                 return;
-        const auto path = find_sysop_file();
+        const auto path = find_sysop_file(state.run);
         if (!path || !platform::file_exists(*path)) {
                 state.problem("SYSOP.BBS not found in the host path, on PATH "
                               "or in the BB= directory: the report goes to "
                               "\"Sysop\"");
                 return;
         }
-        const std::string name  = find_sysop_name();
+        const std::string name  = find_sysop_name(state.run);
         const std::string found = "SYSOP.BBS " + with_place(*path) +
                                   " names the sysop " + shown_text(name);
-        if (!user_exists(name))
+        if (!user_exists(state.run.host_path, name))
                 state.problem(found + ", who is not in USER.CTL: put the "
                                       "sysop's user name on its third line");
         else

@@ -35,9 +35,9 @@ constexpr const char* state_totals[] = {"excluded", "first call", "no history",
 // The first history record of each name, as the run would find it.
 using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
 
-SysopStep<HistoryIndex> read_history_index()
+SysopStep<HistoryIndex> read_history_index(const std::string& host_path)
 {
-        const std::string path = control_file_path();
+        const std::string path = control_file_path(host_path);
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file)
@@ -113,11 +113,12 @@ int show_status(int argc, char** argv)
                 ++first_name_word;
         const std::string wanted = name_argument(argc, argv, first_name_word);
 
-        const auto read = read_sysop_config(run_state);
+        RunState state;
+        const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);
         const ConfigRecord& config = std::get<ConfigRecord>(read);
-        const auto index           = read_history_index();
+        const auto index           = read_history_index(state.host_path);
         if (const auto* stop = std::get_if<SysopStop>(&index))
                 return sysop_stop(*stop);
         const HistoryIndex& histories = std::get<HistoryIndex>(index);
@@ -126,7 +127,7 @@ int show_status(int argc, char** argv)
 
         std::vector<Row> rows = {column_names};
         std::array<int, std::size(state_names)> counts{};
-        const std::string user_path = user_file_path(run_state.host_path);
+        const std::string user_path = user_file_path(state.host_path);
         const auto stray =
             scan_user_records(user_path, [&](const UserRecord& user) {
                     const std::string name = platform::field_text(user.name);

@@ -71,7 +71,7 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts)
 int EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
-        return config_editor(record, run_state.host_path);
+        return config_editor(record, tree.state);
 }
 
 int EditorTest::selected_field() const

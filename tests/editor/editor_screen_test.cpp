@@ -451,9 +451,9 @@ TEST_F(EditorTest, AnyKeyClosesHelpWithoutReachingTheEditor)
 TEST_F(EditorTest, EndOfKeyboardInputLogsAndSavesNothing)
 {
         const std::string log = tree.dir() + "/ROTAKEY.LOG";
-        open_activity_log(log);
+        open_activity_log(tree.state, log);
         EXPECT_EQ(run_editor(keys_of("7")), 4);
-        run_state.activity_log.reset();
+        tree.state.activity_log.reset();
         const std::string text = tree.read("ROTAKEY.LOG");
         const std::string line = "*ERROR* Keyboard Input Ended";
         const auto first       = text.find(line);
@@ -506,7 +506,7 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         ConfigRecord record = sample_record();
         narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
                             KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
-        EXPECT_EQ(config_editor(record, run_state.host_path), 0);
+        EXPECT_EQ(config_editor(record, tree.state), 0);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
                     << "row " << row;

@@ -2,6 +2,7 @@
 
 #include "fakes/fake_console.h"
 #include "screen/keys.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ void show_and_stop(int field)
 {
         const auto ended = show_help(field);
         ASSERT_TRUE(ended) << "returned without a key";
-        EXPECT_EQ(tell_key_wait_ended(*ended), 4);
+        RunState state;
+        EXPECT_EQ(tell_key_wait_ended(state, *ended), 4);
 }
 
 class HelpPages : public ::testing::Test

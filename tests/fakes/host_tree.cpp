@@ -22,8 +22,10 @@ HostTree::HostTree()
         if (::mkdtemp(pattern.data()) == nullptr)
                 ADD_FAILURE() << "mkdtemp failed";
         dir_                = pattern;
+        state.host_path     = dir_ + "\\";
+        state.uart_base     = COM2_BASE;
         run_state           = RunState{};
-        run_state.host_path = dir_ + "\\";
+        run_state.host_path = state.host_path;
         run_state.uart_base = COM2_BASE;
         platform::forget_directory_listings();
 }

@@ -1,7 +1,9 @@
 // A temporary host BBS tree of real files, removed when the test ends.
-// It sets run_state.host_path to its directory (the DOS spelling: upper
+// Its run state has the directory as its host path (the DOS spelling: upper
 // case is not needed, the paths resolve case-insensitively).
 #pragma once
+
+#include "services/run_state.h"
 
 #include <string>
 #include <sys/types.h>
@@ -29,6 +31,9 @@ public:
         bool exists(const std::string& relative) const;
         void make_dir(const std::string& relative) const;
         mode_t mode_of(const std::string& relative) const;
+
+        // The run's state with the tree as its host path.
+        RunState state;
 
 private:
         std::string dir_;

@@ -94,21 +94,26 @@ protected:
                 tree.make_dir("EMPTY");
                 tree.make_dir("VORNEKA");
                 tree.write("VORNEKA/ROTAKEY.LOG", "", 0600);
-                open_activity_log(run_state.host_path + "VORNEKA\\ROTAKEY.LOG");
-                open_report_buffer();
-                ASSERT_TRUE(run_state.log_enabled);
-                ASSERT_TRUE(run_state.report_enabled);
-                report_line("\n   %s Has Changed Password From %s to %s\n\n",
+                open_activity_log(tree.state, tree.state.host_path +
+                                                  "VORNEKA\\ROTAKEY.LOG");
+                open_report_buffer(tree.state);
+                ASSERT_TRUE(tree.state.log_enabled);
+                ASSERT_TRUE(tree.state.report_enabled);
+                report_line(tree.state,
+                            "\n   %s Has Changed Password From %s to %s\n\n",
                             "JOHN DOE", "********", "********");
-                report_line("\n     Sincerely,\n\n    ");
-                report_line("Rotakey 1.00");
+                report_line(tree.state, "\n     Sincerely,\n\n    ");
+                report_line(tree.state, "Rotakey 1.00");
                 tree.make_dir("MSG/GTMSGS");
                 platform::set_field_text(config.message_area_path,
-                                         run_state.host_path + "MSG\\");
+                                         tree.state.host_path + "MSG\\");
                 tree.write("SYSOP.BBS", "GT\r\nline two\r\nJane Sysop\r\n");
         }
 
-        std::optional<std::string> post() { return post_sysop_report(config); }
+        std::optional<std::string> post()
+        {
+                return post_sysop_report(config, tree.state);
+        }
 
         void expect_header_at(const std::string& ctl, std::size_t offset,
                               const std::string& last, std::uint16_t number,
@@ -184,7 +189,7 @@ protected:
 
         std::string area_name(const std::string& relative) const
         {
-                return run_state.host_path + "MSG\\" + relative;
+                return tree.state.host_path + "MSG\\" + relative;
         }
 
         fakes::FakeClock clock{1'798'000'000}; // December 2026
@@ -296,14 +301,14 @@ TEST(SysopName, FoundWhereDosWouldLook)
                 tree.make_dir("PATH");
                 tree.make_dir("CWD");
                 tree.make_dir("BB");
-                run_state.host_path = tree.dir() + "/HOST\\";
-                run_state.bb_dir    = tree.dir() + "/BB\\";
+                tree.state.host_path = tree.dir() + "/HOST\\";
+                tree.state.bb_dir    = tree.dir() + "/BB\\";
                 platform::set_env("PATH", "/nonexistent:" + tree.path("PATH"));
                 std::filesystem::current_path(tree.path("CWD"));
                 if (*c.where != '\0')
                         tree.write(std::string(c.where) + "/SYSOP.BBS",
                                    c.bytes);
-                EXPECT_EQ(find_sysop_name(), c.name);
+                EXPECT_EQ(find_sysop_name(tree.state), c.name);
                 std::filesystem::current_path(saved_cwd);
         }
 }
@@ -315,16 +320,16 @@ TEST(SysopName, TheHostPathComesFirstThenThePathThenBbDir)
         tree.write("HOST/SYSOP.BBS", "\n\nHost\n");
         tree.write("PATH/SYSOP.BBS", "\n\nPath\n");
         tree.write("BB/SYSOP.BBS", "\n\nBB\n");
-        run_state.host_path = tree.dir() + "/HOST\\";
-        run_state.bb_dir    = tree.dir() + "/BB\\";
+        tree.state.host_path = tree.dir() + "/HOST\\";
+        tree.state.bb_dir    = tree.dir() + "/BB\\";
         platform::set_env("PATH", tree.path("PATH"));
-        EXPECT_EQ(find_sysop_name(), "Host");
+        EXPECT_EQ(find_sysop_name(tree.state), "Host");
         std::filesystem::remove(tree.path("HOST/SYSOP.BBS"));
-        EXPECT_EQ(find_sysop_name(), "Path");
+        EXPECT_EQ(find_sysop_name(tree.state), "Path");
         std::filesystem::remove(tree.path("PATH/SYSOP.BBS"));
-        EXPECT_EQ(find_sysop_name(), "BB");
-        run_state.bb_dir.reset();
-        EXPECT_EQ(find_sysop_name(), "Sysop");
+        EXPECT_EQ(find_sysop_name(tree.state), "BB");
+        tree.state.bb_dir.reset();
+        EXPECT_EQ(find_sysop_name(tree.state), "Sysop");
 }
 
 TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
@@ -354,8 +359,8 @@ TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
 TEST_F(SysopReportTest, ReportOffTouchesNothing)
 {
         tree.write("MSG/MESSAGE.CTL", host_header(5));
-        run_state.report_enabled = 0;
-        const auto area          = message_area();
+        tree.state.report_enabled = 0;
+        const auto area           = message_area();
         EXPECT_EQ(post(), std::nullopt);
         EXPECT_EQ(message_area(), area);
         EXPECT_TRUE(console.tones.empty());
@@ -478,7 +483,7 @@ TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
                         outcome = post();
                 }
                 EXPECT_EQ(message_area(), area);
-                expect_not_posted(outcome, run_state.host_path + c.named);
+                expect_not_posted(outcome, tree.state.host_path + c.named);
         }
 }
 

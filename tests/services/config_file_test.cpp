@@ -15,9 +15,10 @@ using platform::field_text;
 using platform::set_field_text;
 
 // What load_config found, or nothing when it met a problem.
-std::optional<ConfigLoad> load_of(ConfigRecord& record)
+std::optional<ConfigLoad> load_of(ConfigRecord& record,
+                                  const std::string& host_path)
 {
-        const auto loaded = load_config(record, run_state.host_path);
+        const auto loaded = load_config(record, host_path);
         if (const auto* load = std::get_if<ConfigLoad>(&loaded))
                 return *load;
         return std::nullopt;
@@ -77,7 +78,7 @@ TEST_F(ControlFile, LoadsAHeaderWithoutHistory)
         bytes[1]          = 0;
         write_control(as_string(bytes));
         ConfigRecord record;
-        EXPECT_EQ(load_of(record), ConfigLoad::loaded);
+        EXPECT_EQ(load_of(record, tree.state.host_path), ConfigLoad::loaded);
         EXPECT_EQ(encode_config(record), bytes);
 }
 
@@ -88,7 +89,7 @@ TEST_F(ControlFile, AForeignFileIsLeftUntouched)
         bytes[1]          = 0;
         write_control(bytes);
         ConfigRecord record;
-        EXPECT_EQ(load_of(record), ConfigLoad::foreign);
+        EXPECT_EQ(load_of(record, tree.state.host_path), ConfigLoad::foreign);
         EXPECT_EQ(control(), bytes);
 }
 
@@ -106,7 +107,7 @@ TEST_F(ControlFile, SaveTidiesThePathsAndKeepsTheHistory)
                        "5                                       ");
         set_field_text(record.ascii_message_file, "   ");
         set_field_text(record.ansi_message_file, "c:\\x.cbs");
-        EXPECT_FALSE(save_config(record, run_state.host_path));
+        EXPECT_FALSE(save_config(record, tree.state.host_path));
 
         const std::string saved = control();
         ASSERT_EQ(saved.size(), 547u);
@@ -127,7 +128,7 @@ TEST_F(ControlFile, SaveTidiesThePathsAndKeepsTheHistory)
 TEST_F(ControlFile, SaveMakesTheDirectoryAndAPrivateFile)
 {
         ConfigRecord record;
-        EXPECT_FALSE(save_config(record, run_state.host_path));
+        EXPECT_FALSE(save_config(record, tree.state.host_path));
         EXPECT_EQ(control().size(), 217u);
         EXPECT_EQ(tree.mode_of("VORNEKA/ROTAKEY.CTL"), 0600u);
         EXPECT_EQ(field_text(record.message_area_path), "\\");
@@ -155,11 +156,12 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
                 fakes::FakeFileIo io;
                 io.fail(c.call, 1, fakes::FakeFileIo::always, EACCES);
                 ConfigRecord record;
-                const auto problem = save_config(record, run_state.host_path);
+                const auto problem = save_config(record, tree.state.host_path);
                 ASSERT_TRUE(problem);
                 EXPECT_TRUE(
                     std::holds_alternative<ControlFileFailed>(*problem));
-                EXPECT_EQ(tell_config_problem(*problem), EXIT_CANNOT_OPEN);
+                EXPECT_EQ(tell_config_problem(tree.state, *problem),
+                          EXIT_CANNOT_OPEN);
                 EXPECT_GE(io.calls(c.call), 1);
                 EXPECT_EQ(tree.exists("VORNEKA"), c.control_there);
                 EXPECT_EQ(control(), c.control_there ? bytes : std::string());
@@ -205,7 +207,8 @@ ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
         if (gt_cnf != nullptr)
                 tree.write("GT.CNF", gt_cnf);
         ConfigRecord record;
-        EXPECT_EQ(load_of(record), ConfigLoad::made_default);
+        EXPECT_EQ(load_of(record, tree.state.host_path),
+                  ConfigLoad::made_default);
         const std::string saved = tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(saved.size(), 217u);
         ConfigBytes bytes{};
@@ -242,7 +245,7 @@ TEST(DefaultConfig, ComesFromGtCnf)
                 EXPECT_EQ(r.text_log_on, 1);
                 EXPECT_EQ(field_text(r.excluded_levels), "0");
                 // The save upper-cases the paths, as the host path is.
-                const std::string host = to_upper(run_state.host_path);
+                const std::string host = to_upper(tree.state.host_path);
                 EXPECT_EQ(field_text(r.text_log_file),
                           host + "VORNEKA\\ROTAKEY.LOG");
                 EXPECT_EQ(field_text(r.ascii_message_file),
@@ -267,16 +270,16 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                 fakes::FakeConsole screen;
                 fakes::HostTree tree;
                 platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
-                run_state.host_path = c.host_path;
+                tree.state.host_path = c.host_path;
                 tree.write(c.host_path.substr(3, c.host_path.size() - 4) +
                                "/GT.CNF",
                            c.gt_cnf);
                 ConfigRecord record;
-                const auto loaded   = load_config(record, run_state.host_path);
+                const auto loaded   = load_config(record, tree.state.host_path);
                 const auto* problem = std::get_if<ConfigProblem>(&loaded);
                 ASSERT_NE(problem, nullptr);
                 EXPECT_TRUE(std::holds_alternative<TooLong>(*problem));
-                EXPECT_EQ(tell_config_problem(*problem), 2);
+                EXPECT_EQ(tell_config_problem(tree.state, *problem), 2);
                 EXPECT_NE(screen.row_text(11).find("Is Too Long"),
                           std::string::npos);
                 platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);

@@ -42,7 +42,7 @@ class Logs : public ::testing::Test
 protected:
         std::string log_name() const
         {
-                return run_state.host_path + "VORNEKA\\ROTAKEY.LOG";
+                return tree.state.host_path + "VORNEKA\\ROTAKEY.LOG";
         }
         std::string log() const { return tree.read("VORNEKA/ROTAKEY.LOG"); }
         std::string report() const { return tree.read("VORNEKA/RKMSGLOG.TXT"); }
@@ -63,10 +63,11 @@ protected:
 TEST_F(Logs, NewLogStartsWithTheStartLine)
 {
         tree.make_dir("VORNEKA");
-        open_activity_log(log_name());
-        log_event("%s Changed Password %s to %s", "JOHN SMITH", "OLD", "NEW");
+        open_activity_log(tree.state, log_name());
+        log_event(tree.state, "%s Changed Password %s to %s", "JOHN SMITH",
+                  "OLD", "NEW");
 
-        EXPECT_EQ(run_state.log_enabled, 1);
+        EXPECT_EQ(tree.state.log_enabled, 1);
         const std::string text      = log();
         const std::size_t first_end = text.find("\r\n") + 2;
         EXPECT_EQ(text.substr(0, first_end),
@@ -79,8 +80,8 @@ TEST_F(Logs, NewLogStartsWithTheStartLine)
 TEST_F(Logs, ExistingLogIsAppendedToWithoutAStartLine)
 {
         tree.write("VORNEKA/ROTAKEY.LOG", "old line\r\n");
-        open_activity_log(log_name());
-        log_event("*ERROR* Unable To Open %s", "USER.CTL");
+        open_activity_log(tree.state, log_name());
+        log_event(tree.state, "*ERROR* Unable To Open %s", "USER.CTL");
 
         const std::string text = log();
         ASSERT_EQ(text.substr(0, 10), "old line\r\n");
@@ -90,29 +91,29 @@ TEST_F(Logs, ExistingLogIsAppendedToWithoutAStartLine)
 
 TEST_F(Logs, MissingLogDirectoryShowsTheNoticeAndGoesOn)
 {
-        const std::string name = run_state.host_path + "NODIR\\ROTAKEY.LOG";
-        open_activity_log(name);
-        EXPECT_EQ(run_state.log_enabled, 0);
+        const std::string name = tree.state.host_path + "NODIR\\ROTAKEY.LOG";
+        open_activity_log(tree.state, name);
+        EXPECT_EQ(tree.state.log_enabled, 0);
         EXPECT_EQ(console.row_text(11, 29, 54), "Unable To Rotakey Log File");
         EXPECT_NE(console.row_text(12).find(name), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
         EXPECT_EQ(console.delayed_ms, 500 + 6500);
 
-        log_event("nothing");
+        log_event(tree.state, "nothing");
         EXPECT_FALSE(tree.exists("NODIR"));
 }
 
 TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
 {
         tree.write("VORNEKA/RKMSGLOG.TXT", "last run's report", 0600);
-        open_report_buffer();
-        EXPECT_EQ(run_state.report_enabled, 1);
+        open_report_buffer(tree.state);
+        EXPECT_EQ(tree.state.report_enabled, 1);
         EXPECT_EQ(report(), "");
 
-        report_line("abc\n");
-        report_line("   %s Has Changed Password From %s to %s\n\n", "JOHN", "A",
-                    "B");
-        report_line("Rotakey 1.00");
+        report_line(tree.state, "abc\n");
+        report_line(tree.state, "   %s Has Changed Password From %s to %s\n\n",
+                    "JOHN", "A", "B");
+        report_line(tree.state, "Rotakey 1.00");
         EXPECT_EQ(report(), " abc\r\n    JOHN Has Changed Password From A to "
                             "B\r\n\r\n Rotakey 1.00");
 }
@@ -123,14 +124,14 @@ TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
 TEST_F(Logs, TheRunKeepsItsOwnReportText)
 {
         tree.make_dir("VORNEKA");
-        run_state.report_text = "a former run's text";
-        open_report_buffer();
-        EXPECT_EQ(run_state.report_text, "");
-        report_line("abc\n");
+        tree.state.report_text = "a former run's text";
+        open_report_buffer(tree.state);
+        EXPECT_EQ(tree.state.report_text, "");
+        report_line(tree.state, "abc\n");
         tree.write("VORNEKA/RKMSGLOG.TXT", "",
                    0600); // another start empties it
-        report_line("%s", "Rotakey 1.00");
-        EXPECT_EQ(run_state.report_text, " abc\n Rotakey 1.00");
+        report_line(tree.state, "%s", "Rotakey 1.00");
+        EXPECT_EQ(tree.state.report_text, " abc\n Rotakey 1.00");
         EXPECT_EQ(report().substr(report().size() - 13), " Rotakey 1.00");
 }
 
@@ -139,44 +140,44 @@ TEST_F(Logs, TheRunKeepsItsOwnReportText)
 TEST_F(Logs, AFailedReportLineGivesTheReportUp)
 {
         tree.make_dir("VORNEKA");
-        open_report_buffer();
-        report_line("kept\n");
+        open_report_buffer(tree.state);
+        report_line(tree.state, "kept\n");
         {
                 fakes::FakeFileIo io;
                 io.fail(fakes::FakeFileIo::Call::pwrite, 1, 1, ENOSPC);
-                report_line("lost\n");
+                report_line(tree.state, "lost\n");
         }
-        EXPECT_EQ(run_state.report_enabled, 0);
+        EXPECT_EQ(tree.state.report_enabled, 0);
         EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
-        report_line("after\n");
-        EXPECT_EQ(run_state.report_text, " kept\n");
+        report_line(tree.state, "after\n");
+        EXPECT_EQ(tree.state.report_text, " kept\n");
         EXPECT_EQ(report(), " kept\r\n");
 }
 
 TEST_F(Logs, NewReportBufferIsPrivate)
 {
         tree.make_dir("VORNEKA");
-        open_report_buffer();
-        EXPECT_EQ(run_state.report_enabled, 1);
+        open_report_buffer(tree.state);
+        EXPECT_EQ(tree.state.report_enabled, 1);
         EXPECT_TRUE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
         EXPECT_EQ(tree.mode_of("VORNEKA/RKMSGLOG.TXT") & 0777, 0600u);
 }
 
 TEST_F(Logs, ReportBufferThatCannotBeOpenedShowsTheNotice)
 {
-        open_report_buffer(); // no VORNEKA directory
-        EXPECT_EQ(run_state.report_enabled, 0);
+        open_report_buffer(tree.state); // no VORNEKA directory
+        EXPECT_EQ(tree.state.report_enabled, 0);
         EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
         EXPECT_EQ(console.delayed_ms, 500 + 6500);
-        report_line("nothing\n");
+        report_line(tree.state, "nothing\n");
         EXPECT_FALSE(tree.exists("VORNEKA"));
 }
 
 TEST_F(Logs, DisabledStreamsWriteNothing)
 {
         tree.make_dir("VORNEKA");
-        report_line("abc\n");
-        log_event("abc");
+        report_line(tree.state, "abc\n");
+        log_event(tree.state, "abc");
         EXPECT_FALSE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
         EXPECT_FALSE(tree.exists("VORNEKA/ROTAKEY.LOG"));
 }
@@ -184,22 +185,22 @@ TEST_F(Logs, DisabledStreamsWriteNothing)
 TEST_F(Logs, LongTextsAreNotCut)
 {
         tree.make_dir("VORNEKA");
-        open_report_buffer();
-        open_activity_log(log_name());
+        open_report_buffer(tree.state);
+        open_activity_log(tree.state, log_name());
         const std::string name(30, 'N');
         const std::string old_password(20, 'O');
         const std::string new_password(20, 'P');
         const std::string file(250, 'F');
 
-        report_line("   %s Has Changed Password From %s to %s\n\n",
+        report_line(tree.state, "   %s Has Changed Password From %s to %s\n\n",
                     name.c_str(), old_password.c_str(), new_password.c_str());
-        report_line(" Unable To Open %s\n\n", file.c_str());
+        report_line(tree.state, " Unable To Open %s\n\n", file.c_str());
         EXPECT_EQ(report(), "    " + name + " Has Changed Password From " +
                                 old_password + " to " + new_password +
                                 "\r\n\r\n  Unable To Open " + file +
                                 "\r\n\r\n");
 
-        log_event("*ERROR* Unable To Open %s", file.c_str());
+        log_event(tree.state, "*ERROR* Unable To Open %s", file.c_str());
         const std::string text = log();
         EXPECT_NE(text.find("  *ERROR* Unable To Open " + file + "\r\n"),
                   std::string::npos);
@@ -212,15 +213,15 @@ TEST_F(Logs, FailedWriteIsToldOnceAndEndsTheLog)
         fakes::FakeFileIo io;
         io.fail(fakes::FakeFileIo::Call::append, 1, fakes::FakeFileIo::always,
                 ENOSPC);
-        open_activity_log(log_name());
-        EXPECT_EQ(run_state.log_enabled, 1);
+        open_activity_log(tree.state, log_name());
+        EXPECT_EQ(tree.state.log_enabled, 1);
         EXPECT_TRUE(console.tones.empty()) << "it exists: no start line";
 
-        log_event("lost");
-        EXPECT_EQ(run_state.log_enabled, 0);
+        log_event(tree.state, "lost");
+        EXPECT_EQ(tree.state.log_enabled, 0);
         EXPECT_NE(console.row_text(12).find("ROTAKEY.LOG"), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
-        log_event("also lost");
+        log_event(tree.state, "also lost");
         EXPECT_EQ(console.tones.size(), 10u);
 }
 

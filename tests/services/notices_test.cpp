@@ -16,10 +16,13 @@
 namespace {
 
 // The notice of `code`: the warning for the log file, the stop for the rest.
-void notice(const char* text, int code)
+void notice(const RunState& state, const char* text, int code)
 {
         if (code == NOTICE_LOG_FAILED)
-                warn_log_failed(text);
+                warn_log_failed(state, text);
+        else if (code == NOTICE_CANNOT_OPEN)
+                EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
+                          EXIT_CANNOT_OPEN);
         else
                 show_notice(text, code);
 }
@@ -94,10 +97,11 @@ TEST(Notice, LinesTonesAndEnd)
               none},
              100, 6           },
         };
+        const RunState state;
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
-                notice(c.text, c.code);
+                notice(state, c.text, c.code);
                 // Left on the screen after the end.
                 for (int i = 0; i < 4; ++i) {
                         const NoticeLine& line = c.rows[i];
@@ -162,19 +166,18 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
              "Unable To Locate USER.CTL Entry For JOHN"},
         };
         // clang-format on
-        const std::string host_path = run_state.host_path;
-        run_state.host_path         = "C:\\GT\\";
+        RunState state;
+        state.host_path = "C:\\GT\\";
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.line);
                 fakes::FakeEnvironment environment;
                 if (c.drive_c_mapped)
                         platform::set_env("ROTAKEY_DRIVE_C", "/srv/bbs");
                 fakes::FakeConsole console;
-                notice(c.text, c.code);
+                notice(state, c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
         }
-        run_state.host_path = host_path;
 }
 
 TEST(Notice, SweepLengths)
@@ -245,7 +248,8 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
                 fakes::FakeConsole console;
-                notice(nullptr, code);
+                const RunState state;
+                notice(state, nullptr, code);
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
                                                                            : 13;
@@ -260,8 +264,9 @@ protected:
         void SetUp() override
         {
                 tree.make_dir("VORNEKA");
-                open_report_buffer();
-                open_activity_log(run_state.host_path + "VORNEKA\\ROTAKEY.LOG");
+                open_report_buffer(tree.state);
+                open_activity_log(tree.state, tree.state.host_path +
+                                                  "VORNEKA\\ROTAKEY.LOG");
         }
         // The last line of the activity log, its time stamp replaced by T.
         std::string last_event() const
@@ -285,7 +290,8 @@ protected:
 
 TEST_F(FatalStop, CannotOpenTracesAndGivesCode2)
 {
-        EXPECT_EQ(fatal_cannot_open("C:\\GT\\USER.CTL"), EXIT_CANNOT_OPEN);
+        EXPECT_EQ(fatal_cannot_open(tree.state, "C:\\GT\\USER.CTL"),
+                  EXIT_CANNOT_OPEN);
         EXPECT_EQ(last_event(),
                   "T *ERROR* Unable To Open C:\\GT\\USER.CTL\r\n");
         EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
@@ -298,7 +304,7 @@ TEST_F(FatalStop, CannotOpenTracesAndGivesCode2)
 
 TEST_F(FatalStop, CannotLocateTrace)
 {
-        fatal_trace_cannot_locate("JOHN SMITH", "USER.CTL");
+        fatal_trace_cannot_locate(tree.state, "JOHN SMITH", "USER.CTL");
         EXPECT_EQ(last_event(),
                   "T *ERROR* Unable To Locate JOHN SMITH in USER.CTL\r\n");
         EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
@@ -309,7 +315,8 @@ TEST_F(FatalStop, CannotLocateTrace)
 
 TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
 {
-        EXPECT_EQ(caller_gone("*ERROR* Line Dropped"), EXIT_CALLER_GONE);
+        EXPECT_EQ(caller_gone(tree.state, "*ERROR* Line Dropped"),
+                  EXIT_CALLER_GONE);
         EXPECT_EQ(last_event(), "T *ERROR* Line Dropped\r\n");
         EXPECT_EQ(report(), "");
 }
@@ -320,7 +327,7 @@ TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
 TEST_F(FatalStop, AReportNotPostedIsToldAndTheRunGoesOn)
 {
         const std::string name = "C:\\GT\\MSGS\\MESSAGE.CTL";
-        warn_report_not_posted(name);
+        warn_report_not_posted(tree.state, name);
         // The window kit's centring: the first character is not counted, the
         // odd blank goes to the left.
         const auto centred = [](const std::string& text) {
@@ -356,8 +363,8 @@ TEST(FatalStopWithoutLogs, WritesNothing)
         fakes::FakeConsole console;
         fakes::HostTree tree;
         tree.make_dir("VORNEKA");
-        fatal_trace_cannot_open("USER.CTL");
-        fatal_trace_cannot_locate("JOHN", "USER.CTL");
+        fatal_trace_cannot_open(tree.state, "USER.CTL");
+        fatal_trace_cannot_locate(tree.state, "JOHN", "USER.CTL");
         EXPECT_FALSE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
         EXPECT_FALSE(tree.exists("VORNEKA/ROTAKEY.LOG"));
 }

@@ -24,11 +24,12 @@ TEST(WaitForKey, EndedKeyboardEndsTheRunWithCode4)
         fakes::FakeConsole console;
         fakes::HostTree tree;
         tree.make_dir("VORNEKA");
-        open_activity_log(run_state.host_path + "VORNEKA\\ROTAKEY.LOG");
+        open_activity_log(tree.state,
+                          tree.state.host_path + "VORNEKA\\ROTAKEY.LOG");
         const Waited<int> got = wait_for_key();
         const auto* ended     = std::get_if<KeyWaitEnded>(&got);
         ASSERT_NE(ended, nullptr);
-        EXPECT_EQ(tell_key_wait_ended(*ended), EXIT_CALLER_GONE);
+        EXPECT_EQ(tell_key_wait_ended(tree.state, *ended), EXIT_CALLER_GONE);
         const std::string log = tree.read("VORNEKA/ROTAKEY.LOG");
         EXPECT_EQ(log.substr(log.size() - 30),
                   "*ERROR* Keyboard Input Ended\r\n");

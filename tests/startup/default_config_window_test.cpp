@@ -1,6 +1,7 @@
 #include "startup/default_config_window.h"
 
 #include "fakes/fake_console.h"
+#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST(DefaultConfigMessage, EndedKeyboardLeavesTheMessageAndEnds)
         fakes::FakeConsole console;
         const auto ended = show_default_config_message();
         ASSERT_TRUE(ended);
-        EXPECT_EQ(tell_key_wait_ended(*ended), 4);
+        RunState state;
+        EXPECT_EQ(tell_key_wait_ended(state, *ended), 4);
         EXPECT_EQ(console.row_text(10, 29, 52), "An Error Occured Reading");
 }
 
