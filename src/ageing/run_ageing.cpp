@@ -17,6 +17,7 @@
 #include "services/logs.h"
 #include "services/notices.h"
 #include "services/run_state.h"
+#include "version.h"
 
 #include <optional>
 #include <string>
@@ -94,7 +95,7 @@ int store_password(RunState& state, const ConfigRecord& config,
         report_line(state, "   %s Has Changed Password From %s to %s\n\n",
                     name.c_str(), "********", "********");
         report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "Rotakey 1.00");
+        report_line(state, "%s", program_signature);
         if (const auto failed = post_sysop_report(config, state))
                 warn_report_not_posted(state, *failed);
         return EXIT_DONE;

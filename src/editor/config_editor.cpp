@@ -15,6 +15,7 @@
 #include "services/config_file.h"
 #include "services/run_state.h"
 #include "services/sysop_key.h"
+#include "version.h"
 
 #include <optional>
 #include <variant>
@@ -48,7 +49,7 @@ void build_screen(Editor& e)
         win_create(e.title, 25, 21, 55, 23, colour::red, colour::white,
                    FRAME_DOUBLE, SHADOW_DARK);
         win_print(e.title, ALIGN_CENTRE, 1, colour::red, colour::yellow,
-                  "Rotakey 1.00");
+                  program_signature);
         win_create(e.main, 1, 2, 77, 18, colour::blue, colour::white,
                    FRAME_DOUBLE, SHADOW_DARK);
         win_print(e.main, ALIGN_CENTRE, key_line_row, colour::blue,

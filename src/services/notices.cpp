@@ -7,6 +7,7 @@
 #include "services/logs.h"
 #include "services/notice_window.h"
 #include "services/run_state.h"
+#include "version.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ void fatal_trace_cannot_open(RunState& state, const std::string& file_name)
         report_line(state, "\n Rotakey Detected A Fatal Error\n\n");
         report_line(state, " Unable To Open %s\n\n", file_name.c_str());
         report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "Rotakey 1.00");
+        report_line(state, "%s", program_signature);
 }
 
 void fatal_trace_cannot_locate(RunState& state, const std::string& name,
@@ -163,7 +164,7 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
         report_line(state, " Unable To Locate %s in %s\n\n", name.c_str(),
                     file_name.c_str());
         report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "Rotakey 1.00");
+        report_line(state, "%s", program_signature);
 }
 
 int stop_cannot_open(const RunState& state, const std::string& file_name)

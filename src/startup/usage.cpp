@@ -1,4 +1,5 @@
 #include "startup/usage.h"
+#include "version.h"
 
 #include <cstdio>
 
@@ -71,6 +72,6 @@ int print_usage()
 
 int print_version()
 {
-        std::printf("rotakey %s\n", ROTAKEY_VERSION);
+        std::printf("rotakey %s\n", program_version);
         return 0;
 }
