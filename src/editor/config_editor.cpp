@@ -34,9 +34,9 @@ struct Editor
         EditorState state;
 };
 
-platform::Console& screen()
+platform::Screen& screen()
 {
-        return platform::console();
+        return platform::screen();
 }
 
 void build_screen(Editor& e)

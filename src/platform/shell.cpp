@@ -63,8 +63,8 @@ void write_all(int fd, std::string_view bytes)
 class TerminalLent
 {
 public:
-        TerminalLent() { console().suspend(); }
-        ~TerminalLent() { console().resume(); }
+        TerminalLent() { terminal_hand_off().suspend(); }
+        ~TerminalLent() { terminal_hand_off().resume(); }
         TerminalLent(const TerminalLent&)            = delete;
         TerminalLent& operator=(const TerminalLent&) = delete;
 };

@@ -113,7 +113,7 @@ void present_notice(const char* text, int code)
         if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED)
                 line += unmapped_drive_note(text);
         if (notice != nullptr)
-                platform::console().write_stderr_line(line);
+                platform::standard_streams().write_stderr_line(line);
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }
@@ -128,7 +128,7 @@ void show_notice(const char* text, int code)
 void warn_log_failed(const char* file_name)
 {
         present_notice(file_name, NOTICE_LOG_FAILED);
-        platform::console().delay(notice_pause_ms);
+        platform::screen().delay(notice_pause_ms);
 }
 
 void warn_report_not_posted(const std::string& file_name)
@@ -138,9 +138,10 @@ void warn_report_not_posted(const std::string& file_name)
              {"Unable To Open", yellow, true},
              {file_name.c_str(), white}}
         });
-        platform::console().write_stderr_line("Unable To Open " + file_name);
+        platform::standard_streams().write_stderr_line("Unable To Open " +
+                                                       file_name);
         play_falling_tones(400, 75);
-        platform::console().delay(notice_pause_ms);
+        platform::screen().delay(notice_pause_ms);
         log_event("*ERROR* Unable To Open %s", file_name.c_str());
         log_event("        No Message Log Written");
 }
@@ -191,7 +192,7 @@ int caller_gone(const std::string& event)
         log_event("%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
-        platform::console().write_stderr_line(
+        platform::standard_streams().write_stderr_line(
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
         return EXIT_CALLER_GONE;
 }
