@@ -2,8 +2,8 @@
 // one character typed into a text field, one move of the select bar,
 // between the short fields 1 and 2 and between two 40-character paths, and
 // opening and closing the help page of a field.
-// The editor runs on an in-memory console that renders, before each key it
-// hands over, everything that changed since the last one.
+// The editor runs on an in-memory screen and keyboard that render, before
+// each key they hand over, everything that changed since the last one.
 #include "editor/config_editor.h"
 #include "platform/console.h"
 #include "platform/terminal_renderer.h"
@@ -22,7 +22,7 @@ namespace {
 using platform::Cell;
 using platform::TextScreen;
 
-class MeasuredConsole : public platform::Console
+class MeasuredConsole : public platform::Screen, public platform::Keyboard
 {
 public:
         MeasuredConsole(platform::TerminalTraits traits, std::deque<int> keys)
@@ -55,6 +55,7 @@ public:
         }
         void cursor_shape(int shape) override { screen_.cursor_shape = shape; }
         void reset_output_area() override {}
+        void delay(int) override {}
         int read_key() override
         {
                 std::string out;
@@ -70,13 +71,6 @@ public:
         int read_char() override { return read_key(); }
         bool keyboard_ended() override { return keys_.empty(); }
         int key_fd() override { return -1; }
-        void tone(int) override {}
-        void silence() override {}
-        void delay(int) override {}
-        void write_stdout(std::string_view) override {}
-        void write_stderr_line(std::string_view) override {}
-        void suspend() override {}
-        void resume() override { renderer_.invalidate(); }
 
 private:
         TextScreen screen_;
@@ -135,11 +129,13 @@ int main()
         int status = 0;
         for (const Depth& depth : depths) {
                 MeasuredConsole console(depth.traits, measured_keys());
-                platform::set_console(&console);
+                platform::set_screen(&console);
+                platform::set_keyboard(&console);
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
                 (void)config_editor(record, state);
-                platform::set_console(nullptr);
+                platform::set_screen(nullptr);
+                platform::set_keyboard(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,
                 // after it closed.

@@ -33,7 +33,7 @@ constexpr int parked_row    = 17;
 // process ends.
 void open_info_window(TextWindow& window, const std::string& name)
 {
-        platform::console().clear_screen();
+        platform::screen().clear_screen();
         win_create(window, 20, 10, 60, 15, colour::blue, colour::white,
                    FRAME_SINGLE, SHADOW_DARK);
         win_printf(window, ALIGN_CENTRE, 1, colour::blue, colour::white, "%s",
@@ -43,7 +43,7 @@ void open_info_window(TextWindow& window, const std::string& name)
 void show_info_window(TextWindow& window)
 {
         win_show(window);
-        platform::console().move_cursor(parked_column, parked_row);
+        platform::screen().move_cursor(parked_column, parked_row);
 }
 
 // A dialogue that ended before its end: nothing was changed.

@@ -80,8 +80,8 @@ CallerKey next_caller_key(IdleTime& idle)
                 if (auto gone = line_gone())
                         return {0, std::move(gone)};
 
-                platform::Console& keyboard = platform::console();
-                const bool keyboard_gone    = keyboard.keyboard_ended();
+                platform::Keyboard& keyboard = platform::keyboard();
+                const bool keyboard_gone     = keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
                         return gone_away("*ERROR* Keyboard Input Ended");
                 if (limit_ms > 0 && idle.idle_ms >= limit_ms)

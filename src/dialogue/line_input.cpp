@@ -33,7 +33,7 @@ KeyKind kind_of(int key)
 // To the local screen and the caller's line alike.
 void echo(std::string_view bytes)
 {
-        platform::console().write_stdout(bytes);
+        platform::standard_streams().write_stdout(bytes);
         for (const char byte : bytes)
                 line_put_char(byte);
 }
@@ -60,7 +60,7 @@ std::optional<CallerGone> read_line(LineBuffer& buffer, std::string_view prompt)
                 }
                 switch (kind_of(key)) {
                 case KeyKind::enter:
-                        platform::console().write_stdout("\n\r");
+                        platform::standard_streams().write_stdout("\n\r");
                         line_put_char('\n');
                         line_put_char('\r');
                         for (char& c : buffer)

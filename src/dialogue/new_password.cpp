@@ -118,7 +118,7 @@ Step ask_again(const PasswordTexts& texts, const UserRecord& user)
                 return {DialogueState::ASK_AGAIN, std::move(gone)};
         if (same_password(entry_text(entry), field_text(user.password)))
                 return {DialogueState::CONFIRMED, std::nullopt};
-        platform::console().write_stdout(texts.mismatch_screen);
+        platform::standard_streams().write_stdout(texts.mismatch_screen);
         line_put_string(texts.mismatch_line);
         return {DialogueState::ASK_NEW, std::nullopt};
 }

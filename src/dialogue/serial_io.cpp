@@ -121,7 +121,7 @@ void line_put_string(std::string_view text)
 
 int local_get_key()
 {
-        platform::Console& keyboard = platform::console();
+        platform::Keyboard& keyboard = platform::keyboard();
         if (!keyboard.key_waiting())
                 return -1;
         return keyboard.read_char();
@@ -129,7 +129,7 @@ int local_get_key()
 
 void show_text(std::string_view text)
 {
-        platform::console().write_stdout(text);
+        platform::standard_streams().write_stdout(text);
         line_put_string(text);
 }
 

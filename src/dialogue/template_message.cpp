@@ -147,7 +147,7 @@ public:
 
         void hand_over()
         {
-                platform::console().write_stdout(screen_);
+                platform::standard_streams().write_stdout(screen_);
                 screen_.clear();
                 end_literal();
                 for (const auto& [text, is_value] : line_pieces_) {

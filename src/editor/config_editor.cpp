@@ -35,9 +35,9 @@ struct Editor
         EditorState state;
 };
 
-platform::Console& screen()
+platform::Screen& screen()
 {
-        return platform::console();
+        return platform::screen();
 }
 
 void build_screen(Editor& e)

@@ -14,7 +14,7 @@ constexpr const char* reminder = "EXIT Returns To ROTAKEY";
 
 void dos_shell()
 {
-        auto& screen = platform::console();
+        auto& screen = platform::screen();
         screen.reset_output_area();
         // An unset PROMPT comes back as an empty one, as DOS leaves it.
         const std::string old_prompt =

@@ -8,7 +8,7 @@ namespace {
 
 void set_cursor(const EditorState& state)
 {
-        platform::console().move_cursor(state.cursor_column, state.cursor_row);
+        platform::screen().move_cursor(state.cursor_column, state.cursor_row);
 }
 
 void move_by(EditorState& state, int columns)

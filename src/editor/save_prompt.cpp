@@ -84,7 +84,7 @@ Waited<SaveChoice> ask(TextWindow& popup)
 
 Waited<SaveChoice> save_prompt()
 {
-        platform::console().cursor_shape(platform::CURSOR_HIDDEN);
+        platform::screen().cursor_shape(platform::CURSOR_HIDDEN);
         TextWindow popup;
         win_create(popup, 22, 7, 58, 13, colour::cyan, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);

@@ -1,6 +1,7 @@
-// The local console: the PC text screen, the BIOS keyboard, the speaker and
-// the DOS standard output. The real console shows the screen on the terminal
-// and reads keys from standard input; tests install a fake.
+// The local console in its parts: the PC text screen, the BIOS keyboard, the
+// speaker, the DOS standard output and error, and the terminal lent to a
+// child. The real console shows the screen on the terminal and reads keys
+// from standard input; a test installs a fake of the part it needs.
 #pragma once
 
 #include "platform/text_screen.h"
@@ -16,14 +17,10 @@ struct ScreenInfo
         int height; // rows
 };
 
-// read_key() and read_char() give this once the keyboard input has ended
-// (standard input closed): no key will ever come.
-constexpr int KEY_INPUT_ENDED = -1;
-
-class Console
+class Screen
 {
 public:
-        virtual ~Console() = default;
+        virtual ~Screen() = default;
 
         virtual ScreenInfo query()                    = 0;
         virtual bool read_rect(int left, int top, int right, int bottom,
@@ -35,6 +32,18 @@ public:
         virtual void cursor_shape(int shape)          = 0;
         // The output window 1,1 to 80,25 in light grey on black.
         virtual void reset_output_area() = 0;
+        // Waits, the screen shown as it stands meanwhile.
+        virtual void delay(int milliseconds) = 0;
+};
+
+// read_key() and read_char() give this once the keyboard input has ended
+// (standard input closed): no key will ever come.
+constexpr int KEY_INPUT_ENDED = -1;
+
+class Keyboard
+{
+public:
+        virtual ~Keyboard() = default;
 
         // Waits for a key: scan code times 256 plus character code.
         virtual int read_key() = 0;
@@ -47,11 +56,22 @@ public:
         // A descriptor that becomes readable when a key may be waiting, for a
         // wait on the keyboard and the caller's line together; -1 for none.
         virtual int key_fd() = 0;
+};
+
+class Speaker
+{
+public:
+        virtual ~Speaker() = default;
 
         // Sounds the speaker until silenced; 18 Hz or less does nothing.
-        virtual void tone(int hertz)         = 0;
-        virtual void silence()               = 0;
-        virtual void delay(int milliseconds) = 0;
+        virtual void tone(int hertz) = 0;
+        virtual void silence()       = 0;
+};
+
+class StandardStreams
+{
+public:
+        virtual ~StandardStreams() = default;
 
         // Bytes on the DOS standard output (text mode: LF goes out as CR LF),
         // as ANSI.SYS would show them.
@@ -61,6 +81,12 @@ public:
         // the screen; nothing when standard error is the terminal the screen
         // is drawn on, where the sysop reads the window itself.
         virtual void write_stderr_line(std::string_view text) = 0;
+};
+
+class TerminalHandOff
+{
+public:
+        virtual ~TerminalHandOff() = default;
 
         // Hands the terminal to a child process in its normal modes, and
         // takes it back afterwards (raw mode, the screen drawn again).
@@ -68,9 +94,20 @@ public:
         virtual void resume()  = 0;
 };
 
-// The console in use. Until one is installed, a headless console with no
-// keyboard stands in.
-Console& console();
-void set_console(Console* c);
+// The parts in use. Until one is installed, the part of a headless console
+// stands in: a screen in memory, no keyboard, no sound, standard output on
+// descriptor 1.
+Screen& screen();
+Keyboard& keyboard();
+Speaker& speaker();
+StandardStreams& standard_streams();
+TerminalHandOff& terminal_hand_off();
+
+// Installs a part; nullptr puts the stand-in back.
+void set_screen(Screen* s);
+void set_keyboard(Keyboard* k);
+void set_speaker(Speaker* s);
+void set_standard_streams(StandardStreams* s);
+void set_terminal_hand_off(TerminalHandOff* t);
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_io.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,8 +20,8 @@ namespace {
 bool is_executable_file(const std::string& path)
 {
         struct stat info = {};
-        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-               ::access(path.c_str(), X_OK) == 0;
+        return file_io().stat(path, info) == 0 && S_ISREG(info.st_mode) &&
+               file_io().access(path, X_OK) == 0;
 }
 
 // The file that exec would run for `name`: itself when it holds a slash,
@@ -63,8 +64,8 @@ void write_all(int fd, std::string_view bytes)
 class TerminalLent
 {
 public:
-        TerminalLent() { console().suspend(); }
-        ~TerminalLent() { console().resume(); }
+        TerminalLent() { terminal_hand_off().suspend(); }
+        ~TerminalLent() { terminal_hand_off().resume(); }
         TerminalLent(const TerminalLent&)            = delete;
         TerminalLent& operator=(const TerminalLent&) = delete;
 };

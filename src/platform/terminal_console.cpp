@@ -2,8 +2,8 @@
 
 #include "platform/ansi_sys.h"
 #include "platform/clock.h"
+#include "platform/console_tone.h"
 #include "platform/key_chars.h"
-#include "platform/speaker.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_renderer.h"
@@ -59,10 +59,10 @@ struct Setup
         int out_fd;
         bool draw;    // standard output is a terminal to draw on
         int key_fd;   // -1: no keyboard
-        bool install; // console(), raw mode, sound, signal rescue
+        bool install; // the parts, raw mode, sound, signal rescue
 };
 
-class SystemConsole final : public Console
+class SystemConsole final : public LocalConsole
 {
 public:
         explicit SystemConsole(const Setup& setup);
@@ -87,9 +87,9 @@ public:
         int read_char() override;
         bool keyboard_ended() override;
         int key_fd() override;
+        void delay(int milliseconds) override;
         void tone(int hertz) override { speaker_.tone(hertz); }
         void silence() override { speaker_.silence(); }
-        void delay(int milliseconds) override;
         void write_stdout(std::string_view bytes) override;
         void write_stderr_line(std::string_view text) override;
         void suspend() override;
@@ -101,6 +101,8 @@ private:
         void send(std::string_view bytes);
         void update_size();
         void arm_rescue();
+        void install();
+        void uninstall();
 
         TextScreen screen_;
         AnsiSys ansi_{screen_};
@@ -116,7 +118,7 @@ private:
         bool stderr_shows_screen_ = false;
         RawMode raw_;
         TerminalKeyboard keyboard_;
-        Speaker speaker_;
+        ConsoleTone speaker_;
         KeyChars chars_; // read_char over read_key
 };
 
@@ -147,7 +149,7 @@ SystemConsole::SystemConsole(const Setup& setup)
         if (installed_) {
                 install_terminal_signals();
                 arm_rescue();
-                set_console(this);
+                install();
         }
 }
 
@@ -160,9 +162,32 @@ SystemConsole::~SystemConsole()
         raw_.leave();
         if (installed_) {
                 remove_terminal_signals();
-                if (&console() == this)
-                        set_console(nullptr);
+                uninstall();
         }
+}
+
+void SystemConsole::install()
+{
+        set_screen(this);
+        set_keyboard(this);
+        set_speaker(this);
+        set_standard_streams(this);
+        set_terminal_hand_off(this);
+}
+
+// A part is put back only while it is still this one's.
+void SystemConsole::uninstall()
+{
+        if (&platform::screen() == this)
+                set_screen(nullptr);
+        if (&platform::keyboard() == this)
+                set_keyboard(nullptr);
+        if (&platform::speaker() == this)
+                set_speaker(nullptr);
+        if (&platform::standard_streams() == this)
+                set_standard_streams(nullptr);
+        if (&platform::terminal_hand_off() == this)
+                set_terminal_hand_off(nullptr);
 }
 
 void SystemConsole::arm_rescue()
@@ -358,13 +383,13 @@ void SystemConsole::resume()
 
 } // namespace
 
-std::unique_ptr<Console> make_system_console()
+std::unique_ptr<LocalConsole> make_system_console()
 {
         return std::make_unique<SystemConsole>(Setup{
             STDOUT_FILENO, ::isatty(STDOUT_FILENO) != 0, STDIN_FILENO, true});
 }
 
-std::unique_ptr<Console> make_headless_console()
+std::unique_ptr<LocalConsole> make_headless_console()
 {
         return std::make_unique<SystemConsole>(
             Setup{STDOUT_FILENO, false, -1, false});

@@ -8,7 +8,17 @@
 
 namespace platform {
 
-// The console on the process's standard descriptors, installed as console()
+// The console as one object of all its parts, held by the top of the run;
+// code that uses the console takes only the part it needs (console.h).
+class LocalConsole : public Screen,
+                     public Keyboard,
+                     public Speaker,
+                     public StandardStreams,
+                     public TerminalHandOff
+{
+};
+
+// The console on the process's standard descriptors, its parts installed
 // for its lifetime. When standard output is a terminal the screen is drawn on
 // it; otherwise only the standard-output bytes are written there and the
 // screen lives in memory. Standard input (put into raw mode when it is a
@@ -16,11 +26,11 @@ namespace platform {
 // the last screen, leaves the cursor below it and restores the terminal; a
 // signal that ends the process restores the terminal too. Keep one for the
 // whole run.
-std::unique_ptr<Console> make_system_console();
+std::unique_ptr<LocalConsole> make_system_console();
 
 // An in-memory screen whose standard output goes to descriptor 1, with no
 // keyboard (its input has ended) and no sound; not installed, and it leaves
 // the terminal alone.
-std::unique_ptr<Console> make_headless_console();
+std::unique_ptr<LocalConsole> make_headless_console();
 
 } // namespace platform

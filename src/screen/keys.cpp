@@ -8,7 +8,7 @@ namespace {
 int sysop_limit_seconds = 0;
 
 // A key within the limit, which every key starts again.
-LocalKey read_key_within(platform::Console& keyboard, int limit_seconds)
+LocalKey read_key_within(platform::Keyboard& keyboard, int limit_seconds)
 {
         const long limit_ms = limit_seconds * 1000L;
         long waited_ms      = 0;
@@ -39,7 +39,7 @@ bool sysop_wait_limited()
 
 LocalKey read_local_key()
 {
-        platform::Console& keyboard = platform::console();
+        platform::Keyboard& keyboard = platform::keyboard();
         if (sysop_wait_limited())
                 return read_key_within(keyboard, sysop_limit_seconds);
         const int key = keyboard.read_key();

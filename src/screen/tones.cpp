@@ -10,10 +10,10 @@ constexpr int tone_ms = 50;
 
 void play_falling_tones(int start_hertz, int step_hertz)
 {
-        auto& speaker = platform::console();
+        auto& speaker = platform::speaker();
         for (int hertz = start_hertz; hertz > step_hertz; hertz -= step_hertz) {
                 speaker.tone(hertz);
-                speaker.delay(tone_ms);
+                platform::screen().delay(tone_ms);
         }
         speaker.silence();
 }

@@ -114,7 +114,7 @@ void present_notice(const char* text, int code, const std::string& host_path)
         if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED)
                 line += unmapped_drive_note(text, host_path);
         if (notice != nullptr)
-                platform::console().write_stderr_line(line);
+                platform::standard_streams().write_stderr_line(line);
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }
@@ -129,7 +129,7 @@ void show_notice(const char* text, int code)
 void warn_log_failed(const RunState& state, const char* file_name)
 {
         present_notice(file_name, NOTICE_LOG_FAILED, state.host_path);
-        platform::console().delay(notice_pause_ms);
+        platform::screen().delay(notice_pause_ms);
 }
 
 void warn_report_not_posted(RunState& state, const std::string& file_name)
@@ -139,9 +139,10 @@ void warn_report_not_posted(RunState& state, const std::string& file_name)
              {"Unable To Open", yellow, true},
              {file_name.c_str(), white}}
         });
-        platform::console().write_stderr_line("Unable To Open " + file_name);
+        platform::standard_streams().write_stderr_line("Unable To Open " +
+                                                       file_name);
         play_falling_tones(400, 75);
-        platform::console().delay(notice_pause_ms);
+        platform::screen().delay(notice_pause_ms);
         log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
         log_event(state, "        No Message Log Written");
 }
@@ -192,7 +193,7 @@ int caller_gone(RunState& state, const std::string& event)
         log_event(state, "%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
-        platform::console().write_stderr_line(
+        platform::standard_streams().write_stderr_line(
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
         return EXIT_CALLER_GONE;
 }

@@ -17,8 +17,8 @@ int refuse(const std::string& headline, const std::string& value,
              {value.c_str(), colour::white},
              {advice.c_str(), colour::yellow}}
         });
-        platform::console().write_stderr_line(headline + ' ' + value + ' ' +
-                                              advice);
+        platform::standard_streams().write_stderr_line(headline + ' ' + value +
+                                                       ' ' + advice);
         return exit_code;
 }
 

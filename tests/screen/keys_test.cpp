@@ -1,6 +1,6 @@
 #include "screen/keys.h"
 
-#include "fakes/fake_console.h"
+#include "fakes/fake_keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@ namespace {
 
 TEST(ReadLocalKey, GivesTheKeysInOrder)
 {
-        fakes::FakeConsole console;
-        console.push_keys({KEY_ENTER, KEY_F1, 0x1579});
+        fakes::FakeKeyboard keyboard;
+        keyboard.push_keys({KEY_ENTER, KEY_F1, 0x1579});
         for (const int key : {KEY_ENTER, KEY_F1, 0x1579}) {
                 const LocalKey got = read_local_key();
                 EXPECT_EQ(got.end, LocalKey::End::none);
@@ -19,7 +19,7 @@ TEST(ReadLocalKey, GivesTheKeysInOrder)
 
 TEST(ReadLocalKey, ReportsAnEndedKeyboard)
 {
-        fakes::FakeConsole console;
+        fakes::FakeKeyboard keyboard;
         EXPECT_EQ(read_local_key().end, LocalKey::End::keyboard_ended);
 }
 

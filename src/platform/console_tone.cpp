@@ -1,4 +1,4 @@
-#include "platform/speaker.h"
+#include "platform/console_tone.h"
 
 #include <linux/kd.h>
 #include <sys/ioctl.h>
@@ -11,7 +11,7 @@ constexpr int timer_hertz = 1193180;
 
 } // namespace
 
-Speaker::Speaker(int fd)
+ConsoleTone::ConsoleTone(int fd)
 {
         char keyboard_type = 0;
         // Only a virtual console answers KDGKBTYPE; switching the sound off
@@ -21,12 +21,12 @@ Speaker::Speaker(int fd)
                 fd_ = fd;
 }
 
-Speaker::~Speaker()
+ConsoleTone::~ConsoleTone()
 {
         silence();
 }
 
-void Speaker::tone(int hertz)
+void ConsoleTone::tone(int hertz)
 {
         if (fd_ < 0 || hertz <= 18)
                 return;
@@ -34,7 +34,7 @@ void Speaker::tone(int hertz)
         ::ioctl(fd_, KIOCSOUND, divisor);
 }
 
-void Speaker::silence()
+void ConsoleTone::silence()
 {
         if (fd_ >= 0)
                 ::ioctl(fd_, KIOCSOUND, 0);

@@ -6,13 +6,13 @@ namespace platform {
 // Sounds on the Linux virtual console `fd` when the kernel lets this process
 // use its tone interface (the console is its controlling terminal); silent
 // anywhere else, so a program in an X terminal or over ssh makes no sound.
-class Speaker
+class ConsoleTone
 {
 public:
-        explicit Speaker(int fd);
-        ~Speaker();
-        Speaker(const Speaker&)            = delete;
-        Speaker& operator=(const Speaker&) = delete;
+        explicit ConsoleTone(int fd);
+        ~ConsoleTone();
+        ConsoleTone(const ConsoleTone&)            = delete;
+        ConsoleTone& operator=(const ConsoleTone&) = delete;
 
         // 18 Hz or less does nothing, as the PC's timer cannot divide that low.
         void tone(int hertz);

@@ -1,0 +1,26 @@
+// A speaker for tests that records what it was told to sound.
+#pragma once
+
+#include "platform/console.h"
+
+#include <vector>
+
+namespace fakes {
+
+// Installed as platform::speaker() for its lifetime.
+class FakeSpeaker : public platform::Speaker
+{
+public:
+        FakeSpeaker() { platform::set_speaker(this); }
+        ~FakeSpeaker() override { platform::set_speaker(nullptr); }
+        FakeSpeaker(const FakeSpeaker&)            = delete;
+        FakeSpeaker& operator=(const FakeSpeaker&) = delete;
+
+        void tone(int hertz) override { tones.push_back(hertz); }
+        void silence() override { ++silences; }
+
+        std::vector<int> tones; // every tone() frequency, in order
+        int silences = 0;
+};
+
+} // namespace fakes
