@@ -81,31 +81,34 @@ constexpr const char* long_brackets =
 constexpr PopupFrame no_chooser{};
 
 using enum FieldKind;
-using R = ConfigRecord;
+using R                = ConfigRecord;
+constexpr Padding none = Padding::none;
+constexpr Padding kept = Padding::kept;
+constexpr Padding cut  = Padding::cut_when_saved;
 
 // Two lines a field, which the formatter cannot align.
 // clang-format off
 constexpr FieldSpec fields[FIELD_COUNT] = {
     // label, its column, row, value column, brackets, their column
-    // kind, width, member, chooser, help
+    // kind, width, padding, member, chooser, help
     {"Password Change Frequency (Days)", 2,  2,  37, "[   ]",       36,
-     digits, 3,  &R::change_days,        no_chooser,     &days_help},
+     digits, 3,  kept, &R::change_days,        no_chooser,     &days_help},
     {"COM Port",                         48, 2,  59, "[    ]",      58,
-     port,   4,  &R::com_port,           {59, 3, 66, 6}, &port_help},
+     port,   4,  none, &R::com_port,           {59, 3, 66, 6}, &port_help},
     {"Text Log ON/OFF",                  2,  4,  20, "[   ]",       19,
-     on_off, 3,  &R::text_log_on,        {20, 5, 26, 8}, &text_log_help},
+     on_off, 3,  none, &R::text_log_on,        {20, 5, 26, 8}, &text_log_help},
     {"Sysop Message Log ON/OFF",         40, 4,  67, "[   ]",       66,
-     on_off, 3,  &R::message_log_on,     {67, 5, 73, 8}, &message_log_help},
+     on_off, 3,  none, &R::message_log_on,     {67, 5, 73, 8}, &message_log_help},
     {"File For Text Logging",            2,  6,  27, long_brackets, 26,
-     text,   40, &R::text_log_file,      no_chooser,     &log_file_help},
+     text,   40, cut,  &R::text_log_file,      no_chooser,     &log_file_help},
     {"Path For Message Log",             2,  8,  27, long_brackets, 26,
-     text,   40, &R::message_area_path,  no_chooser,     &message_area_help},
+     text,   40, cut,  &R::message_area_path,  no_chooser,     &message_area_help},
     {"Exclude Access Levels",            2,  10, 27, long_brackets, 26,
-     text,   40, &R::excluded_levels,    no_chooser,     &levels_help},
+     text,   40, kept, &R::excluded_levels,    no_chooser,     &levels_help},
     {"Message ASCII File",               2,  12, 27, long_brackets, 26,
-     text,   40, &R::ascii_message_file, no_chooser,     &ascii_help},
+     text,   40, cut,  &R::ascii_message_file, no_chooser,     &ascii_help},
     {"Message ANSI  File",               2,  14, 27, long_brackets, 26,
-     text,   40, &R::ansi_message_file,  no_chooser,     &ansi_help},
+     text,   40, cut,  &R::ansi_message_file,  no_chooser,     &ansi_help},
 };
 // clang-format on
 
@@ -119,15 +122,29 @@ constexpr int text_width(const FieldMember& member)
         return 0;
 }
 
-// The value fills its brackets, and a text kind edits a text member of its
-// width, a choice kind a number.
+// The padding the save gives a field: cut for the paths it tidies, kept
+// for the other texts.
+constexpr Padding saved_padding(const FieldMember& member)
+{
+        if (const auto* path = std::get_if<PathMember>(&member))
+                return is_tidied_path(*path) ? Padding::cut_when_saved
+                                             : Padding::kept;
+        if (std::holds_alternative<DaysMember>(member))
+                return Padding::kept;
+        return Padding::none;
+}
+
+// The value fills its brackets, a text kind edits a text member of its
+// width, a choice kind a number, and the table says what the save does
+// with the padding.
 constexpr bool agrees(const FieldSpec& f)
 {
         const bool framed = f.bracket_column + 1 == f.value_column &&
                             std::string_view(f.brackets).size() ==
                                 static_cast<std::size_t>(f.width) + 2;
         return framed &&
-               text_width(f.member) == (is_text_kind(f.kind) ? f.width : 0);
+               text_width(f.member) == (is_text_kind(f.kind) ? f.width : 0) &&
+               f.padding == saved_padding(f.member);
 }
 
 constexpr bool all_agree()

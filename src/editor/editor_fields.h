@@ -25,6 +25,14 @@ constexpr bool is_text_kind(FieldKind kind)
         return kind == FieldKind::digits || kind == FieldKind::text;
 }
 
+// What becomes of the blanks that pad a text field while the editor runs
+// (it fills every text to its width).
+enum class Padding {
+        none,          // a choice field holds a number
+        kept,          // saved as they stand: they are part of the value
+        cut_when_saved // the save tidies the path (tidied_paths)
+};
+
 // The record member a field edits: a text for the text kinds, a number for
 // the choice kinds. Reached only through field_chars and field_number, which
 // touch nothing but that member.
@@ -53,6 +61,7 @@ struct FieldSpec
         int bracket_column;
         FieldKind kind;
         int width; // the value's cells; a text's characters
+        Padding padding;
         FieldMember member;
         PopupFrame chooser; // a choice field's popup
         const HelpPage* help;

@@ -50,6 +50,21 @@ struct ConfigRecord
         platform::TextField<41> ansi_message_file{};
 };
 
+// The path fields that a save tidies: blanks after the last other character
+// cut, letters upper-cased. The other texts are stored as they stand.
+using PathField                    = platform::TextField<41> ConfigRecord::*;
+constexpr PathField tidied_paths[] = {
+    &ConfigRecord::text_log_file, &ConfigRecord::message_area_path,
+    &ConfigRecord::ascii_message_file, &ConfigRecord::ansi_message_file};
+
+constexpr bool is_tidied_path(PathField field)
+{
+        for (const PathField tidied : tidied_paths)
+                if (tidied == field)
+                        return true;
+        return false;
+}
+
 using ConfigBytes = std::array<std::uint8_t, config_record::size>;
 
 ConfigBytes encode_config(const ConfigRecord& record);

@@ -206,14 +206,10 @@ void trim_trailing_blanks(platform::TextField<41>& field)
 std::optional<ConfigProblem> save_config(ConfigRecord& record,
                                          const std::string& host_path)
 {
-        for (auto* field :
-             {&record.text_log_file, &record.message_area_path,
-              &record.ascii_message_file, &record.ansi_message_file})
-                trim_trailing_blanks(*field);
-        for (auto* field :
-             {&record.text_log_file, &record.message_area_path,
-              &record.ascii_message_file, &record.ansi_message_file})
-                for (char& c : *field) {
+        for (const PathField field : tidied_paths)
+                trim_trailing_blanks(record.*field);
+        for (const PathField field : tidied_paths)
+                for (char& c : record.*field) {
                         if (c == '\0')
                                 break;
                         c = to_upper(c);
