@@ -11,6 +11,7 @@ namespace {
 
 using ageing_test::as_string;
 using ageing_test::config_bytes;
+using ageing_test::counting_bytes;
 using ageing_test::history_bytes;
 using ageing_test::history_of;
 using fakes::FakeFileIo;
@@ -19,9 +20,7 @@ using platform::set_field_text;
 
 TEST(HistoryRecordBytes, FieldsLieAtTheirOffsets)
 {
-        HistoryBytes bytes{};
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] = static_cast<std::uint8_t>(i + 1);
+        const auto bytes      = counting_bytes<HistoryBytes>();
         const HistoryRecord r = decode_history(bytes);
         EXPECT_EQ(r.name.front(), 1);
         EXPECT_EQ(r.name.back(), 31);
