@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(SettingsCheck, IdleLimitOfAValidValue)
+TEST(IdleLimit, SecondsOfAValidValue)
 {
         const struct
         {
