@@ -225,6 +225,7 @@ TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
         const std::string stray =
             without + history_bytes("JOHN SMITHERS", 3).substr(0, 50);
         using Call = FakeFileIo::Call;
+        // clang-format off
         const struct
         {
                 const char* label;
@@ -245,6 +246,7 @@ TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
             {"new record written part-way", true,  without,     Call::pwrite, 1, 50},
             {"part-way over a short piece", true,  stray,       Call::pwrite, 1, 80},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
                 write_control(c.file);
