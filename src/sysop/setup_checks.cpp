@@ -16,6 +16,7 @@
 #include "services/run_state.h"
 #include "sysop/sysop_output.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,18 +29,19 @@ namespace {
 // What the checks found so far; later checks build on it.
 struct CheckState
 {
-        RunState run; // its host path and BB= once they are known
+        const std::function<void(const std::string&)>& print;
+        RunState run{}; // its host path and BB= once they are known
         bool host_known = false;
-        std::optional<ConfigRecord> config;
+        std::optional<ConfigRecord> config{};
         bool all_ok = true;
 
-        void ok(const std::string& text) { print_line("ok       " + text); }
+        void ok(const std::string& text) { print("ok       " + text); }
         // Sound, but worth knowing.
-        void note(const std::string& text) { print_line("note     " + text); }
+        void note(const std::string& text) { print("note     " + text); }
         void problem(const std::string& text)
         {
                 all_ok = false;
-                print_line("problem  " + text);
+                print("problem  " + text);
         }
 };
 
@@ -440,9 +442,9 @@ constexpr void (*checks[])(CheckState&) = {
 
 } // namespace
 
-int check_setup()
+int check_setup(const std::function<void(const std::string&)>& print)
 {
-        CheckState state;
+        CheckState state{print};
         for (const auto check : checks)
                 check(state);
         return state.all_ok ? EXIT_DONE : EXIT_CANNOT_OPEN;

@@ -2,7 +2,13 @@
 // it, one line per check.
 #pragma once
 
-// Runs every check without writing anything and prints "ok" or "problem"
-// with what is wrong and what to do. Gives exit code 0 when every check is
-// ok, 2 otherwise.
-int check_setup();
+#include "sysop/sysop_output.h"
+
+#include <functional>
+#include <string>
+
+// Runs every check without writing anything and gives `print` one line per
+// verdict: "ok" or "problem" with what is wrong and what to do. Gives exit
+// code 0 when every check is ok, 2 otherwise.
+int check_setup(
+    const std::function<void(const std::string&)>& print = print_line);

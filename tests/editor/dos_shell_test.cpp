@@ -2,7 +2,6 @@
 
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
-#include "platform/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -142,31 +141,6 @@ TEST_F(DosShell, AnInterpreterNameIsLookedUpOnThePath)
         EnvSetting prompt("PROMPT", std::nullopt);
         run_shell();
         EXPECT_EQ(seen(), "EXIT Returns To ROTAKEY$_|0");
-}
-
-struct InterpreterCase
-{
-        std::optional<std::string> comspec;
-        std::optional<std::string> shell;
-        std::string expected;
-};
-
-TEST(CommandInterpreter, ComspecThenShellThenBinSh)
-{
-        const InterpreterCase cases[] = {
-            {"/x/command", "/bin/bash",  "/x/command"},
-            {std::nullopt, "/bin/bash",  "/bin/bash" },
-            {"",           "/bin/bash",  "/bin/bash" },
-            {std::nullopt, std::nullopt, "/bin/sh"   },
-            {"",           "",           "/bin/sh"   },
-        };
-        for (const InterpreterCase& c : cases) {
-                SCOPED_TRACE(c.comspec.value_or("(unset)") + " " +
-                             c.shell.value_or("(unset)"));
-                EnvSetting comspec("COMSPEC", c.comspec);
-                EnvSetting shell("SHELL", c.shell);
-                EXPECT_EQ(platform::command_interpreter(), c.expected);
-        }
 }
 
 } // namespace

@@ -50,6 +50,7 @@ TEST_F(EditorTest, BuildsTheScreen)
                 std::string text;
                 int attr;
         };
+        // clang-format off
         const Expected parts[] = {
             {4, 4, "Password Change Frequency (Days)", 0x1F},
             {4, 38, "[", 0x1B},
@@ -67,8 +68,7 @@ TEST_F(EditorTest, BuildsTheScreen)
             {6, 72, "]", 0x1B},
             {8, 4, "File For Text Logging", 0x1F},
             {8, 28, "[", 0x1B},
-            {8, 29, "C:\\GT\\VORNEKA\\ROTAKEY.LOG" + std::string(15, ' '),
-             0x1E},
+            {8, 29, "C:\\GT\\VORNEKA\\ROTAKEY.LOG" + std::string(15, ' '), 0x1E},
             {8, 69, "]", 0x1B},
             {10, 4, "Path For Message Log", 0x1F},
             {12, 4, "Exclude Access Levels", 0x1F},
@@ -76,8 +76,8 @@ TEST_F(EditorTest, BuildsTheScreen)
             {14, 4, "Message ASCII File", 0x1F},
             {16, 4, "Message ANSI  File", 0x1F},
             {16, 29, "C:\\GT\\VORNEKA\\ROTAKEY.CBS", 0x1E},
- // The key line on the bottom frame row: key names light cyan,
-  // descriptions white, the closing bracket too.
+            // The key line on the bottom frame row: key names light cyan,
+            // descriptions white, the closing bracket too.
             {18, 10, "[ ESC ", 0x1B},
             {18, 16, "EXIT  ", 0x1F},
             {18, 22, "ENTER ", 0x1B},
@@ -87,6 +87,7 @@ TEST_F(EditorTest, BuildsTheScreen)
             {18, 52, "ALT D ", 0x1B},
             {18, 58, "Dos Shell ]", 0x1F},
         };
+        // clang-format on
         for (const Expected& part : parts) {
                 SCOPED_TRACE(part.text);
                 const int last =

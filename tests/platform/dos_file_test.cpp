@@ -338,6 +338,7 @@ using Call = fakes::FakeFileIo::Call;
 // is removed again. A file that was there is never flushed nor removed.
 TEST(DosFile, AMadeFileIsInItsFolderOrGone)
 {
+        // clang-format off
         const struct
         {
                 const char* what;
@@ -348,7 +349,6 @@ TEST(DosFile, AMadeFileIsInItsFolderOrGone)
                 bool exists_after;
                 int flushes; // of the folder
         } cases[] = {
-  // clang-format off
             {"made, flushed",              false, Call::close,          false, true,  true,  1},
             {"made, flush fails",          false, Call::sync_directory, false, false, false, 1},
             {"made, blocking mode fails",  false, Call::set_blocking,   false, false, false, 0},
@@ -356,8 +356,8 @@ TEST(DosFile, AMadeFileIsInItsFolderOrGone)
             {"there, no flush",            true,  Call::sync_directory, false, true,  true,  0},
             {"there, blocking mode fails", true,  Call::set_blocking,   false, false, true,  0},
             {"made by another meanwhile",  true,  Call::set_blocking,   true,  false, true,  0},
-  // clang-format on
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
                 fakes::HostTree tree;

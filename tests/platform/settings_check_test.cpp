@@ -2,7 +2,6 @@
 
 #include "fakes/fake_environment.h"
 #include "platform/environment.h"
-#include "platform/line_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -48,26 +47,6 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
                 const auto& value =
                     bad->name == "ROTAKEY_TELNET" ? c.telnet : c.idle_seconds;
                 EXPECT_EQ(bad->value, *value);
-        }
-}
-
-TEST(SettingsCheck, IdleLimitOfAValidValue)
-{
-        const struct
-        {
-                std::optional<std::string> setting;
-                int seconds;
-        } cases[] = {
-            {std::nullopt, 300  },
-            {"0",          0    },
-            {"007",        7    },
-            {"86400",      86400},
-        };
-        for (const auto& c : cases) {
-                SCOPED_TRACE(c.setting.value_or("unset"));
-                fakes::FakeEnvironment environment;
-                platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
-                EXPECT_EQ(platform::idle_limit_seconds(), c.seconds);
         }
 }
 

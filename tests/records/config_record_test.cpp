@@ -1,8 +1,32 @@
 #include "records/config_record.h"
 
+#include "record_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using ageing_test::counting_bytes;
+
+TEST(ConfigRecord, FieldsLieAtTheirOffsets)
+{
+        const auto bytes     = counting_bytes<ConfigBytes>();
+        const ConfigRecord r = decode_config(bytes);
+        EXPECT_EQ(r.format_id, 0x0201);
+        EXPECT_EQ(r.change_days[0], 3);
+        EXPECT_EQ(r.change_days[3], 6);
+        EXPECT_EQ(r.com_port, 0x0807);
+        EXPECT_EQ(r.text_log_on, 0x0A09);
+        EXPECT_EQ(r.text_log_file[0], 11);
+        EXPECT_EQ(r.text_log_file[40], 51);
+        EXPECT_EQ(r.message_area_path[0], 52);
+        EXPECT_EQ(r.message_log_on, 0x5E5D);
+        EXPECT_EQ(r.excluded_levels[0], 95);
+        EXPECT_EQ(static_cast<std::uint8_t>(r.ascii_message_file[0]), 136);
+        EXPECT_EQ(static_cast<std::uint8_t>(r.ansi_message_file[0]), 177);
+        EXPECT_EQ(static_cast<std::uint8_t>(r.ansi_message_file[40]), 217);
+        EXPECT_EQ(encode_config(r), bytes);
+}
 
 // The ageing decision and the message file's %cf both read the frequency
 // here, so every odd field they may meet gives one number for both.

@@ -11,6 +11,7 @@ namespace {
 
 using ageing_test::as_string;
 using ageing_test::config_bytes;
+using ageing_test::counting_bytes;
 using ageing_test::history_bytes;
 using ageing_test::history_of;
 using fakes::FakeFileIo;
@@ -19,9 +20,7 @@ using platform::set_field_text;
 
 TEST(HistoryRecordBytes, FieldsLieAtTheirOffsets)
 {
-        HistoryBytes bytes{};
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-                bytes[i] = static_cast<std::uint8_t>(i + 1);
+        const auto bytes      = counting_bytes<HistoryBytes>();
         const HistoryRecord r = decode_history(bytes);
         EXPECT_EQ(r.name.front(), 1);
         EXPECT_EQ(r.name.back(), 31);
@@ -226,6 +225,7 @@ TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
         const std::string stray =
             without + history_bytes("JOHN SMITHERS", 3).substr(0, 50);
         using Call = FakeFileIo::Call;
+        // clang-format off
         const struct
         {
                 const char* label;
@@ -246,6 +246,7 @@ TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
             {"new record written part-way", true,  without,     Call::pwrite, 1, 50},
             {"part-way over a short piece", true,  stray,       Call::pwrite, 1, 80},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
                 write_control(c.file);

@@ -7,10 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace ageing_test {
+
+// Bytes 1, 2, 3 and on, each one distinct, so that a field decoded from
+// the wrong offset shows.
+template <class Bytes>
+Bytes counting_bytes()
+{
+        Bytes bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(i + 1);
+        return bytes;
+}
 
 class RecordTest : public ::testing::Test
 {

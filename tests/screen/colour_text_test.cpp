@@ -104,6 +104,7 @@ TEST_F(Line, StartedOnTheFrameColumnEndsTwoBeforeTheFrame)
 
 TEST_F(Line, PlainTextTakesCodesLiterally)
 {
+        // clang-format off
         const struct
         {
                 const char* text;
@@ -111,10 +112,11 @@ TEST_F(Line, PlainTextTakesCodesLiterally)
                 std::string shown;
         } cases[] = {
             {"//YFred",  ALIGN_LEFT,   "//YFred" + blanks(32)              },
- // L counts the slashes: 6, so it starts one column earlier.
+            // L counts the slashes: 6, so it starts one column earlier.
             {"//WHello", ALIGN_CENTRE, blanks(16) + "//WHello" + blanks(15)},
             {"a\nb",     ALIGN_LEFT,   "ab" + blanks(37)                   },
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.text);
                 win_print(w, ALIGN_PAD, 1, 1, 15, " ");
@@ -225,6 +227,7 @@ TEST_F(Line, RowsOutsideTheWindowAreIgnored)
 
 TEST_F(Line, ShownWindowRefreshesOnlyItsRow)
 {
+        // clang-format off
         const struct
         {
                 int align;
@@ -234,11 +237,12 @@ TEST_F(Line, ShownWindowRefreshesOnlyItsRow)
   // frame and one shadow column.
             {ALIGN_LEFT, "#x" + blanks(38) + "\xB3\xDB#"                },
             {0,          "x " + blanks(38) + "\xB3\xDB#"                },
- // A column below `right` writes nothing but still refreshes;
-  // one at `right` does neither.
+            // A column below `right` writes nothing but still refreshes;
+            // one at `right` does neither.
             {61,         "# " + blanks(38) + "\xB3\xDB#"                },
             {62,         "##" + blanks(18) + "#" + blanks(19) + "\xB3##"},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.align);
                 win_print(w, ALIGN_PAD, 1, 1, 15, " ");
@@ -350,6 +354,7 @@ TEST(MonoColours, LinesOnAMonochromeWindow)
         TextWindow w;
         win_create(w, 10, 5, 40, 10, 0, 15, FRAME_SINGLE, SHADOW_NONE);
         win_show(w);
+        // clang-format off
         const struct
         {
                 bool coded;
@@ -358,20 +363,15 @@ TEST(MonoColours, LinesOnAMonochromeWindow)
                 std::string shown;
                 std::vector<std::uint8_t> attrs;
         } cases[] = {
-  // A slash pair without a colour letter maps the pair again,
-  // which turns dark grey into white.
-            {true,
-             "ab//xcd",        0,
-             2,                        "ab//xcd",
-             {0x08, 0x08, 0x08, 0x0F, 0x0F, 0x0F, 0x0F}                   },
-            {false,
-             "ab//xcd",        0,
-             2,                        "ab//xcd",
-             {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}                   },
-            {true,  "ab//Rcd", 4,  7,  "abcd",    {0x08, 0x08, 0x0F, 0x0F}},
-            {true,  "ab",      -1, -1, "ab",      {0x08, 0x08}            },
-            {true,  "ab",      6,  1,  "ab",      {0x70, 0x70}            },
+            // A slash pair without a colour letter maps the pair again,
+            // which turns dark grey into white.
+            {true,  "ab//xcd",  0,  2, "ab//xcd", {0x08, 0x08, 0x08, 0x0F, 0x0F, 0x0F, 0x0F}},
+            {false, "ab//xcd",  0,  2, "ab//xcd", {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}},
+            {true,  "ab//Rcd",  4,  7, "abcd",    {0x08, 0x08, 0x0F, 0x0F}},
+            {true,  "ab",      -1, -1, "ab",      {0x08, 0x08}},
+            {true,  "ab",       6,  1, "ab",      {0x70, 0x70}},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.text);
                 if (c.coded)

@@ -80,21 +80,23 @@ void check_shadow(const fakes::FakeConsole& console, const Geometry& g)
 
 TEST_F(Window, ShadowGeometry)
 {
+        // clang-format off
         const Geometry cases[] = {
-  // The worked example: R0 2 and C0 5 (a width difference of 40
-  // gives 5, not 6).
+            // The worked example: R0 2 and C0 5 (a width difference of 40
+            // gives 5, not 6).
             {20, 10, 60, 15, SHADOW_DARK, 62, 16, SHADOW_DARK, 11, 24},
- // 41 columns apart: C0 6; 15 rows apart: R0 3.
+            // 41 columns apart: C0 6; 15 rows apart: R0 3.
             {10, 5,  51, 20, SHADOW_DARK, 53, 21, SHADOW_DARK, 7,  15},
- // 60 apart gives 8 where the exact product is 9; R0 4.
+            // 60 apart gives 8 where the exact product is 9; R0 4.
             {10, 2,  70, 22, SHADOW_DARK, 72, 23, SHADOW_DARK, 5,  17},
- // Three rows high: R0 is at least 2, so rows 2 and 3.
+            // Three rows high: R0 is at least 2, so rows 2 and 3.
             {30, 5,  40, 7,  SHADOW_DARK, 42, 8,  SHADOW_DARK, 6,  31},
- // Two columns wide: C0 at least 2.
+            // Two columns wide: C0 at least 2.
             {10, 5,  11, 8,  SHADOW_DARK, 13, 9,  SHADOW_DARK, 6,  11},
- // Just fits at the right and bottom edges.
+            // Just fits at the right and bottom edges.
             {60, 5,  78, 24, SHADOW_DARK, 80, 25, SHADOW_DARK, 7,  61},
         };
+        // clang-format on
         for (const Geometry& g : cases) {
                 SCOPED_TRACE(testing::Message() << g.x1 << "," << g.y1 << " "
                                                 << g.x2 << "," << g.y2);
