@@ -33,7 +33,6 @@ FuzzHost& FuzzHost::fresh()
         run_state = RunState{};
         host.empty();
         run_state.host_path = host.dir_ + "\\";
-        run_state.uart_base = COM2_BASE;
         return host;
 }
 

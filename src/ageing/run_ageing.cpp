@@ -57,8 +57,9 @@ int end_of_dialogue(const CallerGone& gone)
 // signals that can wait do so from the first write of the change to the
 // last write of the sysop's message: a change is never on disk without its
 // log line and its message.
-int store_password(const ConfigRecord& config, const CallerInfo& caller,
-                   const UserRecord& user, const platform::LocalTime& today)
+int store_password(const DialogueLine& line, const ConfigRecord& config,
+                   const CallerInfo& caller, const UserRecord& user,
+                   const platform::LocalTime& today)
 {
         const std::string control_path = control_file_path();
         const std::string user_path    = user_file_path(run_state.host_path);
@@ -79,7 +80,7 @@ int store_password(const ConfigRecord& config, const CallerInfo& caller,
         case CommitResult::no_user:
                 return fatal_cannot_locate(name, user_path, NOTICE_NO_USER);
         }
-        tell_password_saved(caller);
+        tell_password_saved(line, caller);
 
         // Passwords are secrets: the log and the report name the change only.
         log_event("%s Changed Password %s to %s", name.c_str(), "********",
@@ -97,14 +98,16 @@ int store_password(const ConfigRecord& config, const CallerInfo& caller,
         return EXIT_DONE;
 }
 
-int change_password(const ConfigRecord& config, const CallerInfo& caller,
-                    UserRecord& user, const HistoryLookup& history,
+int change_password(const DialogueLine& line, const ConfigRecord& config,
+                    const CallerInfo& caller, UserRecord& user,
+                    const HistoryLookup& history,
                     const platform::LocalTime& today)
 {
-        using End                       = PasswordDialogue::End;
-        const std::string control_path  = control_file_path();
-        const PasswordDialogue dialogue = enter_new_password(
-            config, caller, user, history.record, control_path, history.offset);
+        using End                      = PasswordDialogue::End;
+        const std::string control_path = control_file_path();
+        const PasswordDialogue dialogue =
+            enter_new_password(line, config, caller, user, history.record,
+                               control_path, history.offset);
         switch (dialogue.end) {
         case End::confirmed:
                 break;
@@ -122,12 +125,12 @@ int change_password(const ConfigRecord& config, const CallerInfo& caller,
         case End::caller_gone:
                 return end_of_dialogue(dialogue.gone);
         }
-        return store_password(config, caller, user, today);
+        return store_password(line, config, caller, user, today);
 }
 
 } // namespace
 
-int run_ageing(ConfigRecord& config)
+int run_ageing(ConfigRecord& config, platform::LineStream& stream)
 {
         // Before the host can post after a text of ours left without its
         // header; one that cannot be cut now is met again by the post.
@@ -140,7 +143,7 @@ int run_ageing(ConfigRecord& config)
         const std::optional<CallerInfo> caller = read_caller_info(caller_path);
         if (!caller)
                 return fatal_cannot_open(caller_path);
-        run_state.is_local               = is_local_caller(*caller) ? 1 : 0;
+        const DialogueLine line{stream, !is_local_caller(*caller)};
         const std::string name_of_caller = caller_name(*caller);
 
         const std::string user_path = user_file_path(run_state.host_path);
@@ -200,7 +203,7 @@ int run_ageing(ConfigRecord& config)
 
         // A change is due: a line that does not work is refused before
         // any file is changed.
-        if (const auto gone = line_gone())
+        if (const auto gone = line_gone(line))
                 return end_of_dialogue(*gone);
         if (first_change) {
                 history = create_history(control_path, user, history.offset,
@@ -208,5 +211,5 @@ int run_ageing(ConfigRecord& config)
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(control_path);
         }
-        return change_password(config, *caller, user, history, today);
+        return change_password(line, config, *caller, user, history, today);
 }

@@ -3,6 +3,10 @@
 
 #include "records/config_record.h"
 
-// Decides and carries out the caller's password change, and gives the exit
-// code that the run ends with.
-int run_ageing(ConfigRecord& record);
+namespace platform {
+class LineStream;
+}
+
+// Decides and carries out the caller's password change, talking to a
+// remote caller on `line`, and gives the exit code that the run ends with.
+int run_ageing(ConfigRecord& record, platform::LineStream& line);

@@ -18,8 +18,8 @@ protected:
         void show(const CallerRecords& r) { EXPECT_TRUE(shown(r)); }
         bool shown(const CallerRecords& r)
         {
-                return show_template_at(r.config, r.caller, r.user, r.history,
-                                        NOW);
+                return show_template_at(caller(), r.config, r.caller, r.user,
+                                        r.history, NOW);
         }
 };
 

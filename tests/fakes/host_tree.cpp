@@ -24,7 +24,6 @@ HostTree::HostTree()
         dir_                = pattern;
         run_state           = RunState{};
         run_state.host_path = dir_ + "\\";
-        run_state.uart_base = COM2_BASE;
         platform::forget_directory_listings();
 }
 
