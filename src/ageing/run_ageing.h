@@ -8,5 +8,5 @@ class LineStream;
 }
 
 // Decides and carries out the caller's password change, talking to a
-// remote caller on `line`, and gives the exit code that the run ends with.
-int run_ageing(ConfigRecord& record, platform::LineStream& line);
+// remote caller on `stream`, and gives the exit code that the run ends with.
+int run_ageing(ConfigRecord& record, platform::LineStream& stream);
