@@ -5,6 +5,7 @@
 // A confirmed password has 4 to 20 characters, is upper case and is none of
 // the remembered ones; no file is changed.
 #include "dialogue/new_password.h"
+#include "dialogue/serial_io.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
@@ -40,13 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         FuzzedDataProvider in(data, size);
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
         fakes::FakeConsole console;
-        fuzz::FuzzLine line(run_state.uart_base);
+        fuzz::FuzzLine line;
         line.hang_up_when_read = true;
 
         const bool remote = in.ConsumeBool();
         CallerInfo caller;
-        caller.ansi        = in.ConsumeBool() ? 1 : 0;
-        run_state.is_local = remote ? 0 : 1;
+        caller.ansi = in.ConsumeBool() ? 1 : 0;
 
         UserRecord user;
         platform::set_field_text(user.name, "JOHN DOE");
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
         using End                     = PasswordDialogue::End;
         const PasswordDialogue result = enter_new_password(
-            config, caller, user, history,
+            DialogueLine{line, remote}, config, caller, user, history,
             control_file_path(host.state.host_path), history_record::first);
         if (result.end == End::caller_gone) {
                 FUZZ_CHECK(result.gone.why == CallerGone::Why::went_away);

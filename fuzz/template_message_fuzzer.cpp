@@ -4,6 +4,7 @@
 // file may hold them (no terminator, any byte); the rest is the message
 // file. The line gets what the screen gets, with CRs added; a file without
 // a variable reaches both byte for byte as the text stream gives it.
+#include "dialogue/serial_io.h"
 #include "dialogue/template_message.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
@@ -58,13 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         FuzzedDataProvider in(data, size);
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
         fakes::FakeConsole console;
-        fuzz::FuzzLine line(run_state.uart_base);
+        fuzz::FuzzLine line;
 
         const bool remote      = in.ConsumeBool();
         const bool ansi_caller = in.ConsumeBool();
         const bool ansi_file   = in.ConsumeBool();
         const auto now         = in.ConsumeIntegral<std::int32_t>();
-        run_state.is_local     = remote ? 0 : 1;
 
         CallerInfo caller;
         caller.ansi = ansi_caller ? 1 : 0;
@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 host.write("ROTAKEY.CBS", message);
 
         // The message file is there.
-        FUZZ_CHECK(show_template_at(config, caller, user, history, now));
+        FUZZ_CHECK(show_template_at(DialogueLine{line, remote}, config, caller,
+                                    user, history, now));
 
         // The line adds only CRs to what the screen shows, in order.
         if (remote)

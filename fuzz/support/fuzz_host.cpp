@@ -21,8 +21,7 @@ FuzzHost::FuzzHost()
 
 FuzzHost::~FuzzHost()
 {
-        run_state = RunState{};
-        state     = RunState{};
+        state = RunState{};
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
 }
@@ -31,13 +30,9 @@ FuzzHost& FuzzHost::fresh()
 {
         static FuzzHost host;
         // The files of the last input are closed before the tree goes.
-        run_state  = RunState{};
         host.state = RunState{};
         host.empty();
         host.state.host_path = host.dir_ + "\\";
-        host.state.uart_base = COM2_BASE;
-        run_state.host_path  = host.state.host_path;
-        run_state.uart_base  = COM2_BASE;
         return host;
 }
 

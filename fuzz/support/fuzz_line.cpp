@@ -2,32 +2,13 @@
 
 namespace fuzz {
 
-FuzzLine::FuzzLine(std::uint16_t base) : base_(base)
+int FuzzLine::read_byte()
 {
-        platform::set_uart(this);
-}
-
-FuzzLine::~FuzzLine()
-{
-        platform::set_uart(nullptr);
-}
-
-std::uint8_t FuzzLine::read_port(std::uint16_t port)
-{
-        if (port == base_ + platform::UART_LINE_STATUS)
-                return platform::LSR_TX_EMPTY |
-                       (typed.empty() ? 0 : platform::LSR_DATA_READY);
-        if (port != base_ + platform::UART_DATA || typed.empty())
-                return 0;
-        const auto byte = static_cast<std::uint8_t>(typed.front());
+        if (typed.empty())
+                return -1;
+        const auto byte = static_cast<unsigned char>(typed.front());
         typed.erase(0, 1);
         return byte;
-}
-
-void FuzzLine::write_port(std::uint16_t port, std::uint8_t value)
-{
-        if (port == base_ + platform::UART_DATA)
-                sent += static_cast<char>(value);
 }
 
 platform::LineFault FuzzLine::fault()

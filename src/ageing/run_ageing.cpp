@@ -58,9 +58,9 @@ int end_of_dialogue(RunState& state, const CallerGone& gone)
 // signals that can wait do so from the first write of the change to the
 // last write of the sysop's message: a change is never on disk without its
 // log line and its message.
-int store_password(RunState& state, const ConfigRecord& config,
-                   const CallerInfo& caller, const UserRecord& user,
-                   const platform::LocalTime& today)
+int store_password(RunState& state, const DialogueLine& line,
+                   const ConfigRecord& config, const CallerInfo& caller,
+                   const UserRecord& user, const platform::LocalTime& today)
 {
         const std::string control_path = control_file_path(state.host_path);
         const std::string user_path    = user_file_path(state.host_path);
@@ -82,7 +82,7 @@ int store_password(RunState& state, const ConfigRecord& config,
                 return fatal_cannot_locate(state, name, user_path,
                                            NOTICE_NO_USER);
         }
-        tell_password_saved(caller);
+        tell_password_saved(line, caller);
 
         // Passwords are secrets: the log and the report name the change only.
         log_event(state, "%s Changed Password %s to %s", name.c_str(),
@@ -101,15 +101,16 @@ int store_password(RunState& state, const ConfigRecord& config,
         return EXIT_DONE;
 }
 
-int change_password(RunState& state, const ConfigRecord& config,
-                    const CallerInfo& caller, UserRecord& user,
-                    const HistoryLookup& history,
+int change_password(RunState& state, const DialogueLine& line,
+                    const ConfigRecord& config, const CallerInfo& caller,
+                    UserRecord& user, const HistoryLookup& history,
                     const platform::LocalTime& today)
 {
-        using End                       = PasswordDialogue::End;
-        const std::string control_path  = control_file_path(state.host_path);
-        const PasswordDialogue dialogue = enter_new_password(
-            config, caller, user, history.record, control_path, history.offset);
+        using End                      = PasswordDialogue::End;
+        const std::string control_path = control_file_path(state.host_path);
+        const PasswordDialogue dialogue =
+            enter_new_password(line, config, caller, user, history.record,
+                               control_path, history.offset);
         switch (dialogue.end) {
         case End::confirmed:
                 break;
@@ -128,12 +129,13 @@ int change_password(RunState& state, const ConfigRecord& config,
         case End::caller_gone:
                 return end_of_dialogue(state, dialogue.gone);
         }
-        return store_password(state, config, caller, user, today);
+        return store_password(state, line, config, caller, user, today);
 }
 
 } // namespace
 
-int run_ageing(ConfigRecord& config, RunState& state)
+int run_ageing(ConfigRecord& config, RunState& state,
+               platform::LineStream& stream)
 {
         // Before the host can post after a text of ours left without its
         // header; one that cannot be cut now is met again by the post.
@@ -146,7 +148,7 @@ int run_ageing(ConfigRecord& config, RunState& state)
         const std::optional<CallerInfo> caller = read_caller_info(caller_path);
         if (!caller)
                 return fatal_cannot_open(state, caller_path);
-        state.is_local                   = is_local_caller(*caller) ? 1 : 0;
+        const DialogueLine line{stream, !is_local_caller(*caller)};
         const std::string name_of_caller = caller_name(*caller);
 
         const std::string user_path = user_file_path(state.host_path);
@@ -206,7 +208,7 @@ int run_ageing(ConfigRecord& config, RunState& state)
 
         // A change is due: a line that does not work is refused before
         // any file is changed.
-        if (const auto gone = line_gone())
+        if (const auto gone = line_gone(line))
                 return end_of_dialogue(state, *gone);
         if (first_change) {
                 history = create_history(control_path, user, history.offset,
@@ -214,5 +216,6 @@ int run_ageing(ConfigRecord& config, RunState& state)
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(state, control_path);
         }
-        return change_password(state, config, *caller, user, history, today);
+        return change_password(state, line, config, *caller, user, history,
+                               today);
 }

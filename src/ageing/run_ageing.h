@@ -5,6 +5,11 @@
 
 struct RunState;
 
-// Decides and carries out the caller's password change, and gives the exit
-// code that the run ends with.
-int run_ageing(ConfigRecord& record, RunState& state);
+namespace platform {
+class LineStream;
+}
+
+// Decides and carries out the caller's password change, talking to a
+// remote caller on `stream`, and gives the exit code that the run ends with.
+int run_ageing(ConfigRecord& record, RunState& state,
+               platform::LineStream& stream);

@@ -3,9 +3,8 @@
 #include "dialogue/escape_sequence.h"
 #include "dialogue/serial_io.h"
 #include "platform/console.h"
+#include "platform/line_stream.h"
 #include "platform/line_wait.h"
-#include "platform/uart.h"
-#include "services/run_state.h"
 
 #include <string>
 #include <utility>
@@ -41,9 +40,10 @@ bool starts_a_key(int byte)
 }
 
 // A waiting key from the line or the keyboard, else -1.
-int take_key()
+int take_key(const DialogueLine& line)
 {
-        for (int byte = line_get_char(); byte >= 0; byte = line_get_char())
+        for (int byte = line_get_char(line); byte >= 0;
+             byte     = line_get_char(line))
                 if (starts_a_key(byte) && !line_escape.swallows(byte))
                         return byte;
         const int key = local_get_key();
@@ -61,23 +61,23 @@ CallerKey gone_away(std::string event)
 
 } // namespace
 
-CallerKey next_caller_key(IdleTime& idle)
+CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
 {
-        const bool remote       = run_state.is_local == 0;
+        const bool remote       = line.remote;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
         const long limit_ms     = limit_seconds * 1000L;
         const long warning_ms   = limit_ms > 2 * IDLE_WARNING_LEAD_MS
                                       ? limit_ms - IDLE_WARNING_LEAD_MS
                                       : limit_ms;
         for (;;) {
-                const int key = take_key();
+                const int key = take_key(line);
                 if (key == CTRL_C && !remote)
                         return gone_away("*ERROR* Stopped From The Keyboard");
                 if (key >= 0) {
                         idle = IdleTime{};
                         return {key, std::nullopt};
                 }
-                if (auto gone = line_gone())
+                if (auto gone = line_gone(line))
                         return {0, std::move(gone)};
 
                 platform::Keyboard& keyboard = platform::keyboard();
@@ -96,7 +96,7 @@ CallerKey next_caller_key(IdleTime& idle)
                 const long until_ms = warning_due ? warning_ms : limit_ms;
                 // An ended keyboard stays readable: it must not wake the
                 // wait.
-                idle.idle_ms += platform::uart().wait_for_input(
+                idle.idle_ms += line.stream.wait_for_input(
                     remote, keyboard_gone ? -1 : keyboard.key_fd(),
                     limit_ms > 0 ? static_cast<int>(until_ms - idle.idle_ms)
                                  : -1);

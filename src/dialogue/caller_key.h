@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogue/caller_gone.h"
+#include "dialogue/serial_io.h"
 
 #include <optional>
 
@@ -35,4 +36,4 @@ struct CallerKey
         int key = 0; // a key or CALLER_IDLE_WARNING, unless `gone`
         std::optional<CallerGone> gone;
 };
-CallerKey next_caller_key(IdleTime& idle);
+CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle);

@@ -31,29 +31,30 @@ KeyKind kind_of(int key)
 }
 
 // To the local screen and the caller's line alike.
-void echo(std::string_view bytes)
+void echo(const DialogueLine& line, std::string_view bytes)
 {
         platform::standard_streams().write_stdout(bytes);
         for (const char byte : bytes)
-                line_put_char(byte);
+                line_put_char(line, byte);
 }
 
 } // namespace
 
-std::optional<CallerGone> read_line(LineBuffer& buffer, std::string_view prompt)
+std::optional<CallerGone> read_line(const DialogueLine& line,
+                                    LineBuffer& buffer, std::string_view prompt)
 {
-        show_text(prompt);
+        show_text(line, prompt);
         buffer.fill('\0');
         std::size_t count = 0;
         IdleTime idle;
         for (;;) {
-                const CallerKey next = next_caller_key(idle);
+                const CallerKey next = next_caller_key(line, idle);
                 if (next.gone)
                         return next.gone;
                 const int key = next.key;
                 if (key == CALLER_IDLE_WARNING) {
-                        show_text(IDLE_WARNING);
-                        show_text(prompt);
+                        show_text(line, IDLE_WARNING);
+                        show_text(line, prompt);
                         buffer.fill('\0');
                         count = 0;
                         continue;
@@ -61,21 +62,21 @@ std::optional<CallerGone> read_line(LineBuffer& buffer, std::string_view prompt)
                 switch (kind_of(key)) {
                 case KeyKind::enter:
                         platform::standard_streams().write_stdout("\n\r");
-                        line_put_char('\n');
-                        line_put_char('\r');
+                        line_put_char(line, '\n');
+                        line_put_char(line, '\r');
                         for (char& c : buffer)
                                 c = to_upper(c);
                         return std::nullopt;
                 case KeyKind::erase:
                         if (count > 0) {
                                 buffer[--count] = '\0';
-                                echo("\b \b");
+                                echo(line, "\b \b");
                         }
                         break;
                 case KeyKind::stored:
                         if (count < LINE_INPUT_LIMIT) {
                                 buffer[count++] = static_cast<char>(key);
-                                echo(std::string_view(&MASK, 1));
+                                echo(line, std::string_view(&MASK, 1));
                         }
                         break;
                 case KeyKind::dropped:

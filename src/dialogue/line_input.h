@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dialogue/caller_gone.h"
+#include "dialogue/serial_io.h"
 
 #include <array>
 #include <cstddef>
@@ -27,5 +28,6 @@ using LineBuffer = std::array<char, LINE_INPUT_LIMIT + 1>;
 // There?" are shown and the prompt again, with an empty entry. The text is
 // upper-cased (a to z only). Gives why the caller can type no more, when
 // next_caller_key says so before the Enter; none when the line was read.
-std::optional<CallerGone> read_line(LineBuffer& buffer,
+std::optional<CallerGone> read_line(const DialogueLine& line,
+                                    LineBuffer& buffer,
                                     std::string_view prompt);

@@ -91,41 +91,43 @@ struct Step
         std::optional<CallerGone> gone;
 };
 
-Step ask_new(const PasswordTexts& texts, UserRecord& user,
-             const HistoryRecord& history)
+Step ask_new(const DialogueLine& line, const PasswordTexts& texts,
+             UserRecord& user, const HistoryRecord& history)
 {
         LineBuffer entry;
-        if (auto gone = read_line(entry, texts.first_prompt))
+        if (auto gone = read_line(line, entry, texts.first_prompt))
                 return {DialogueState::ASK_NEW, std::move(gone)};
         const std::string typed = entry_text(entry);
         if (typed.size() < SHORTEST_PASSWORD) {
-                show_text(texts.too_short);
+                show_text(line, texts.too_short);
                 return {DialogueState::ASK_NEW, std::nullopt};
         }
         if (const std::string refusal = reuse_refusal(texts, typed, history);
             !refusal.empty()) {
-                show_text(refusal);
+                show_text(line, refusal);
                 return {DialogueState::ASK_NEW, std::nullopt};
         }
         platform::set_field_text(user.password, typed);
         return {DialogueState::ASK_AGAIN, std::nullopt};
 }
 
-Step ask_again(const PasswordTexts& texts, const UserRecord& user)
+Step ask_again(const DialogueLine& line, const PasswordTexts& texts,
+               const UserRecord& user)
 {
         LineBuffer entry;
-        if (auto gone = read_line(entry, texts.second_prompt))
+        if (auto gone = read_line(line, entry, texts.second_prompt))
                 return {DialogueState::ASK_AGAIN, std::move(gone)};
         if (same_password(entry_text(entry), field_text(user.password)))
                 return {DialogueState::CONFIRMED, std::nullopt};
         platform::standard_streams().write_stdout(texts.mismatch_screen);
-        line_put_string(texts.mismatch_line);
+        line_put_string(line, texts.mismatch_line);
         return {DialogueState::ASK_NEW, std::nullopt};
 }
 
 } // namespace
 
-PasswordDialogue enter_new_password(const ConfigRecord& config,
+PasswordDialogue enter_new_password(const DialogueLine& line,
+                                    const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
                                     const std::string& control_path,
@@ -142,23 +144,23 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
         if (!holds_history_of(*control, user, history_offset))
                 return {End::no_history, {}};
 
-        if (!show_template(config, caller, user, history))
+        if (!show_template(line, config, caller, user, history))
                 return {End::no_message_file, {}};
         const PasswordTexts& texts = texts_for(caller);
         Step step{DialogueState::ASK_NEW, std::nullopt};
         while (step.next != DialogueState::CONFIRMED) {
                 step = step.next == DialogueState::ASK_NEW
-                           ? ask_new(texts, user, history)
-                           : ask_again(texts, user);
+                           ? ask_new(line, texts, user, history)
+                           : ask_again(line, texts, user);
                 if (step.gone)
                         return {End::caller_gone, std::move(*step.gone)};
         }
-        flush_line();
+        flush_line(line);
         return {End::confirmed, {}};
 }
 
-void tell_password_saved(const CallerInfo& caller)
+void tell_password_saved(const DialogueLine& line, const CallerInfo& caller)
 {
-        show_text(texts_for(caller).saved);
-        flush_line();
+        show_text(line, texts_for(caller).saved);
+        flush_line(line);
 }

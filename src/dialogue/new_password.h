@@ -7,6 +7,7 @@
 #include <string>
 
 struct CallerInfo;
+struct DialogueLine;
 struct ConfigRecord;
 struct HistoryRecord;
 struct UserRecord;
@@ -38,7 +39,8 @@ enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 // nothing is written to any file. A caller who hangs up or stays idle, or
 // a local caller whose keyboard input ends, ends it at once
 // (next_caller_key).
-PasswordDialogue enter_new_password(const ConfigRecord& config,
+PasswordDialogue enter_new_password(const DialogueLine& line,
+                                    const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
                                     const std::string& control_path,
@@ -47,4 +49,4 @@ PasswordDialogue enter_new_password(const ConfigRecord& config,
 // Tells the caller that the new password is stored: due only once USER.CTL
 // and the history hold it, so that the caller never relies on a password
 // that a failed write took back.
-void tell_password_saved(const CallerInfo& caller);
+void tell_password_saved(const DialogueLine& line, const CallerInfo& caller);

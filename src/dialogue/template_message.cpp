@@ -122,6 +122,8 @@ std::optional<std::string> single_value(char letter, const Records& r)
 class CallerCopy
 {
 public:
+        explicit CallerCopy(const DialogueLine& line) : line_(line) {}
+
         void put_byte(char byte)
         {
                 screen_ += byte;
@@ -152,13 +154,13 @@ public:
                 end_literal();
                 for (const auto& [text, is_value] : line_pieces_) {
                         if (is_value)
-                                line_put_string(text);
+                                line_put_string(line_, text);
                         else
                                 for (const char byte : text)
-                                        line_put_char(byte);
+                                        line_put_char(line_, byte);
                 }
                 line_pieces_.clear();
-                flush_line();
+                flush_line(line_);
         }
 
 private:
@@ -169,6 +171,7 @@ private:
                 literal_.clear();
         }
 
+        const DialogueLine& line_;
         std::string screen_;
         std::string literal_;
         std::vector<std::pair<std::string, bool>> line_pieces_;
@@ -225,16 +228,17 @@ std::int64_t last_change_shown(const HistoryRecord& history, std::int64_t now)
 
 } // namespace
 
-bool show_template(const ConfigRecord& config, const CallerInfo& caller,
-                   const UserRecord& user, const HistoryRecord& history)
+bool show_template(const DialogueLine& line, const ConfigRecord& config,
+                   const CallerInfo& caller, const UserRecord& user,
+                   const HistoryRecord& history)
 {
-        return show_template_at(config, caller, user, history,
+        return show_template_at(line, config, caller, user, history,
                                 platform::wall_clock_now());
 }
 
-bool show_template_at(const ConfigRecord& config, const CallerInfo& caller,
-                      const UserRecord& user, const HistoryRecord& history,
-                      std::int64_t now)
+bool show_template_at(const DialogueLine& line, const ConfigRecord& config,
+                      const CallerInfo& caller, const UserRecord& user,
+                      const HistoryRecord& history, std::int64_t now)
 {
         std::optional<platform::DosFile> file;
         if (caller.ansi == 1)
@@ -250,7 +254,7 @@ bool show_template_at(const ConfigRecord& config, const CallerInfo& caller,
             Moments{platform::local_time(now),
                     platform::local_time(last_change_shown(history, now))}
         };
-        CallerCopy out;
+        CallerCopy out(line);
         expand(*file, records, out);
         out.hand_over();
         return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CallerInfo;
+struct DialogueLine;
 struct ConfigRecord;
 struct HistoryRecord;
 struct UserRecord;
@@ -13,14 +14,14 @@ struct UserRecord;
 // when it cannot be opened), the ASCII file to any other caller: on the
 // local screen, and on the line for a remote caller. False, with nothing
 // shown, when neither file can be opened.
-[[nodiscard]] bool show_template(const ConfigRecord& config,
+[[nodiscard]] bool show_template(const DialogueLine& line,
+                                 const ConfigRecord& config,
                                  const CallerInfo& caller,
                                  const UserRecord& user,
                                  const HistoryRecord& history);
 
 // The same, with the clock's reading `now` for the date variables.
-[[nodiscard]] bool show_template_at(const ConfigRecord& config,
-                                    const CallerInfo& caller,
-                                    const UserRecord& user,
-                                    const HistoryRecord& history,
-                                    std::int64_t now);
+[[nodiscard]] bool
+show_template_at(const DialogueLine& line, const ConfigRecord& config,
+                 const CallerInfo& caller, const UserRecord& user,
+                 const HistoryRecord& history, std::int64_t now);

@@ -1,4 +1,4 @@
-// The descriptor behind the caller's UART: a serial device or
+// The descriptor behind the caller's line: a serial device or
 // pseudo-terminal opened by path, or a descriptor handed over by the host
 // ("fd:N", a serial line or a socket).
 #pragma once
@@ -12,12 +12,12 @@
 
 namespace platform {
 
-// The line of the UART at `base` when ROTAKEY_LINE is not set: the Linux
+// The line of the COM port at `base` when ROTAKEY_LINE is not set: the Linux
 // device of its COM port (3F8h COM1 /dev/ttyS0, 2F8h COM2 /dev/ttyS1, 3E8h
 // COM3, 2E8h COM4).
 std::string default_line_device(std::uint16_t base);
 
-// The line of the UART at `base` as the sysop named it: ROTAKEY_LINE, or
+// The line of the COM port at `base` as the sysop named it: ROTAKEY_LINE, or
 // when that is unset or empty the COM port's device.
 std::string line_name(std::uint16_t base);
 

@@ -9,8 +9,6 @@
 
 struct RunState
 {
-        std::int16_t is_local   = 0; // caller at the local console: no UART
-        std::uint16_t uart_base = 0; // I/O base port of the caller's UART
         std::optional<platform::DosFile> activity_log;
         std::optional<platform::DosFile> report_buffer;
         // BB= of GT.CNF, upper case, ends in '\'
@@ -27,8 +25,6 @@ struct RunState
         // does to the file meanwhile.
         std::string report_text;
 };
-
-extern RunState run_state;
 
 // Exit codes of the process.
 constexpr int EXIT_DONE        = 0;

@@ -2,12 +2,13 @@
 
 #include "ageing/run_ageing.h"
 #include "editor/config_editor.h"
+#include "platform/caller_line.h"
+#include "platform/caller_stream.h"
 #include "platform/line_wait.h"
 #include "platform/process_guard.h"
 #include "platform/settings_check.h"
 #include "platform/terminal_console.h"
 #include "platform/text_case.h"
-#include "platform/uart_stand_in.h"
 #include "screen/keys.h"
 #include "services/com_port.h"
 #include "services/config_file.h"
@@ -85,9 +86,6 @@ int run(int argc, char** argv, RunState& state)
         case ConfigLoad::loaded:
                 break;
         }
-        // The configured COM Port chooses the UART, and so the line's device
-        // when ROTAKEY_LINE names none.
-        state.uart_base = uart_base_for(record.com_port);
         if (record.message_log_on != 0)
                 open_report_buffer(state);
         if (record.text_log_on != 0)
@@ -96,7 +94,12 @@ int run(int argc, char** argv, RunState& state)
 
         if (editor)
                 return config_editor(record, state);
-        return run_ageing(record, state);
+        // The configured COM Port chooses the line's device when
+        // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
+        // the way out it sends what is left and is put back as it was.
+        platform::CallerStream line(
+            platform::line_name(uart_base_for(record.com_port)));
+        return run_ageing(record, state, line);
 }
 
 } // namespace
@@ -124,10 +127,9 @@ int start_up(int argc, char** argv)
                 return *answered;
         if (argc >= 2 && is_sysop_command(argv[1]))
                 return run_sysop_command(argc, argv);
-        // The console and the caller's line live for the whole run; on the
-        // way out they send what is left and put the terminal and the line
-        // back as they were.
+        // The console lives for the whole run; on the way out it puts the
+        // terminal back as it was.
         const auto console = platform::make_system_console();
-        platform::UartStandIn line;
-        return run(argc, argv, run_state);
+        RunState state;
+        return run(argc, argv, state);
 }

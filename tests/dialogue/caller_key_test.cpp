@@ -2,7 +2,6 @@
 
 #include "dialogue_fixture.h"
 #include "platform/environment.h"
-#include "services/run_state.h"
 
 #include <optional>
 
@@ -23,12 +22,12 @@ public:
 using CallerKeyTest = DialogueTest;
 
 // What comes for a new entry, past an idle warning.
-CallerKey next_key()
+CallerKey next_key(const DialogueLine& line)
 {
         IdleTime idle;
-        CallerKey next = next_caller_key(idle);
+        CallerKey next = next_caller_key(line, idle);
         while (!next.gone && next.key == CALLER_IDLE_WARNING)
-                next = next_caller_key(idle);
+                next = next_caller_key(line, idle);
         return next;
 }
 
@@ -46,7 +45,7 @@ TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
         console.type("b\r");
         std::string keys;
         for (int i = 0; i < 4; ++i)
-                keys += static_cast<char>(next_key().key);
+                keys += static_cast<char>(next_key(caller()).key);
         EXPECT_EQ(keys, "acb\r");
         EXPECT_EQ(line.waits, 0);
 }
@@ -55,10 +54,10 @@ TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
 {
         PollableConsole keyboard;
         line.arrive_later("x", 2000);
-        EXPECT_EQ(next_key().key, 'x');
+        EXPECT_EQ(next_key(caller()).key, 'x');
         keyboard.ended = true;
         line.arrive_later("y", 2000);
-        EXPECT_EQ(next_key().key, 'y');
+        EXPECT_EQ(next_key(caller()).key, 'y');
         // A remote caller whose sysop can no longer type goes on from the
         // line; the ended keyboard is left out of the wait.
         ASSERT_EQ(line.waits, 2);
@@ -84,10 +83,10 @@ TEST_F(CallerKeyTest, IdleLimit)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.setting.value_or("unset") + " " +
                              std::to_string(c.arrives_after_ms));
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
                 fresh.arrive_later("k", c.arrives_after_ms);
-                const CallerKey next = next_key();
+                const CallerKey next = next_key(caller_on(fresh));
                 if (c.limit_seconds == 0) {
                         EXPECT_FALSE(next.gone);
                         EXPECT_EQ(next.key, 'k');
@@ -105,9 +104,10 @@ TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
         line.arrive_later("a", 4000);
         line.arrive_later("b", 4000);
-        EXPECT_EQ(next_key().key, 'a');
-        EXPECT_EQ(next_key().key, 'b');
-        expect_gone(next_key(), "*ERROR* Caller Inactive For 5 Seconds");
+        EXPECT_EQ(next_key(caller()).key, 'a');
+        EXPECT_EQ(next_key(caller()).key, 'b');
+        expect_gone(next_key(caller()),
+                    "*ERROR* Caller Inactive For 5 Seconds");
         EXPECT_EQ(line.waited_ms, 4000 + 4000 + 5000);
 }
 
@@ -120,7 +120,7 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
                 if (line.waits == 30)
                         keyboard.type("q");
         };
-        EXPECT_EQ(next_key().key, 'q');
+        EXPECT_EQ(next_key(caller()).key, 'q');
         EXPECT_EQ(line.waits, 30);
         for (std::size_t i = 0; i < line.wait_timeouts.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -133,7 +133,7 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
 TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedIsGone)
 {
         make_local();
-        expect_gone(next_key(), "*ERROR* Keyboard Input Ended");
+        expect_gone(next_key(caller()), "*ERROR* Keyboard Input Ended");
         EXPECT_FALSE(line.touched());
         EXPECT_EQ(line.waits, 0);
 }
@@ -142,14 +142,14 @@ TEST_F(CallerKeyTest, HangUpAfterTheLastKey)
 {
         line.hang_up_when_read = true;
         line.arrive_later("a", 1000);
-        EXPECT_EQ(next_key().key, 'a');
-        expect_gone(next_key(), "*ERROR* Caller Connection Lost");
+        EXPECT_EQ(next_key(caller()).key, 'a');
+        expect_gone(next_key(caller()), "*ERROR* Caller Connection Lost");
 }
 
 TEST_F(CallerKeyTest, ALineThatCannotBeOpenedIsGoneWithItsName)
 {
         line.cannot_open     = true;
-        const CallerKey next = next_key();
+        const CallerKey next = next_key(caller());
         ASSERT_TRUE(next.gone);
         EXPECT_EQ(next.gone->why, CallerGone::Why::line_not_opened);
         EXPECT_EQ(next.gone->text, "/dev/ttyFAKE");
@@ -169,17 +169,18 @@ TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.limit_seconds);
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.limit_seconds);
                 IdleTime idle;
                 if (c.warned_after_ms > 0) {
-                        const CallerKey warning = next_caller_key(idle);
+                        const CallerKey warning =
+                            next_caller_key(caller_on(fresh), idle);
                         EXPECT_FALSE(warning.gone);
                         EXPECT_EQ(warning.key, CALLER_IDLE_WARNING);
                         EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
                 }
                 // The warning does not start the time again.
-                expect_gone(next_caller_key(idle),
+                expect_gone(next_caller_key(caller_on(fresh), idle),
                             "*ERROR* Caller Inactive For " +
                                 std::string(c.limit_seconds) + " Seconds");
                 EXPECT_EQ(fresh.waited_ms, std::stol(c.limit_seconds) * 1000);
@@ -191,9 +192,9 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
         line.arrive_later("a", 70'000);
         IdleTime idle;
-        EXPECT_EQ(next_caller_key(idle).key, CALLER_IDLE_WARNING);
-        EXPECT_EQ(next_caller_key(idle).key, 'a');
-        EXPECT_EQ(next_caller_key(idle).key, CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(caller(), idle).key, CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(caller(), idle).key, 'a');
+        EXPECT_EQ(next_caller_key(caller(), idle).key, CALLER_IDLE_WARNING);
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
 }
 
@@ -201,14 +202,14 @@ TEST_F(CallerKeyTest, CtrlCFromTheKeyboardStopsALocalCallersEntry)
 {
         make_local();
         console.type("a\x03");
-        EXPECT_EQ(next_key().key, 'a');
-        expect_gone(next_key(), "*ERROR* Stopped From The Keyboard");
+        EXPECT_EQ(next_key(caller()).key, 'a');
+        expect_gone(next_key(caller()), "*ERROR* Stopped From The Keyboard");
 }
 
 TEST_F(CallerKeyTest, CtrlCIsAKeyLikeAnyForARemoteCaller)
 {
         console.type("\x03");
-        const CallerKey next = next_key();
+        const CallerKey next = next_key(caller());
         EXPECT_FALSE(next.gone);
         EXPECT_EQ(next.key, 0x03);
 }

@@ -1,7 +1,6 @@
 #include "dialogue_fixture.h"
 
 #include "platform/environment.h"
-#include "services/run_state.h"
 
 #include <ctime>
 
@@ -12,8 +11,6 @@ void DialogueTest::SetUp()
         platform::set_env("TZ", "UTC");
         ::tzset();
         platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
-        run_state.is_local  = 0;
-        run_state.uart_base = 0x2F8;
 }
 
 void DialogueTest::TearDown()
@@ -21,14 +18,9 @@ void DialogueTest::TearDown()
         platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
 }
 
-void DialogueTest::make_local()
+std::string DialogueTest::dos_path(const std::string& relative) const
 {
-        run_state.is_local = 1;
-}
-
-std::string DialogueTest::dos_path(const std::string& relative)
-{
-        return run_state.host_path + relative;
+        return tree.state.host_path + relative;
 }
 
 } // namespace dialogue_test

@@ -2,7 +2,6 @@
 
 #include "dialogue_fixture.h"
 #include "platform/environment.h"
-#include "services/run_state.h"
 
 #include <optional>
 
@@ -88,14 +87,14 @@ TEST_F(LineInputTest, ReadLine)
         // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 console.stdout_bytes.clear();
-                run_state.is_local = c.local ? 1 : 0;
-                fresh.typed        = c.from_line;
+                remote      = !c.local;
+                fresh.typed = c.from_line;
                 console.keys.assign(c.keys.begin(), c.keys.end());
                 LineBuffer buffer;
                 buffer.fill('#');
-                EXPECT_FALSE(read_line(buffer, "P:"));
+                EXPECT_FALSE(read_line(caller_on(fresh), buffer, "P:"));
                 EXPECT_EQ(std::string(buffer.data()), c.text);
                 EXPECT_EQ(fresh.sent,
                           c.local ? "" : "P:" + c.echo + LINE_ENTER);
@@ -124,14 +123,14 @@ TEST_F(LineInputTest, OneEntryPerEnter)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(testing::PrintToString(c.from_line));
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 fresh.typed = c.from_line;
                 // One more entry shows that the last Enter was one, too.
                 fresh.typed += "x\r";
                 std::vector<std::string> entries;
                 for (std::size_t i = 0; i <= c.entries.size(); ++i) {
                         LineBuffer buffer;
-                        EXPECT_FALSE(read_line(buffer, ""));
+                        EXPECT_FALSE(read_line(caller_on(fresh), buffer, ""));
                         entries.emplace_back(buffer.data());
                 }
                 std::vector<std::string> expected = c.entries;
@@ -146,7 +145,7 @@ TEST_F(LineInputTest, AnIdleCallerIsWarnedAndAskedAgain)
         line.typed = "ab";
         line.arrive_later("cd\r", 75'000);
         LineBuffer buffer;
-        EXPECT_FALSE(read_line(buffer, "P:"));
+        EXPECT_FALSE(read_line(caller(), buffer, "P:"));
         EXPECT_EQ(std::string(buffer.data()), "CD");
         EXPECT_EQ(line.sent,
                   "P:**\a\n\r\rAre You Still There?\n\r\rP:**" + LINE_ENTER);
@@ -158,8 +157,8 @@ TEST_F(LineInputTest, EachCallStartsAnEmptyLine)
 {
         line.typed = "secret\rab\r";
         LineBuffer buffer;
-        EXPECT_FALSE(read_line(buffer, ""));
-        EXPECT_FALSE(read_line(buffer, ""));
+        EXPECT_FALSE(read_line(caller(), buffer, ""));
+        EXPECT_FALSE(read_line(caller(), buffer, ""));
         EXPECT_EQ(std::string(buffer.data()), "AB");
 }
 
@@ -169,7 +168,8 @@ TEST_F(LineInputTest, ACallerGoneBeforeEnterEndsTheEntry)
         line.hang_up_when_read = true;
         line.typed             = "abc";
         LineBuffer buffer;
-        const std::optional<CallerGone> gone = read_line(buffer, "P:");
+        const std::optional<CallerGone> gone =
+            read_line(caller(), buffer, "P:");
         ASSERT_TRUE(gone);
         EXPECT_EQ(gone->why, CallerGone::Why::went_away);
         EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");

@@ -3,7 +3,6 @@
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
 #include "dialogue_records.h"
-#include "services/run_state.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -47,7 +46,7 @@ protected:
                 DialogueTest::SetUp();
                 tree.write("MSG.ASC", "Hi %nf\n");
                 tree.write("MSG.ANS", "\x1b[1mHi %nf\n");
-                use(john_smith(run_state.host_path, false));
+                use(john_smith(tree.state.host_path, false));
         }
 
         // The records, and the control file with another caller's record
@@ -71,9 +70,16 @@ protected:
         run(std::int64_t history_offset = history_record::first +
                                           history_record::size)
         {
-                return enter_new_password(r.config, r.caller, r.user, r.history,
-                                          dos_path("VORNEKA\\ROTAKEY.CTL"),
-                                          history_offset);
+                return run_on(line, history_offset);
+        }
+        PasswordDialogue
+        run_on(fakes::FakeLine& on,
+               std::int64_t history_offset = history_record::first +
+                                             history_record::size)
+        {
+                return enter_new_password(
+                    caller_on(on), r.config, r.caller, r.user, r.history,
+                    dos_path("VORNEKA\\ROTAKEY.CTL"), history_offset);
         }
 
         std::string password() const
@@ -88,11 +94,11 @@ TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
 {
         for (const bool ansi : {false, true}) {
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 console.stdout_bytes.clear();
-                use(john_smith(run_state.host_path, ansi));
+                use(john_smith(tree.state.host_path, ansi));
                 fresh.typed = "newpw\rnewpw\r";
-                EXPECT_EQ(run().end, End::confirmed);
+                EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), "NEWPW");
                 const std::string message =
                     ansi ? "\x1b[1mHi JOHN\n" : "Hi JOHN\n";
@@ -143,11 +149,11 @@ TEST_F(NewPasswordTest, RefusedFirstEntries)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
-                fakes::FakeUart fresh;
-                use(john_smith(run_state.host_path, c.ansi));
+                fakes::FakeLine fresh;
+                use(john_smith(tree.state.host_path, c.ansi));
                 fresh.typed = c.entry + "\rgood1\rgood1\r";
                 console.stdout_bytes.clear();
-                EXPECT_EQ(run().end, End::confirmed);
+                EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), "GOOD1");
                 const std::string first = c.ansi ? ANSI_FIRST : PLAIN_FIRST;
                 const std::string again = c.ansi ? ANSI_AGAIN : PLAIN_AGAIN;
@@ -167,11 +173,11 @@ TEST_F(NewPasswordTest, MismatchStartsAgainWithANewFirstEntry)
 {
         for (const bool ansi : {false, true}) {
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
-                fakes::FakeUart fresh;
-                use(john_smith(run_state.host_path, ansi));
+                fakes::FakeLine fresh;
+                use(john_smith(tree.state.host_path, ansi));
                 fresh.typed = "abcde\rabcdf\rfghij\rFGHIJ\r";
                 console.stdout_bytes.clear();
-                EXPECT_EQ(run().end, End::confirmed);
+                EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), "FGHIJ");
                 const std::string red   = ansi ? "\x1b[1;31m" : "";
                 const std::string first = ansi ? ANSI_FIRST : PLAIN_FIRST;
@@ -207,10 +213,10 @@ TEST_F(NewPasswordTest, AcceptedEntries)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
-                fakes::FakeUart fresh;
-                use(john_smith(run_state.host_path, false));
+                fakes::FakeLine fresh;
+                use(john_smith(tree.state.host_path, false));
                 fresh.typed = c.typed;
-                EXPECT_EQ(run().end, End::confirmed);
+                EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), c.password);
                 EXPECT_TRUE(fresh.typed.empty());
         }
@@ -218,7 +224,7 @@ TEST_F(NewPasswordTest, AcceptedEntries)
 
 TEST_F(NewPasswordTest, FreshRecordRefusesTheCurrentPassword)
 {
-        CallerRecords fresh = john_smith(run_state.host_path, false);
+        CallerRecords fresh = john_smith(tree.state.host_path, false);
         for (auto* slot : {&fresh.history.password_1, &fresh.history.password_2,
                            &fresh.history.password_3})
                 platform::set_field_text(*slot, "OLDPW");
@@ -293,13 +299,13 @@ TEST_F(NewPasswordTest, NothingIsAskedWithoutTheFilesItNeeds)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
-                fakes::FakeUart fresh;
+                fakes::FakeLine fresh;
                 console.stdout_bytes.clear();
                 std::filesystem::remove(tree.path(c.removed));
                 if (c.as_directory)
                         tree.make_dir(c.removed);
                 fresh.typed = "abcd\rabcd\r";
-                EXPECT_EQ(run().end, c.end);
+                EXPECT_EQ(run_on(fresh).end, c.end);
                 EXPECT_TRUE(console.stdout_bytes.empty());
                 EXPECT_FALSE(fresh.touched());
                 EXPECT_EQ(password(), "OLDPW");

@@ -1,30 +1,23 @@
 #include "dialogue/serial_io.h"
 
 #include "dialogue_fixture.h"
-#include "services/run_state.h"
 
 #include <optional>
 
 namespace dialogue_test {
 namespace {
 
-constexpr std::uint16_t DATA   = 0x2F8;
-constexpr std::uint16_t STATUS = 0x2FD;
-
 using SerialIoTest = DialogueTest;
 
-TEST_F(SerialIoTest, LocalCallerNeverTouchesTheUart)
+TEST_F(SerialIoTest, LocalCallerNeverTouchesTheLine)
 {
         make_local();
         line.typed = "A";
-        EXPECT_EQ(uart_data_ready(), 0);
-        EXPECT_EQ(uart_tx_empty(), 0);
-        EXPECT_EQ(uart_read_data(), 0xFF);
-        EXPECT_EQ(line_get_char(), -1);
-        line_put_char('X');
-        line_put_string("Hello\n");
-        show_text("Seen locally\n");
-        flush_line();
+        EXPECT_EQ(line_get_char(caller()), -1);
+        line_put_char(caller(), 'X');
+        line_put_string(caller(), "Hello\n");
+        show_text(caller(), "Seen locally\n");
+        flush_line(caller());
         EXPECT_FALSE(line.touched());
         EXPECT_EQ(line.flushes, 0);
         EXPECT_EQ(console.stdout_bytes, "Seen locally\n");
@@ -51,64 +44,28 @@ TEST_F(SerialIoTest, BytesOnTheLine)
                 SCOPED_TRACE(c.name);
                 line.sent.clear();
                 if (c.as_string)
-                        line_put_string(c.text);
+                        line_put_string(caller(), c.text);
                 else
-                        line_put_char(c.text[0]);
+                        line_put_char(caller(), c.text[0]);
                 EXPECT_EQ(line.sent, c.line);
         }
 }
 
-TEST_F(SerialIoTest, EveryByteWaitsForTheTransmitter)
+TEST_F(SerialIoTest, BytesFromTheLineComeOneAtATime)
 {
-        line.busy_reads_per_byte = 2;
-        line_put_string("A\n");
-        ASSERT_EQ(line.sent, "A\n\r\r");
-        // Before each of the four writes: two busy status reads, then one
-        // that shows the transmitter empty, and no other access.
-        ASSERT_EQ(line.accesses.size(), 4u * 4u);
-        for (std::size_t i = 0; i < line.accesses.size(); i += 4) {
-                SCOPED_TRACE(i / 4);
-                for (std::size_t k = 0; k < 3; ++k) {
-                        const auto& read = line.accesses[i + k];
-                        EXPECT_FALSE(read.write);
-                        EXPECT_EQ(read.port, STATUS);
-                        EXPECT_EQ((read.value & 0x20) != 0, k == 2);
-                }
-                EXPECT_TRUE(line.accesses[i + 3].write);
-                EXPECT_EQ(line.accesses[i + 3].port, DATA);
-        }
-}
-
-TEST_F(SerialIoTest, ReceiveBufferIsReadOnlyWhenAByteIsReady)
-{
-        EXPECT_EQ(line_get_char(), -1);
-        ASSERT_EQ(line.accesses.size(), 1u);
-        EXPECT_EQ(line.accesses[0].port, STATUS);
-
+        EXPECT_EQ(line_get_char(caller()), -1);
         line.typed = "\xFF"
                      "a";
-        EXPECT_EQ(line_get_char(), 255);
-        EXPECT_EQ(line_get_char(), 'a');
-        EXPECT_EQ(line_get_char(), -1);
-        for (std::size_t i = 0; i < line.accesses.size(); ++i) {
-                if (line.accesses[i].port != DATA)
-                        continue;
-                SCOPED_TRACE(i);
-                ASSERT_GT(i, 0u);
-                EXPECT_EQ(line.accesses[i - 1].port, STATUS);
-                EXPECT_NE(line.accesses[i - 1].value & 0x01, 0);
-        }
-        EXPECT_EQ(uart_data_ready(), 0);
-        line.typed = "z";
-        EXPECT_EQ(uart_data_ready(), 1);
-        EXPECT_EQ(uart_tx_empty(), 0x20);
+        EXPECT_EQ(line_get_char(caller()), 255);
+        EXPECT_EQ(line_get_char(caller()), 'a');
+        EXPECT_EQ(line_get_char(caller()), -1);
 }
 
 TEST_F(SerialIoTest, LocalKeysForBothKindsOfCaller)
 {
         for (const bool local : {false, true}) {
                 SCOPED_TRACE(local ? "local" : "remote");
-                run_state.is_local = local ? 1 : 0;
+                remote = !local;
                 console.push_keys({0x1E61, 0x4800});
                 EXPECT_EQ(local_get_key(), 'a');
                 EXPECT_EQ(local_get_key(), 0);
@@ -120,21 +77,21 @@ TEST_F(SerialIoTest, LocalKeysForBothKindsOfCaller)
 
 TEST_F(SerialIoTest, ShowTextGoesToTheScreenAndTheLine)
 {
-        show_text("One\nTwo");
+        show_text(caller(), "One\nTwo");
         EXPECT_EQ(console.stdout_bytes, "One\nTwo");
         EXPECT_EQ(line.sent, "One\n\r\rTwo");
-        flush_line();
+        flush_line(caller());
         EXPECT_EQ(line.flushes, 1);
 }
 
 TEST_F(SerialIoTest, ALineThatCannotBeOpenedTakesNothingAndIsNamed)
 {
         line.cannot_open = true;
-        line_put_char('A');
-        line_put_string("BC\n");
-        EXPECT_EQ(line_get_char(), -1);
+        line_put_char(caller(), 'A');
+        line_put_string(caller(), "BC\n");
+        EXPECT_EQ(line_get_char(caller()), -1);
         EXPECT_TRUE(line.sent.empty());
-        const std::optional<CallerGone> gone = line_gone();
+        const std::optional<CallerGone> gone = line_gone(caller());
         ASSERT_TRUE(gone);
         EXPECT_EQ(gone->why, CallerGone::Why::line_not_opened);
         EXPECT_EQ(gone->text, "/dev/ttyFAKE");
@@ -144,13 +101,13 @@ TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
 {
         line.hang_up_when_read = true;
         line.typed             = "x";
-        EXPECT_FALSE(line_gone());
+        EXPECT_FALSE(line_gone(caller()));
         // The byte that arrived before the hang-up is still read.
-        EXPECT_EQ(line_get_char(), 'x');
-        EXPECT_EQ(line_get_char(), -1);
-        line_put_string("gone");
+        EXPECT_EQ(line_get_char(caller()), 'x');
+        EXPECT_EQ(line_get_char(caller()), -1);
+        line_put_string(caller(), "gone");
         EXPECT_TRUE(line.sent.empty());
-        const std::optional<CallerGone> gone = line_gone();
+        const std::optional<CallerGone> gone = line_gone(caller());
         ASSERT_TRUE(gone);
         EXPECT_EQ(gone->why, CallerGone::Why::went_away);
         EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");
@@ -159,11 +116,11 @@ TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
 TEST_F(SerialIoTest, AWorkingLineAndALocalCallerAreNeverGone)
 {
         line.typed = "x";
-        EXPECT_FALSE(line_gone());
+        EXPECT_FALSE(line_gone(caller()));
         make_local();
         line.cannot_open = true;
-        EXPECT_FALSE(line_gone());
-        EXPECT_EQ(line.accesses.size(), 1u); // the remote caller's status
+        EXPECT_FALSE(line_gone(caller()));
+        EXPECT_EQ(line.uses, 1); // the remote caller's look
 }
 
 } // namespace

@@ -21,18 +21,13 @@ HostTree::HostTree()
                 .string();
         if (::mkdtemp(pattern.data()) == nullptr)
                 ADD_FAILURE() << "mkdtemp failed";
-        dir_                = pattern;
-        state.host_path     = dir_ + "\\";
-        state.uart_base     = COM2_BASE;
-        run_state           = RunState{};
-        run_state.host_path = state.host_path;
-        run_state.uart_base = COM2_BASE;
+        dir_            = pattern;
+        state.host_path = dir_ + "\\";
         platform::forget_directory_listings();
 }
 
 HostTree::~HostTree()
 {
-        run_state = RunState{};
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
 }

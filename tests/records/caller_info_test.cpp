@@ -10,7 +10,7 @@ using platform::field_text;
 class CallerInfoTest : public ageing_test::RecordTest
 {
 protected:
-        static std::string path() { return dos_path("GTUSER.BBS"); }
+        std::string path() const { return dos_path("GTUSER.BBS"); }
 };
 
 TEST_F(CallerInfoTest, WordsOfTheFile)

@@ -3,7 +3,6 @@
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
 #include "records/user_record.h"
-#include "services/run_state.h"
 
 #include <climits>
 
@@ -96,7 +95,7 @@ protected:
                 tree.write("VORNEKA/ROTAKEY.CTL", bytes, 0600);
         }
         std::string control() const { return tree.read("VORNEKA/ROTAKEY.CTL"); }
-        static std::string path() { return dos_path("VORNEKA\\ROTAKEY.CTL"); }
+        std::string path() const { return dos_path("VORNEKA\\ROTAKEY.CTL"); }
 
         HistoryLookup find() const
         {
@@ -289,7 +288,7 @@ TEST(HistoryDirectory, AControlFileThatIsGoneIsNotMadeAgain)
         fakes::HostTree tree;
         UserRecord user;
         set_field_text(user.name, "JOHN SMITH");
-        const std::string path = run_state.host_path + "VORNEKA\\ROTAKEY.CTL";
+        const std::string path = tree.state.host_path + "VORNEKA\\ROTAKEY.CTL";
         EXPECT_EQ(find_history(path, "JOHN SMITH").result, Lookup::failed);
         EXPECT_EQ(create_history(path, user, 217, 1'798'000'000).result,
                   Lookup::failed);

@@ -55,8 +55,8 @@ protected:
                 tree.write("VORNEKA/ROTAKEY.CTL", control, 0600);
         }
 
-        static std::string user_path() { return user_file_path(dos_path("")); }
-        static std::string control_path()
+        std::string user_path() const { return user_file_path(dos_path("")); }
+        std::string control_path() const
         {
                 return dos_path("VORNEKA\\ROTAKEY.CTL");
         }

@@ -1,13 +1,12 @@
 #include "record_fixture.h"
 
 #include "records/user_record.h"
-#include "services/run_state.h"
 
 namespace ageing_test {
 
-std::string RecordTest::dos_path(const std::string& relative)
+std::string RecordTest::dos_path(const std::string& relative) const
 {
-        return run_state.host_path + relative;
+        return tree.state.host_path + relative;
 }
 
 std::string user_bytes(const std::string& name, const std::string& password,

@@ -29,7 +29,7 @@ class RecordTest : public ::testing::Test
 {
 protected:
         // The DOS path of a file in the host tree, as the system spells it.
-        static std::string dos_path(const std::string& relative);
+        std::string dos_path(const std::string& relative) const;
 
         fakes::HostTree tree;
 };

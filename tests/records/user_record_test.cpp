@@ -33,7 +33,7 @@ class UserFileTest : public ageing_test::RecordTest
 {
 protected:
         std::string user_file() const { return tree.read("USER.CTL"); }
-        static std::string path() { return user_file_path(dos_path("")); }
+        std::string path() const { return user_file_path(dos_path("")); }
 };
 
 TEST_F(UserFileTest, FindsTheFirstWholeMatch)

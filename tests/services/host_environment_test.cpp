@@ -16,8 +16,9 @@ std::optional<std::string> bb_dir_from(const std::string& gt_cnf)
         tree.write("GT.CNF", gt_cnf);
         const fakes::FakeEnvironment environment;
         platform::set_env("GTPATH", tree.dir());
-        EXPECT_FALSE(read_host_environment(run_state));
-        return run_state.bb_dir;
+        RunState state;
+        EXPECT_FALSE(read_host_environment(state));
+        return state.bb_dir;
 }
 
 TEST(HostEnvironment, BbLineOfGtCnf)
@@ -83,9 +84,10 @@ TEST(HostEnvironment, HostPathFromGtpath)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gtpath);
                 platform::set_env("GTPATH", c.gtpath);
-                EXPECT_FALSE(read_host_environment(run_state));
-                EXPECT_EQ(run_state.host_path, c.host_path);
-                EXPECT_EQ(run_state.bb_dir, std::nullopt);
+                RunState state;
+                EXPECT_FALSE(read_host_environment(state));
+                EXPECT_EQ(state.host_path, c.host_path);
+                EXPECT_EQ(state.bb_dir, std::nullopt);
         }
 }
 
@@ -102,14 +104,15 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
             {std::string(), EXIT_NO_GTPATH}, // no directory, not the root
             {std::string(73, 'A'), EXIT_NO_GTPATH}, // 74 with its backslash
         };
+        RunState state;
         for (const auto& c : cases) {
                 platform::set_env("GTPATH", c.gtpath);
-                const auto problem = read_host_environment(run_state);
+                const auto problem = read_host_environment(state);
                 ASSERT_TRUE(problem);
                 EXPECT_EQ(tell_host_problem(*problem), c.exit_code);
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
-        EXPECT_FALSE(read_host_environment(run_state));
+        EXPECT_FALSE(read_host_environment(state));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-#include "platform/uart_stand_in.h"
+#include "platform/caller_stream.h"
 
 #include "platform/environment.h"
 #include "platform/line_wait.h"
+
+#include <utility>
 
 namespace platform {
 namespace {
@@ -15,10 +17,11 @@ constexpr std::size_t send_block = 64 * 1024;
 // that takes nothing must not keep the process from ending.
 constexpr int final_stall_ms = 2000;
 
-// While the dialogue only writes, the line status port is read before every
-// byte; the line is asked for new input on one read of this many, and on
-// the first read after each wait.
-constexpr int reads_per_receive = 4096;
+// The line is looked at before every byte read or written and before its
+// fault is told. While nothing typed is waiting, it is asked for new input
+// at the first look after each wait and on one look of this many, so that
+// a long output still answers telnet requests and notices a hang-up.
+constexpr int looks_per_receive = 4096;
 
 // The idle limit also bounds a line that takes no output.
 int stall_limit_ms()
@@ -29,23 +32,16 @@ int stall_limit_ms()
 
 } // namespace
 
-UartStandIn::UartStandIn()
-{
-        set_uart(this);
-}
+CallerStream::CallerStream(std::string name) : name_(std::move(name)) {}
 
-UartStandIn::~UartStandIn()
+CallerStream::~CallerStream()
 {
         send_pending(final_stall_ms);
-        line_.reset();
-        if (&uart() == this)
-                set_uart(nullptr);
 }
 
-bool UartStandIn::open_line(std::uint16_t port)
+bool CallerStream::open()
 {
         open_tried_ = true;
-        name_ = platform::line_name(static_cast<std::uint16_t>(port & ~7));
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));
         if (line_ && get_env("ROTAKEY_TELNET") == "1") {
@@ -55,10 +51,10 @@ bool UartStandIn::open_line(std::uint16_t port)
         return line_.has_value();
 }
 
-void UartStandIn::receive()
+void CallerStream::receive()
 {
         receive_due_         = false;
-        reads_since_receive_ = 0;
+        looks_since_receive_ = 0;
         if (!has_received()) {
                 received_.clear();
                 next_ = 0;
@@ -75,41 +71,43 @@ void UartStandIn::receive()
                                  pending_);
 }
 
-std::uint8_t UartStandIn::read_port(std::uint16_t port)
+void CallerStream::look_for_input()
 {
-        const auto offset = static_cast<std::uint16_t>(port & 7);
-        if (offset != UART_DATA && offset != UART_LINE_STATUS)
-                return 0xFF;
-        if (!line_open(port))
-                return 0;
-        if (offset == UART_DATA) {
-                if (has_received())
-                        last_received_ =
-                            static_cast<std::uint8_t>(received_[next_++]);
-                return last_received_;
-        }
         if (!has_received() && !dropped_ &&
-            (receive_due_ || ++reads_since_receive_ >= reads_per_receive))
+            (receive_due_ || ++looks_since_receive_ >= looks_per_receive))
                 receive();
-        if (has_received())
-                return LSR_DATA_READY | LSR_TX_EMPTY;
-        // A line that dropped takes no more bytes.
-        return dropped_ ? 0 : LSR_TX_EMPTY;
 }
 
-void UartStandIn::write_port(std::uint16_t port, std::uint8_t value)
+int CallerStream::read_byte()
 {
-        if ((port & 7) != UART_DATA || !line_open(port) || dropped_)
-                return;
-        if (telnet_)
-                TelnetFilter::encode(value, pending_);
-        else
-                pending_ += static_cast<char>(value);
-        if (pending_.size() >= send_block)
-                send_pending(stall_limit_ms());
+        if (!line_open())
+                return -1;
+        look_for_input();
+        if (!has_received())
+                return -1;
+        return static_cast<std::uint8_t>(received_[next_++]);
 }
 
-void UartStandIn::send_pending(int stall_ms)
+void CallerStream::write(std::string_view bytes)
+{
+        for (const char byte : bytes) {
+                if (!line_open())
+                        return;
+                look_for_input();
+                // A line that dropped takes no more bytes.
+                if (dropped_)
+                        return;
+                if (telnet_)
+                        TelnetFilter::encode(static_cast<std::uint8_t>(byte),
+                                             pending_);
+                else
+                        pending_ += byte;
+                if (pending_.size() >= send_block)
+                        send_pending(stall_limit_ms());
+        }
+}
+
+void CallerStream::send_pending(int stall_ms)
 {
         if (line_ && !dropped_ && !pending_.empty() &&
             !line_->write_all(pending_, stall_ms))
@@ -117,12 +115,12 @@ void UartStandIn::send_pending(int stall_ms)
         pending_.clear();
 }
 
-void UartStandIn::flush()
+void CallerStream::flush()
 {
         send_pending(stall_limit_ms());
 }
 
-int UartStandIn::wait_for_input(bool with_line, int key_fd, int timeout_ms)
+int CallerStream::wait_for_input(bool with_line, int key_fd, int timeout_ms)
 {
         int line_fd = -1;
         if (with_line && line_ && !dropped_) {
@@ -135,10 +133,11 @@ int UartStandIn::wait_for_input(bool with_line, int key_fd, int timeout_ms)
         return wait_for_descriptors(line_fd, key_fd, timeout_ms);
 }
 
-LineFault UartStandIn::fault()
+LineFault CallerStream::fault()
 {
-        if (open_tried_ && !line_)
+        if (!line_open())
                 return LineFault::cannot_open;
+        look_for_input();
         if (dropped_ && !has_received())
                 return LineFault::dropped;
         return LineFault::none;

@@ -1,10 +1,9 @@
-// A UART for tests: the caller's bytes come from strings, the bytes sent and
-// every port access are recorded, and a wait passes time at once.
+// A caller's line for tests: the caller's bytes come from strings, the
+// bytes sent are recorded, and a wait passes time at once.
 #pragma once
 
-#include "platform/uart.h"
+#include "platform/line_stream.h"
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,7 +11,7 @@
 
 namespace fakes {
 
-class FakeUart : public platform::Uart
+class FakeLine : public platform::LineStream
 {
 public:
         // Thrown by a wait when no input could ever come: the test fails
@@ -21,43 +20,27 @@ public:
         {
         };
 
-        struct Access
-        {
-                bool write;
-                std::uint16_t port;
-                std::uint8_t value; // the byte written, or the byte read
-        };
-
-        // Installs itself; the destructor puts the detached UART back.
-        FakeUart();
-        ~FakeUart() override;
-        FakeUart(const FakeUart&)            = delete;
-        FakeUart& operator=(const FakeUart&) = delete;
-
-        std::uint8_t read_port(std::uint16_t port) override;
-        void write_port(std::uint16_t port, std::uint8_t value) override;
+        int read_byte() override;
+        void write(std::string_view bytes) override;
         void flush() override { ++flushes; }
         int wait_for_input(bool with_line, int key_fd, int timeout_ms) override;
         platform::LineFault fault() override;
-        std::string line_name() override { return name; }
+        std::string name() override { return line_name; }
 
         // Bytes that arrive during a later wait, `after_ms` into it; each
         // call queues one arrival, delivered in order.
         void arrive_later(const std::string& bytes, int after_ms = 1000);
 
-        // Whether any port was read or written.
-        bool touched() const { return !accesses.empty(); }
+        // Whether the line was read, written or asked for its fault.
+        bool touched() const { return uses > 0; }
 
-        std::uint16_t base = 0x2F8; // the ports the fake answers
-        std::string typed;          // waiting behind the receive buffer
-        std::string sent;           // written to the transmitter
-        std::vector<Access> accesses;
+        std::string typed; // come from the caller, not yet read
+        std::string sent;  // taken by the line
+        int uses = 0;      // reads, writes and fault questions
         // The line drops once `typed` and every arrival are read.
         bool hang_up_when_read = false;
         bool cannot_open       = false;
-        // Line status reads that show the transmitter busy before each byte.
-        int busy_reads_per_byte = 0;
-        std::string name        = "/dev/ttyFAKE";
+        std::string line_name  = "/dev/ttyFAKE";
         // Called in a wait that no arrival ends, as the time passes: it may
         // queue keys or bytes. Such a wait takes its whole time limit, or a
         // minute without one.
@@ -71,13 +54,14 @@ public:
         std::vector<int> wait_timeouts;    // the timeout_ms of each wait
 
 private:
+        platform::LineFault state() const;
+
         struct Arrival
         {
                 std::string bytes;
                 int after_ms;
         };
         std::deque<Arrival> arrivals_;
-        int status_reads_since_write_ = 0;
 };
 
 } // namespace fakes

@@ -1,46 +1,27 @@
-#include "fakes/fake_uart.h"
+#include "fakes/fake_line.h"
 
 #include <gtest/gtest.h>
 
 namespace fakes {
 
-FakeUart::FakeUart()
+int FakeLine::read_byte()
 {
-        platform::set_uart(this);
+        ++uses;
+        if (typed.empty())
+                return -1;
+        const auto byte = static_cast<unsigned char>(typed.front());
+        typed.erase(0, 1);
+        return byte;
 }
 
-FakeUart::~FakeUart()
+void FakeLine::write(std::string_view bytes)
 {
-        platform::set_uart(nullptr);
+        ++uses;
+        if (state() == platform::LineFault::none)
+                sent += bytes;
 }
 
-std::uint8_t FakeUart::read_port(std::uint16_t port)
-{
-        std::uint8_t value = 0xFF;
-        if (port == base + platform::UART_DATA && !typed.empty()) {
-                value = static_cast<std::uint8_t>(typed.front());
-                typed.erase(0, 1);
-        } else if (port == base + platform::UART_LINE_STATUS) {
-                value = typed.empty() ? 0 : platform::LSR_DATA_READY;
-                // A faulty line shows no empty transmitter either.
-                if (status_reads_since_write_++ >= busy_reads_per_byte &&
-                    fault() == platform::LineFault::none)
-                        value |= platform::LSR_TX_EMPTY;
-        }
-        accesses.push_back({false, port, value});
-        return value;
-}
-
-void FakeUart::write_port(std::uint16_t port, std::uint8_t value)
-{
-        accesses.push_back({true, port, value});
-        if (port == base + platform::UART_DATA) {
-                sent += static_cast<char>(value);
-                status_reads_since_write_ = 0;
-        }
-}
-
-int FakeUart::wait_for_input(bool with_line, int key_fd, int timeout_ms)
+int FakeLine::wait_for_input(bool with_line, int key_fd, int timeout_ms)
 {
         ++waits;
         ++flushes;
@@ -73,7 +54,13 @@ int FakeUart::wait_for_input(bool with_line, int key_fd, int timeout_ms)
         return timeout_ms;
 }
 
-platform::LineFault FakeUart::fault()
+platform::LineFault FakeLine::fault()
+{
+        ++uses;
+        return state();
+}
+
+platform::LineFault FakeLine::state() const
 {
         if (cannot_open)
                 return platform::LineFault::cannot_open;
@@ -82,7 +69,7 @@ platform::LineFault FakeUart::fault()
         return platform::LineFault::none;
 }
 
-void FakeUart::arrive_later(const std::string& bytes, int after_ms)
+void FakeLine::arrive_later(const std::string& bytes, int after_ms)
 {
         arrivals_.push_back({bytes, after_ms});
 }

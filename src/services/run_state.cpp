@@ -1,3 +1,0 @@
-#include "services/run_state.h"
-
-RunState run_state;
