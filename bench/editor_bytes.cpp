@@ -8,8 +8,8 @@
 #include "platform/console.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
+#include "run/run_state.h"
 #include "screen/keys.h"
-#include "services/run_state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "records/caller_info.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 #include "text_mode.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 // A file that start-up would replace by the default record (missing, empty,
 // or too short for the settings) goes to the editor, which is no reader of
 // the file: such inputs skip the configuration load.
+#include "control/config_file.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
@@ -13,8 +14,7 @@
 #include "records/name_match.h"
 #include "records/password_commit.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,11 +4,11 @@
 // the run is refused; a scan never reads on after an action stopped it.
 #include "fuzz_check.h"
 #include "fuzz_host.h"
+#include "host/host_environment.h"
 #include "platform/dos_file.h"
 #include "platform/environment.h"
 #include "platform/text_case.h"
-#include "services/host_environment.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include "fakes/fake_console.h"
 

@@ -4,6 +4,7 @@
 // rest is typed. The line drops (or the keyboard ends) once all is read.
 // A confirmed password has 4 to 20 characters, is upper case and is none of
 // the remembered ones; no file is changed.
+#include "control/config_file.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
 #include "fakes/fake_console.h"
@@ -15,8 +16,7 @@
 #include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

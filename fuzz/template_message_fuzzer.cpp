@@ -14,7 +14,7 @@
 #include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 #include "text_mode.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -4,6 +4,7 @@
 // search finds the first record of that name or none; a change then writes
 // the password into that record alone, zero bytes filling the field after
 // it, leaving every other byte of the file.
+#include "control/config_file.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "platform/text_case.h"
@@ -11,8 +12,7 @@
 #include "records/name_match.h"
 #include "records/password_commit.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "fuzz_host.h"
 
 #include "fuzz_check.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <cstdlib>
 #include <filesystem>

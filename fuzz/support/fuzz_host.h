@@ -3,7 +3,7 @@
 // state pointed at it. Removed when the process ends normally.
 #pragma once
 
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #include "ageing/run_ageing.h"
 
 #include "ageing/ageing_decision.h"
+#include "control/config_file.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
 #include "platform/clock.h"
@@ -11,12 +12,11 @@
 #include "records/password_commit.h"
 #include "records/user_record.h"
 #include "report/sysop_report.h"
+#include "run/logs.h"
+#include "run/notices.h"
+#include "run/run_state.h"
 #include "screen/colours.h"
 #include "screen/window.h"
-#include "services/config_file.h"
-#include "services/logs.h"
-#include "services/notices.h"
-#include "services/run_state.h"
 #include "version.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "editor/config_editor.h"
 
+#include "control/config_file.h"
 #include "editor/choosers.h"
 #include "editor/dos_shell.h"
 #include "editor/editor_colours.h"
@@ -10,11 +11,10 @@
 #include "editor/help_pages.h"
 #include "editor/save_prompt.h"
 #include "platform/console.h"
+#include "run/run_state.h"
+#include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "screen/window.h"
-#include "services/config_file.h"
-#include "services/run_state.h"
-#include "services/sysop_key.h"
 #include "version.h"
 
 #include <optional>

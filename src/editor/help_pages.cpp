@@ -2,8 +2,8 @@
 
 #include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
+#include "run/sysop_key.h"
 #include "screen/window.h"
-#include "services/sysop_key.h"
 
 std::optional<KeyWaitEnded> show_help(int field)
 {

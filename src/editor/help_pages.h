@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/editor_colours.h"
-#include "services/sysop_key.h"
+#include "run/sysop_key.h"
 
 #include <optional>
 

@@ -2,9 +2,9 @@
 
 #include "editor/editor_colours.h"
 #include "platform/console.h"
+#include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "screen/window.h"
-#include "services/sysop_key.h"
 
 #include <optional>
 

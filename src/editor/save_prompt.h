@@ -1,7 +1,7 @@
 // The question whether the edited record is written back.
 #pragma once
 
-#include "services/sysop_key.h"
+#include "run/sysop_key.h"
 
 enum class SaveChoice { no, yes, cancel };
 

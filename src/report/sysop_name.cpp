@@ -1,8 +1,8 @@
 #include "report/sysop_name.h"
 
+#include "host/host_environment.h"
 #include "platform/dos_file.h"
-#include "services/host_environment.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <optional>
 

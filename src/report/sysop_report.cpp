@@ -6,7 +6,7 @@
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "report/sysop_name.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The window that tells the sysop the default configuration is being made.
 #pragma once
 
-#include "services/sysop_key.h"
+#include "run/sysop_key.h"
 
 #include <optional>
 

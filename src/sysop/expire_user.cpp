@@ -1,12 +1,12 @@
 #include "sysop/expire_user.h"
 
 #include "ageing/ageing_decision.h"
+#include "control/config_file.h"
 #include "platform/dos_file.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/logs.h"
-#include "services/run_state.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 

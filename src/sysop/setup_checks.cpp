@@ -1,5 +1,8 @@
 #include "sysop/setup_checks.h"
 
+#include "control/config_file.h"
+#include "host/com_port.h"
+#include "host/host_environment.h"
 #include "platform/caller_line.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_file.h"
@@ -10,10 +13,7 @@
 #include "records/name_match.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"
-#include "services/com_port.h"
-#include "services/config_file.h"
-#include "services/host_environment.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 #include "sysop/sysop_output.h"
 
 #include <functional>

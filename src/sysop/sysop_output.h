@@ -2,7 +2,7 @@
 // on standard error when they stop.
 #pragma once
 
-#include "services/host_environment.h"
+#include "host/host_environment.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "sysop/sysop_setup.h"
 
-#include "services/config_file.h"
-#include "services/host_environment.h"
-#include "services/run_state.h"
+#include "control/config_file.h"
+#include "host/host_environment.h"
+#include "run/run_state.h"
 #include "sysop/sysop_output.h"
 
 SysopStep<ConfigRecord> read_sysop_config(RunState& state)

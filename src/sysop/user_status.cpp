@@ -1,14 +1,14 @@
 #include "sysop/user_status.h"
 
 #include "ageing/ageing_decision.h"
+#include "control/config_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
 #include "records/user_record.h"
-#include "services/config_file.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <cctype>
 #include <cstring>

@@ -5,9 +5,9 @@
 #include "editor/editor_fields.h"
 #include "fakes/fake_file_io.h"
 #include "platform/record_bytes.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 #include "screen/keys.h"
-#include "services/logs.h"
-#include "services/run_state.h"
 
 #include <cstdlib>
 #include <filesystem>

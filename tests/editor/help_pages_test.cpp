@@ -1,8 +1,8 @@
 #include "editor/help_pages.h"
 
 #include "fakes/fake_console.h"
+#include "run/run_state.h"
 #include "screen/keys.h"
-#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "fakes/host_tree.h"
 
 #include "platform/dos_path.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

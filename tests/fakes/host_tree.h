@@ -3,7 +3,7 @@
 // case is not needed, the paths resolve case-insensitively).
 #pragma once
 
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <string>
 #include <sys/types.h>

@@ -9,8 +9,8 @@
 #include "platform/environment.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
-#include "services/logs.h"
-#include "services/run_state.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "startup/default_config_window.h"
 
 #include "fakes/fake_console.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

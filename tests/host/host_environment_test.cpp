@@ -1,10 +1,10 @@
-#include "services/host_environment.h"
+#include "host/host_environment.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/drive_note.h"
+#include "run/drive_note.h"
 
 #include "platform/dos_drive.h"
 

@@ -1,10 +1,10 @@
-#include "services/logs.h"
+#include "run/logs.h"
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/dos_file.h"
-#include "services/refusal.h"
+#include "run/refusal.h"
 
 #include <functional>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "services/notices.h"
+#include "run/notices.h"
 
 #include "platform/console.h"
+#include "run/drive_note.h"
+#include "run/logs.h"
+#include "run/notice_window.h"
+#include "run/run_state.h"
 #include "screen/tones.h"
 #include "screen/window.h"
-#include "services/drive_note.h"
-#include "services/logs.h"
-#include "services/notice_window.h"
-#include "services/run_state.h"
 #include "version.h"
 
 namespace {

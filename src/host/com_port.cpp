@@ -1,6 +1,4 @@
-#include "services/com_port.h"
-
-#include "services/run_state.h"
+#include "host/com_port.h"
 
 std::uint16_t uart_base_for(std::int16_t com_port)
 {

@@ -33,7 +33,3 @@ constexpr int EXIT_CANNOT_OPEN = 2;
 constexpr int EXIT_NO_USER     = 3;
 constexpr int EXIT_CALLER_GONE = 4; // line dropped, idle caller, keyboard ended
 constexpr int EXIT_NO_HISTORY  = 6;
-
-// The UART base ports of COM1 and COM2.
-constexpr std::uint16_t COM1_BASE = 0x3F8;
-constexpr std::uint16_t COM2_BASE = 0x2F8;

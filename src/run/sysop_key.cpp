@@ -1,7 +1,7 @@
-#include "services/sysop_key.h"
+#include "run/sysop_key.h"
 
+#include "run/notices.h"
 #include "screen/keys.h"
-#include "services/notices.h"
 
 Waited<int> wait_for_key()
 {

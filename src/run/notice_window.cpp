@@ -1,4 +1,4 @@
-#include "services/notice_window.h"
+#include "run/notice_window.h"
 
 #include "screen/window.h"
 

@@ -1,11 +1,11 @@
-#include "services/config_file.h"
+#include "control/config_file.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "platform/text_case.h"
-#include "services/run_state.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "services/config_file.h"
+#include "control/config_file.h"
 
+#include "host/host_environment.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "platform/text_case.h"
-#include "services/host_environment.h"
-#include "services/notices.h"
-#include "services/refusal.h"
-#include "services/run_state.h"
+#include "run/notices.h"
+#include "run/refusal.h"
+#include "run/run_state.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "services/refusal.h"
+#include "run/refusal.h"
 
 #include "platform/console.h"
 #include "platform/settings_check.h"
-#include "services/notice_window.h"
-#include "services/run_state.h"
+#include "run/notice_window.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "services/logs.h"
+#include "run/logs.h"
 
 #include "platform/dos_file.h"
+#include "run/notices.h"
+#include "run/run_state.h"
 #include "screen/formatted_text.h"
-#include "services/notices.h"
-#include "services/run_state.h"
 
 #include <cstdarg>
 #include <cstdio>

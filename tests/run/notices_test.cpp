@@ -1,11 +1,11 @@
-#include "services/notices.h"
+#include "run/notices.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "services/logs.h"
-#include "services/run_state.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 

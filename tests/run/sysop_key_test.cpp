@@ -1,10 +1,10 @@
-#include "services/sysop_key.h"
+#include "run/sysop_key.h"
 
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 #include "screen/keys.h"
-#include "services/logs.h"
-#include "services/run_state.h"
 
 #include <gtest/gtest.h>
 

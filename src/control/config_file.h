@@ -3,7 +3,7 @@
 #pragma once
 
 #include "records/config_record.h"
-#include "services/refusal.h"
+#include "run/refusal.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "services/host_environment.h"
+#include "host/host_environment.h"
 
 #include "platform/environment.h"
 #include "platform/text_case.h"
-#include "services/notices.h"
-#include "services/run_state.h"
+#include "run/notices.h"
+#include "run/run_state.h"
 
 std::string ending_in_backslash(std::string dir)
 {
