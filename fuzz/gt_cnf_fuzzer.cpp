@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 // Only a BB= too long for its buffer is refused.
                 const auto* value = std::get_if<TooLong>(&*problem);
                 FUZZ_CHECK(value != nullptr &&
-                           value->exit_code == EXIT_CANNOT_OPEN);
+                           value->exit_code == ExitCode::cannot_open);
                 FUZZ_CHECK(!host.state.bb_dir);
         } else if (host.state.bb_dir) {
                 check_bb_dir(host.state);

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-        return start_up(argc, argv);
+        return exit_status(start_up(argc, argv));
 }

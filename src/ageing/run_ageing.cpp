@@ -47,7 +47,7 @@ void show_info_window(TextWindow& window)
 }
 
 // A dialogue that ended before its end: nothing was changed.
-int end_of_dialogue(RunState& state, const CallerGone& gone)
+ExitCode end_of_dialogue(RunState& state, const CallerGone& gone)
 {
         return gone.why == CallerGone::Why::line_not_opened
                    ? fatal_cannot_open(state, gone.text)
@@ -58,9 +58,10 @@ int end_of_dialogue(RunState& state, const CallerGone& gone)
 // signals that can wait do so from the first write of the change to the
 // last write of the sysop's message: a change is never on disk without its
 // log line and its message.
-int store_password(RunState& state, const DialogueLine& line,
-                   const ConfigRecord& config, const CallerInfo& caller,
-                   const UserRecord& user, const platform::LocalTime& today)
+ExitCode store_password(RunState& state, const DialogueLine& line,
+                        const ConfigRecord& config, const CallerInfo& caller,
+                        const UserRecord& user,
+                        const platform::LocalTime& today)
 {
         const std::string control_path = control_file_path(state.host_path);
         const std::string user_path    = user_file_path(state.host_path);
@@ -98,13 +99,13 @@ int store_password(RunState& state, const DialogueLine& line,
         report_line(state, "%s", program_signature);
         if (const auto failed = post_sysop_report(config, state))
                 warn_report_not_posted(state, *failed);
-        return EXIT_DONE;
+        return ExitCode::done;
 }
 
-int change_password(RunState& state, const DialogueLine& line,
-                    const ConfigRecord& config, const CallerInfo& caller,
-                    UserRecord& user, const HistoryLookup& history,
-                    const platform::LocalTime& today)
+ExitCode change_password(RunState& state, const DialogueLine& line,
+                         const ConfigRecord& config, const CallerInfo& caller,
+                         UserRecord& user, const HistoryLookup& history,
+                         const platform::LocalTime& today)
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
@@ -134,8 +135,8 @@ int change_password(RunState& state, const DialogueLine& line,
 
 } // namespace
 
-int run_ageing(ConfigRecord& config, RunState& state,
-               platform::LineStream& stream)
+ExitCode run_ageing(ConfigRecord& config, RunState& state,
+                    platform::LineStream& stream)
 {
         // Before the host can post after a text of ours left without its
         // header; one that cannot be cut now is met again by the post.
@@ -175,11 +176,11 @@ int run_ageing(ConfigRecord& config, RunState& state,
                 win_print(window, ALIGN_CENTRE, 4, colour::blue, colour::yellow,
                           "Forced Password Change");
                 show_info_window(window);
-                return EXIT_DONE;
+                return ExitCode::done;
         }
         if (before == AgeingState::first_call) {
                 show_notice(name.c_str(), NOTICE_FIRST_CALL);
-                return EXIT_DONE;
+                return ExitCode::done;
         }
 
         const std::string control_path = control_file_path(state.host_path);
@@ -202,7 +203,7 @@ int run_ageing(ConfigRecord& config, RunState& state,
                         win_print(window, ALIGN_CENTRE, 4, colour::blue,
                                   colour::yellow, "Is Required");
                         show_info_window(window);
-                        return EXIT_DONE;
+                        return ExitCode::done;
                 }
         }
 

@@ -44,7 +44,7 @@ std::optional<TooLong> set_default_path(platform::TextField<41>& field,
                 return TooLong{
                     "The Default Path", host_path + name,
                     "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
-                    EXIT_CANNOT_OPEN};
+                    ExitCode::cannot_open};
         platform::set_field_text(field, *path);
         return std::nullopt;
 }
@@ -69,7 +69,7 @@ std::optional<TooLong> read_host_defaults(ConfigRecord& record,
         if (message_area->size() > path_field_capacity)
                 return TooLong{"SM= In GT.CNF", *message_area,
                                "Shorten The SM= Line (Map A Drive Letter)",
-                               EXIT_CANNOT_OPEN};
+                               ExitCode::cannot_open};
         record.message_area_path = {};
         platform::set_field_text(record.message_area_path,
                                  to_upper(*message_area));
@@ -84,7 +84,8 @@ std::string control_file_path(const std::string& host_path)
         return host_path + "VORNEKA\\ROTAKEY.CTL";
 }
 
-int tell_config_problem(const RunState& state, const ConfigProblem& problem)
+ExitCode tell_config_problem(const RunState& state,
+                             const ConfigProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
@@ -222,7 +223,7 @@ std::optional<ConfigProblem> save_config(ConfigRecord& record,
                 if (area.size() >= path_field_capacity)
                         return TooLong{"Path For Message Log", area,
                                        "Shorten It To 39 Characters",
-                                       EXIT_CANNOT_OPEN};
+                                       ExitCode::cannot_open};
                 platform::set_field_text(record.message_area_path, area + '\\');
         }
 

@@ -2,6 +2,8 @@
 // takes the host path under which the control file lies.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include "records/config_record.h"
 #include "run/refusal.h"
 
@@ -35,8 +37,8 @@ using ConfigProblem = std::variant<ControlFileFailed, TooLong>;
 
 // Tells the sysop of the problem, a notice or a refusal, and gives the exit
 // code the run ends with: 2.
-[[nodiscard]] int tell_config_problem(const RunState& state,
-                                      const ConfigProblem& problem);
+[[nodiscard]] ExitCode tell_config_problem(const RunState& state,
+                                           const ConfigProblem& problem);
 
 // What load_config found.
 enum class ConfigLoad {

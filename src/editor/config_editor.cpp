@@ -207,18 +207,18 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
 
 // The one way out of the editor: a failed save and a wait without a key are
 // told before the run ends.
-int exit_code_of(RunState& state, const EditorEnd& end)
+ExitCode exit_code_of(RunState& state, const EditorEnd& end)
 {
         if (const auto* problem = std::get_if<ConfigProblem>(&end))
                 return tell_config_problem(state, *problem);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&end))
                 return tell_key_wait_ended(state, *ended);
-        return EXIT_DONE;
+        return ExitCode::done;
 }
 
 } // namespace
 
-int config_editor(ConfigRecord& record, RunState& state)
+ExitCode config_editor(ConfigRecord& record, RunState& state)
 {
         Editor e{record, state, {}, {}, {}};
         build_screen(e);

@@ -1,6 +1,8 @@
 // The full-screen configuration editor.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include "records/config_record.h"
 
 struct RunState;
@@ -11,4 +13,4 @@ struct RunState;
 // A save that fails (exit code 2) or a wait for the sysop's key that ends
 // without one (4, or 0 after its limit) is told on the way out, and the
 // editor's windows stay as they stand.
-int config_editor(ConfigRecord& record, RunState& state);
+ExitCode config_editor(ConfigRecord& record, RunState& state);

@@ -95,21 +95,21 @@ std::optional<HostProblem> read_host_environment(RunState& state)
                 return TooLong{
                     "GTPATH", host,
                     "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
-                    EXIT_NO_GTPATH};
+                    ExitCode::no_gtpath};
         state.host_path = host;
 
         const auto bb_dir = read_bb_dir(host);
         if (bb_dir && bb_dir->size() > bb_dir_limit)
                 return TooLong{"BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
-                               EXIT_CANNOT_OPEN};
+                               ExitCode::cannot_open};
         state.bb_dir = bb_dir;
         return std::nullopt;
 }
 
-int tell_host_problem(const HostProblem& problem)
+ExitCode tell_host_problem(const HostProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
         show_notice(nullptr, NOTICE_NO_GTPATH);
-        return EXIT_NO_GTPATH;
+        return ExitCode::no_gtpath;
 }

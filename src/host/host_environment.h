@@ -1,6 +1,8 @@
 // The host BBS: GTPATH and the host's GT.CNF.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include "platform/dos_file.h"
 #include "run/refusal.h"
 
@@ -26,7 +28,7 @@ std::optional<HostProblem> read_host_environment(RunState& state);
 
 // Tells the sysop of the problem, the GTPATH notice or a refusal; gives the
 // exit code the run ends with.
-[[nodiscard]] int tell_host_problem(const HostProblem& problem);
+[[nodiscard]] ExitCode tell_host_problem(const HostProblem& problem);
 
 // The host path and GT.CNF must fit the DOS program's 80-character name
 // buffer; longer names would reach past it.

@@ -168,38 +168,39 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
         report_line(state, "%s", program_signature);
 }
 
-int stop_cannot_open(const RunState& state, const std::string& file_name)
+ExitCode stop_cannot_open(const RunState& state, const std::string& file_name)
 {
         present_notice(file_name.c_str(), NOTICE_CANNOT_OPEN, state.host_path);
-        return EXIT_CANNOT_OPEN;
+        return ExitCode::cannot_open;
 }
 
-int fatal_cannot_open(RunState& state, const std::string& file_name)
+ExitCode fatal_cannot_open(RunState& state, const std::string& file_name)
 {
         fatal_trace_cannot_open(state, file_name);
         return stop_cannot_open(state, file_name);
 }
 
-int fatal_cannot_locate(RunState& state, const std::string& name,
-                        const std::string& file_name, int code)
+ExitCode fatal_cannot_locate(RunState& state, const std::string& name,
+                             const std::string& file_name, NoticeCode code)
 {
         fatal_trace_cannot_locate(state, name, file_name);
         show_notice(name.c_str(), code);
-        return code;
+        return code == NOTICE_NO_USER ? ExitCode::no_user
+                                      : ExitCode::no_history;
 }
 
-int caller_gone(RunState& state, const std::string& event)
+ExitCode caller_gone(RunState& state, const std::string& event)
 {
         log_event(state, "%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
         platform::standard_streams().write_stderr_line(
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
-        return EXIT_CALLER_GONE;
+        return ExitCode::caller_gone;
 }
 
-int no_sysop_key(RunState& state, int seconds)
+ExitCode no_sysop_key(RunState& state, int seconds)
 {
         log_event(state, "*ERROR* No Sysop Key For %d Seconds", seconds);
-        return EXIT_DONE;
+        return ExitCode::done;
 }

@@ -1,6 +1,8 @@
 // Notices on the local screen and the fatal-stop convention.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include <string>
 
 struct RunState;
@@ -38,22 +40,24 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
 // that the run ends with.
 
 // NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
-[[nodiscard]] int stop_cannot_open(const RunState& state,
-                                   const std::string& file_name);
+[[nodiscard]] ExitCode stop_cannot_open(const RunState& state,
+                                        const std::string& file_name);
 
 // The trace, then stop_cannot_open.
-[[nodiscard]] int fatal_cannot_open(RunState& state,
-                                    const std::string& file_name);
+[[nodiscard]] ExitCode fatal_cannot_open(RunState& state,
+                                         const std::string& file_name);
 
 // The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
 // with the name looked for; the code is the exit code.
-[[nodiscard]] int fatal_cannot_locate(RunState& state, const std::string& name,
-                                      const std::string& file_name, int code);
+[[nodiscard]] ExitCode fatal_cannot_locate(RunState& state,
+                                           const std::string& name,
+                                           const std::string& file_name,
+                                           NoticeCode code);
 
 // A run in which nothing was changed because the caller or the keyboard
 // went away: one activity-log line and the standard-error line; exit code 4.
-[[nodiscard]] int caller_gone(RunState& state, const std::string& event);
+[[nodiscard]] ExitCode caller_gone(RunState& state, const std::string& event);
 
 // A run whose wait for the sysop's key lasted `seconds`: one activity-log
 // line; exit code 0, as the sysop's own end would give.
-[[nodiscard]] int no_sysop_key(RunState& state, int seconds);
+[[nodiscard]] ExitCode no_sysop_key(RunState& state, int seconds);

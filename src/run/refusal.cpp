@@ -9,8 +9,8 @@ namespace {
 
 // Drawn like a notice, so the sysop knows it at a glance, and told to a
 // host that does not see the screen.
-int refuse(const std::string& headline, const std::string& value,
-           const std::string& advice, int exit_code)
+ExitCode refuse(const std::string& headline, const std::string& value,
+                const std::string& advice, ExitCode exit_code)
 {
         show_notice_window({
             {{headline.c_str(), colour::yellow},
@@ -24,15 +24,15 @@ int refuse(const std::string& headline, const std::string& value,
 
 } // namespace
 
-int refuse_value(const TooLong& value)
+ExitCode refuse_value(const TooLong& value)
 {
         return refuse(value.setting + " Is Too Long", value.value, value.advice,
                       value.exit_code);
 }
 
-int refuse_setting(const platform::BadSetting& setting)
+ExitCode refuse_setting(const platform::BadSetting& setting)
 {
         return refuse("Environment Setting Not Valid",
                       setting.name + '=' + setting.value, setting.wanted,
-                      EXIT_CANNOT_OPEN);
+                      ExitCode::cannot_open);
 }

@@ -1,6 +1,8 @@
 // Settings the program cannot use as they stand.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include <string>
 
 namespace platform {
@@ -14,13 +16,13 @@ struct TooLong
         std::string setting; // as the sysop knows it, "SM= In GT.CNF"
         std::string value;
         std::string advice; // what to do about it
-        int exit_code;
+        ExitCode exit_code;
 };
 
 // Tells the sysop on the local screen which value cannot be used and what to
 // do about it; gives the value's exit code, which the run ends with.
-[[nodiscard]] int refuse_value(const TooLong& value);
+[[nodiscard]] ExitCode refuse_value(const TooLong& value);
 
 // The same for an environment setting that is not one of its values:
 // exit code 2.
-[[nodiscard]] int refuse_setting(const platform::BadSetting& setting);
+[[nodiscard]] ExitCode refuse_setting(const platform::BadSetting& setting);

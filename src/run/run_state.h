@@ -25,11 +25,3 @@ struct RunState
         // does to the file meanwhile.
         std::string report_text;
 };
-
-// Exit codes of the process.
-constexpr int EXIT_DONE        = 0;
-constexpr int EXIT_NO_GTPATH   = 1;
-constexpr int EXIT_CANNOT_OPEN = 2;
-constexpr int EXIT_NO_USER     = 3;
-constexpr int EXIT_CALLER_GONE = 4; // line dropped, idle caller, keyboard ended
-constexpr int EXIT_NO_HISTORY  = 6;

@@ -17,7 +17,7 @@ Waited<int> wait_for_key()
         return got.key;
 }
 
-int tell_key_wait_ended(RunState& state, const KeyWaitEnded& ended)
+ExitCode tell_key_wait_ended(RunState& state, const KeyWaitEnded& ended)
 {
         if (ended.keyboard_ended)
                 return caller_gone(state, "*ERROR* Keyboard Input Ended");

@@ -1,6 +1,8 @@
 // The sysop's key, for the windows that wait for one.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include <variant>
 
 struct RunState;
@@ -27,5 +29,5 @@ Waited<int> wait_for_key();
 // keyboard's end: "*ERROR* Keyboard Input Ended" in the activity log and
 // exit code 4. The limit: "*ERROR* No Sysop Key For %d Seconds" in the
 // activity log and exit code 0. Gives the exit code.
-[[nodiscard]] int tell_key_wait_ended(RunState& state,
-                                      const KeyWaitEnded& ended);
+[[nodiscard]] ExitCode tell_key_wait_ended(RunState& state,
+                                           const KeyWaitEnded& ended);

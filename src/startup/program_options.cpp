@@ -11,7 +11,7 @@ namespace {
 struct ProgramOption
 {
         const char* word;
-        int (*answer)();
+        ExitCode (*answer)();
 };
 
 constexpr ProgramOption options[] = {
@@ -22,7 +22,7 @@ constexpr ProgramOption options[] = {
 
 } // namespace
 
-std::optional<int> answer_program_option(int argc, char** argv)
+std::optional<ExitCode> answer_program_option(int argc, char** argv)
 {
         if (argc < 2)
                 return std::nullopt;
@@ -36,11 +36,11 @@ std::optional<int> answer_program_option(int argc, char** argv)
                              "rotakey: %s takes nothing after it\n"
                              "Usage: rotakey %s\n",
                              first, first);
-                return EXIT_USAGE;
+                return ExitCode::usage;
         }
         if (is_sysop_command(first) || std::strncmp(first, "--", 2) != 0)
                 return std::nullopt;
         std::fprintf(stderr, "rotakey: unknown option %s; see rotakey --help\n",
                      first);
-        return EXIT_USAGE;
+        return ExitCode::usage;
 }

@@ -50,7 +50,7 @@ bool asks_for_editor(int argc, char** argv)
 // asked anything, so a first start that ends while it waits leaves a whole
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
-int edit_default_config(ConfigRecord& record, RunState& state)
+ExitCode edit_default_config(ConfigRecord& record, RunState& state)
 {
         if (sysop_wait_limited() && record.text_log_on != 0)
                 open_activity_log(state,
@@ -62,7 +62,7 @@ int edit_default_config(ConfigRecord& record, RunState& state)
 
 // Every way a run ends is decided here: each step gives what happened, and
 // a step that stops the run is told to the sysop before its exit code goes.
-int run(int argc, char** argv, RunState& state)
+ExitCode run(int argc, char** argv, RunState& state)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
@@ -80,7 +80,7 @@ int run(int argc, char** argv, RunState& state)
                 return tell_config_problem(state, *problem);
         switch (std::get<ConfigLoad>(loaded)) {
         case ConfigLoad::foreign:
-                return EXIT_DONE; // a foreign file is left alone
+                return ExitCode::done; // a foreign file is left alone
         case ConfigLoad::made_default:
                 return edit_default_config(record, state);
         case ConfigLoad::loaded:
@@ -117,7 +117,7 @@ bool is_config_word(const char* argument)
         return false;
 }
 
-int start_up(int argc, char** argv)
+ExitCode start_up(int argc, char** argv)
 {
         // Before any file is opened: none may land on a closed descriptor
         // 0 to 2, and no core file may hold a password.

@@ -2,9 +2,11 @@
 // configuration editor and the ageing run.
 #pragma once
 
+#include "run/exit_code.h"
+
 // Runs the whole program and gives its exit code. Every way out of a run,
 // however deep, arrives here.
-int start_up(int argc, char** argv);
+ExitCode start_up(int argc, char** argv);
 
 // True when `argument` begins with CONFIG, /CONFIG or -CONFIG (letters
 // compared without regard to case).

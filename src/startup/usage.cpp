@@ -64,14 +64,14 @@ terminal the screen is drawn on):
 
 } // namespace
 
-int print_usage()
+ExitCode print_usage()
 {
         std::fputs(usage_text, stdout);
-        return 0;
+        return ExitCode::done;
 }
 
-int print_version()
+ExitCode print_version()
 {
         std::printf("rotakey %s\n", program_version);
-        return 0;
+        return ExitCode::done;
 }

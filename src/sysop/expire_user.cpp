@@ -23,15 +23,17 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
         auto file              = platform::DosFile::open(
             path, platform::OpenMode::read_write, platform::Transfer::binary);
         if (!file)
-                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
         if (!file->lock(platform::LockKind::exclusive))
                 return CommandStop{path + " is held by another run: nothing "
                                           "was changed, try again",
-                                   EXIT_CANNOT_OPEN};
+                                   ExitCode::cannot_open};
         HistoryRecord history;
         const RecordScan search = seek_history(*file, name, history);
         if (search.failed)
-                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
         if (!search.found)
                 return Expiry::no_history;
         if (history.last_change == 0)
@@ -40,13 +42,14 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
         if (!file->seek(*search.found +
                         std::int64_t{history_record::last_change}) ||
             !file->write(never, sizeof never) || !file->sync())
-                return CommandStop{"Unable To Write " + path, EXIT_CANNOT_OPEN};
+                return CommandStop{"Unable To Write " + path,
+                                   ExitCode::cannot_open};
         return Expiry::expired;
 }
 
 } // namespace
 
-int expire_user(int argc, char** argv)
+ExitCode expire_user(int argc, char** argv)
 {
         const std::string wanted = name_argument(argc, argv, 2);
         RunState state;
@@ -60,11 +63,11 @@ int expire_user(int argc, char** argv)
         const UserLookup user       = find_user_record(user_path, wanted);
         if (user.result == Lookup::failed)
                 return sysop_stop("Unable To Open " + user_path,
-                                  EXIT_CANNOT_OPEN);
+                                  ExitCode::cannot_open);
         if (user.result == Lookup::missing)
                 return sysop_stop("Unable To Locate " + wanted + " in " +
                                       user_path,
-                                  EXIT_NO_USER);
+                                  ExitCode::no_user);
         const std::string name = platform::field_text(user.record.name);
         // An excluded level is never asked: the record is expired all the
         // same, so the change is asked once the level is no longer excluded.
@@ -85,11 +88,11 @@ int expire_user(int argc, char** argv)
                 print_line(shown_text(name) + " has no history record yet: " +
                            (excluded ? when : when + " already") +
                            "; nothing changed");
-                return EXIT_DONE;
+                return ExitCode::done;
         case Expiry::already_due:
                 print_line(shown_text(name) + " is expired already: " + when +
                            "; nothing changed");
-                return EXIT_DONE;
+                return ExitCode::done;
         case Expiry::expired:
                 break;
         }
@@ -98,5 +101,5 @@ int expire_user(int argc, char** argv)
                                   platform::field_text(config.text_log_file));
         log_event(state, "%s Password Expired By The Sysop", name.c_str());
         print_line(shown_text(name) + ": password expired; " + when);
-        return EXIT_DONE;
+        return ExitCode::done;
 }

@@ -442,10 +442,10 @@ constexpr void (*checks[])(CheckState&) = {
 
 } // namespace
 
-int check_setup(const std::function<void(const std::string&)>& print)
+ExitCode check_setup(const std::function<void(const std::string&)>& print)
 {
         CheckState state{print};
         for (const auto check : checks)
                 check(state);
-        return state.all_ok ? EXIT_DONE : EXIT_CANNOT_OPEN;
+        return state.all_ok ? ExitCode::done : ExitCode::cannot_open;
 }

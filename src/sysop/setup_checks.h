@@ -2,6 +2,8 @@
 // it, one line per check.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include "sysop/sysop_output.h"
 
 #include <functional>
@@ -10,5 +12,5 @@
 // Runs every check without writing anything and gives `print` one line per
 // verdict: "ok" or "problem" with what is wrong and what to do. Gives exit
 // code 0 when every check is ok, 2 otherwise.
-int check_setup(
-    const std::function<void(const std::string&)>& print = print_line);
+ExitCode
+check_setup(const std::function<void(const std::string&)>& print = print_line);

@@ -18,7 +18,7 @@ struct SysopCommand
         const char* usage;
         bool takes_tsv; // --tsv may come first after the command
         NameOperand name;
-        int (*run)(int argc, char** argv);
+        ExitCode (*run)(int argc, char** argv);
 };
 
 // clang-format off
@@ -70,14 +70,14 @@ bool is_sysop_command(const char* argument)
         return find_command(argument) != nullptr;
 }
 
-int run_sysop_command(int argc, char** argv)
+ExitCode run_sysop_command(int argc, char** argv)
 {
         const SysopCommand& command = *find_command(argv[1]);
         const std::string problem   = operand_problem(command, argc, argv);
         if (!problem.empty()) {
                 std::fprintf(stderr, "rotakey: %s\nUsage: %s\n",
                              problem.c_str(), command.usage);
-                return EXIT_USAGE;
+                return ExitCode::usage;
         }
         return command.run(argc, argv);
 }

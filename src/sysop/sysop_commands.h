@@ -3,9 +3,7 @@
 // caller's line or draw the PC screen, and print plain text.
 #pragma once
 
-// An unknown option, or a command without its operand or with one too
-// many: a usage error, refused before anything is opened.
-constexpr int EXIT_USAGE = 2;
+#include "run/exit_code.h"
 
 // True when `argument` names one of the commands, in exactly its spelling.
 bool is_sysop_command(const char* argument);
@@ -13,4 +11,4 @@ bool is_sysop_command(const char* argument);
 // Runs the command that argv[1] names and gives its exit code; the words
 // after it are checked first, and a usage error is refused with the
 // command's usage line on standard error.
-int run_sysop_command(int argc, char** argv);
+ExitCode run_sysop_command(int argc, char** argv);

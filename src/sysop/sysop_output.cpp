@@ -22,14 +22,14 @@ void print_line(const std::string& line)
         std::fputc('\n', stdout);
 }
 
-int sysop_stop(const std::string& message, int exit_code)
+ExitCode sysop_stop(const std::string& message, ExitCode exit_code)
 {
         std::fflush(stdout);
         std::fprintf(stderr, "rotakey: %s\n", message.c_str());
         return exit_code;
 }
 
-int sysop_stop(const SysopStop& stop)
+ExitCode sysop_stop(const SysopStop& stop)
 {
         if (const auto* problem = std::get_if<HostProblem>(&stop))
                 return tell_host_problem(*problem);

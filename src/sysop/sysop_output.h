@@ -2,6 +2,8 @@
 // on standard error when they stop.
 #pragma once
 
+#include "run/exit_code.h"
+
 #include "host/host_environment.h"
 
 #include <string>
@@ -22,7 +24,7 @@ void print_line(const std::string& line);
 struct CommandStop
 {
         std::string message;
-        int exit_code;
+        ExitCode exit_code;
 };
 
 // Why a sysop's command stops early: a reason of its own, or the host,
@@ -35,7 +37,8 @@ using SysopStep = std::variant<Value, SysopStop>;
 
 // "rotakey: " and the message on standard error; gives `exit_code`, which
 // the command ends with.
-[[nodiscard]] int sysop_stop(const std::string& message, int exit_code);
+[[nodiscard]] ExitCode sysop_stop(const std::string& message,
+                                  ExitCode exit_code);
 
 // The same for either reason; the host's problem is told as a run tells it.
-[[nodiscard]] int sysop_stop(const SysopStop& stop);
+[[nodiscard]] ExitCode sysop_stop(const SysopStop& stop);

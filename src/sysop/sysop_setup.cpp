@@ -17,20 +17,20 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
         case ConfigRead::missing:
                 return CommandStop{"Unable To Open " + path +
                                        ": start rotakey CONFIG once to make it",
-                                   EXIT_CANNOT_OPEN};
+                                   ExitCode::cannot_open};
         case ConfigRead::empty:
         case ConfigRead::short_file:
                 return CommandStop{path + " is shorter than its 217-byte "
                                           "configuration: start rotakey CONFIG "
                                           "and save the settings",
-                                   EXIT_CANNOT_OPEN};
+                                   ExitCode::cannot_open};
         case ConfigRead::foreign:
                 break;
         }
         return CommandStop{path + " is not a control file of rotakey (its "
                                   "first word is not 100): restore it from a "
                                   "backup",
-                           EXIT_CANNOT_OPEN};
+                           ExitCode::cannot_open};
 }
 
 std::string name_argument(int argc, char** argv, int first)

@@ -41,12 +41,13 @@ SysopStep<HistoryIndex> read_history_index(const std::string& host_path)
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file)
-                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
         // A run writes its records under an exclusive lock; reading under a
         // shared one never meets half a record.
         if (!file->lock(platform::LockKind::shared))
                 return CommandStop{path + " is held by another run: try again",
-                                   EXIT_CANNOT_OPEN};
+                                   ExitCode::cannot_open};
         HistoryIndex index;
         const RecordScan scan =
             scan_history(*file, [&](std::string_view bytes) {
@@ -55,7 +56,8 @@ SysopStep<HistoryIndex> read_history_index(const std::string& host_path)
                     return false;
             });
         if (scan.failed)
-                return CommandStop{"Unable To Open " + path, EXIT_CANNOT_OPEN};
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
         return index;
 }
 
@@ -105,7 +107,7 @@ void print_rows(const std::vector<Row>& rows, bool tsv)
 
 } // namespace
 
-int show_status(int argc, char** argv)
+ExitCode show_status(int argc, char** argv)
 {
         int first_name_word = 2;
         const bool tsv      = argc > 2 && std::strcmp(argv[2], "--tsv") == 0;
@@ -146,11 +148,11 @@ int show_status(int argc, char** argv)
             });
         if (!stray)
                 return sysop_stop("Unable To Open " + user_path,
-                                  EXIT_CANNOT_OPEN);
+                                  ExitCode::cannot_open);
         if (!wanted.empty() && rows.size() == 1)
                 return sysop_stop("Unable To Locate " + wanted + " in " +
                                       user_path,
-                                  EXIT_NO_USER);
+                                  ExitCode::no_user);
 
         const std::string note = tsv ? "# " : "";
         print_line(note + "Password change frequency: " +
@@ -167,5 +169,5 @@ int show_status(int argc, char** argv)
                 totals += std::string(i == 0 ? " " : ", ") +
                           std::to_string(counts[i]) + ' ' + state_totals[i];
         print_line(totals);
-        return EXIT_DONE;
+        return ExitCode::done;
 }

@@ -141,7 +141,7 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
                 EXPECT_TRUE(
                     std::holds_alternative<ControlFileFailed>(*problem));
                 EXPECT_EQ(tell_config_problem(tree.state, *problem),
-                          EXIT_CANNOT_OPEN);
+                          ExitCode::cannot_open);
                 EXPECT_GE(io.calls(c.call), 1);
                 EXPECT_EQ(tree.exists("VORNEKA"), c.control_there);
                 EXPECT_EQ(control(), c.control_there ? bytes : std::string());
@@ -259,7 +259,8 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                 const auto* problem = std::get_if<ConfigProblem>(&loaded);
                 ASSERT_NE(problem, nullptr);
                 EXPECT_TRUE(std::holds_alternative<TooLong>(*problem));
-                EXPECT_EQ(tell_config_problem(tree.state, *problem), 2);
+                EXPECT_EQ(tell_config_problem(tree.state, *problem),
+                          ExitCode::cannot_open);
                 EXPECT_NE(screen.row_text(11).find("Is Too Long"),
                           std::string::npos);
                 platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);

@@ -68,7 +68,7 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts)
         return all;
 }
 
-int EditorTest::run_editor(const std::vector<int>& keys)
+ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
         return config_editor(record, tree.state);

@@ -5,6 +5,7 @@
 #include "fakes/fake_console.h"
 #include "fakes/host_tree.h"
 #include "records/config_record.h"
+#include "run/exit_code.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
 
         // Runs the editor on `keys`; when they run out the keyboard input
         // has ended. The exit code.
-        int run_editor(const std::vector<int>& keys);
+        ExitCode run_editor(const std::vector<int>& keys);
 
         // The field whose value shows in the selected colours, or 0.
         int selected_field() const;

@@ -127,7 +127,7 @@ class EditorKeys : public EditorTest,
 TEST_P(EditorKeys, LeaveTheFieldCursorAndText)
 {
         const KeyCase& c = GetParam();
-        EXPECT_EQ(run_editor(c.keys), 4);
+        EXPECT_EQ(run_editor(c.keys), ExitCode::caller_gone);
         EXPECT_EQ(selected_field(), c.field);
         EXPECT_EQ(console.screen.cursor_column, c.cursor_column);
         EXPECT_EQ(console.screen.cursor_row, c.cursor_row);
@@ -175,7 +175,7 @@ TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
                 record = sample_record();
                 EXPECT_EQ(
                     run_editor(join({repeat(KEY_DOWN, field - 1), editing})),
-                    4);
+                    ExitCode::caller_gone);
                 EXPECT_EQ(selected_field(), field);
                 EXPECT_EQ(console.screen.cursor_column, 39);
                 EXPECT_EQ(console.screen.cursor_row, 4);
@@ -212,14 +212,14 @@ const MemberCase member_cases[] = {
 TEST_F(EditorTest, EachFieldEditsOnlyItsMember)
 {
         // The record as the editor holds it before a key: texts padded.
-        EXPECT_EQ(run_editor({}), 4);
+        EXPECT_EQ(run_editor({}), ExitCode::caller_gone);
         const ConfigBytes before = encode_config(record);
         for (const MemberCase& c : member_cases) {
                 SCOPED_TRACE(c.field);
                 record = sample_record();
                 EXPECT_EQ(
                     run_editor(join({repeat(KEY_DOWN, c.field - 1), c.keys})),
-                    4);
+                    ExitCode::caller_gone);
                 const ConfigBytes after = encode_config(record);
                 bool changed            = false;
                 for (std::size_t i = 0; i < config_record::size; ++i) {

@@ -35,7 +35,7 @@ bool row_in(const fakes::FakeConsole& c, int row, int from, int to, int attr)
 
 TEST_F(EditorTest, BuildsTheScreen)
 {
-        EXPECT_EQ(run_editor({}), 4);
+        EXPECT_EQ(run_editor({}), ExitCode::caller_gone);
 
         EXPECT_EQ(console.row_text(22, 35, 46), "Rotakey 1.00");
         EXPECT_TRUE(row_in(console, 22, 35, 46, 0x4E));
@@ -126,7 +126,8 @@ TEST_F(EditorTest, SelectBarFillsTheBracketsOfEachField)
                 SCOPED_TRACE(field);
                 const Value& v = values[field - 1];
                 const int last = v.column + v.cells - 1;
-                EXPECT_EQ(run_editor(repeat(KEY_DOWN, field - 1)), 4);
+                EXPECT_EQ(run_editor(repeat(KEY_DOWN, field - 1)),
+                          ExitCode::caller_gone);
                 EXPECT_EQ(console.row_text(v.row, v.column - 1, v.column - 1),
                           "[");
                 EXPECT_EQ(console.row_text(v.row, last + 1, last + 1), "]");
@@ -142,7 +143,7 @@ TEST_F(EditorTest, BringsTextFieldsToTheirWidth)
         record.change_days = {'1', '2', '3', '4'};
         record.text_log_file.fill('A');
         platform::set_field_text(record.excluded_levels, "05");
-        EXPECT_EQ(run_editor({}), 4);
+        EXPECT_EQ(run_editor({}), ExitCode::caller_gone);
         EXPECT_EQ(field_text(record.change_days), "123");
         EXPECT_EQ(field_text(record.text_log_file), std::string(40, 'A'));
         EXPECT_EQ(field_text(record.excluded_levels),
@@ -212,7 +213,7 @@ TEST_F(EditorTest, ChoosersStoreOnEnterAndLeaveOnEsc)
                 SCOPED_TRACE(c.name);
                 record          = sample_record();
                 record.com_port = static_cast<std::int16_t>(c.com_port);
-                EXPECT_EQ(run_editor(c.keys), 4);
+                EXPECT_EQ(run_editor(c.keys), ExitCode::caller_gone);
                 EXPECT_EQ(record.com_port, c.expected_com_port);
                 EXPECT_EQ(record.text_log_on, c.expected_text_log);
                 EXPECT_EQ(record.message_log_on, c.expected_message_log);
@@ -231,7 +232,8 @@ TEST_F(EditorTest, ChoosersStoreOnEnterAndLeaveOnEsc)
 
 TEST_F(EditorTest, ComChooserHighlightsTheCurrentPort)
 {
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER, KEY_DOWN}), 4);
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER, KEY_DOWN}),
+                  ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(59, 3).ch, 0xDA);
         EXPECT_EQ(console.screen.at(66, 6).ch, 0xD9);
         EXPECT_EQ(console.row_text(4, 60, 65), " COM1 ");
@@ -244,7 +246,7 @@ TEST_F(EditorTest, ComChooserHighlightsTheCurrentPort)
 TEST_F(EditorTest, ComPortThreeShowsNothing)
 {
         record.com_port = 3;
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER}), 4);
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER}), ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(4, 60, 65), "      ");
         EXPECT_EQ(console.row_text(5, 60, 65), "      ");
         EXPECT_TRUE(row_in(console, 4, 60, 65, 0x4F));
@@ -254,7 +256,8 @@ TEST_F(EditorTest, ComPortThreeShowsNothing)
 TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
 {
         record.message_log_on = 0;
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}), 4);
+        EXPECT_EQ(run_editor({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}),
+                  ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(67, 5).ch, 0xDA);
         EXPECT_EQ(console.row_text(6, 68, 72), "  ON ");
         EXPECT_TRUE(row_in(console, 6, 68, 72, 0x4E));
@@ -264,7 +267,7 @@ TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
 
 TEST_F(EditorTest, SavePromptStartsOnYes)
 {
-        EXPECT_EQ(run_editor({KEY_ESC}), 4);
+        EXPECT_EQ(run_editor({KEY_ESC}), ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(22, 7).ch, 0xDA);
         EXPECT_EQ(console.row_text(8, 29, 51), "Do You Wish To Save The");
         EXPECT_TRUE(row_in(console, 8, 29, 51, 0x3E));
@@ -321,10 +324,10 @@ TEST_F(EditorTest, SavePromptKeys)
         for (const PromptCase& c : prompt_cases) {
                 SCOPED_TRACE(c.name);
                 std::filesystem::remove_all(tree.path("VORNEKA"));
-                record         = sample_record();
-                const int code = run_editor(join({keys_of("7"), c.keys}));
+                record              = sample_record();
+                const ExitCode code = run_editor(join({keys_of("7"), c.keys}));
                 if (c.outcome == Outcome::editing) {
-                        EXPECT_EQ(code, 4);
+                        EXPECT_EQ(code, ExitCode::caller_gone);
                         EXPECT_EQ(control_file(), "");
                         EXPECT_EQ(selected_field(), 1);
                         EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
@@ -332,7 +335,7 @@ TEST_F(EditorTest, SavePromptKeys)
                                   std::string(25, ' '));
                         continue;
                 }
-                EXPECT_EQ(code, 0);
+                EXPECT_EQ(code, ExitCode::done);
                 EXPECT_EQ(control_file().size(), c.outcome == Outcome::saved
                                                      ? config_record::size
                                                      : 0u);
@@ -352,7 +355,7 @@ TEST_F(EditorTest, CancelGoesOnAtTheSameEditPosition)
                       keys_of("7"), {KEY_ESC, 0x2E63},
                        keys_of("8")
         })),
-                  4);
+                  ExitCode::caller_gone);
         EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), "780");
         EXPECT_EQ(console.screen.cursor_column, 41);
         EXPECT_EQ(console.screen.cursor_row, 4);
@@ -369,7 +372,7 @@ TEST_F(EditorTest, SavedRecordHoldsTheEdits)
                       keys_of("5"),
                       {KEY_ESC, KEY_ENTER}
         })),
-                  0);
+                  ExitCode::done);
         const std::string bytes = control_file();
         ASSERT_EQ(bytes.size(), config_record::size);
         ConfigBytes raw{};
@@ -415,7 +418,8 @@ TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
                                 fakes::FakeFileIo::always, EACCES);
                 record = sample_record();
                 platform::set_field_text(record.message_area_path, c.area);
-                EXPECT_EQ(run_editor({KEY_ESC, KEY_ENTER}), EXIT_CANNOT_OPEN);
+                EXPECT_EQ(run_editor({KEY_ESC, KEY_ENTER}),
+                          ExitCode::cannot_open);
                 EXPECT_NE(console.row_text(c.row).find(c.told),
                           std::string::npos)
                     << console.row_text(c.row);
@@ -427,7 +431,8 @@ TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
 
 TEST_F(EditorTest, HelpShowsThePageOfTheField)
 {
-        EXPECT_EQ(run_editor(join({repeat(KEY_DOWN, 6), {KEY_F1}})), 4);
+        EXPECT_EQ(run_editor(join({repeat(KEY_DOWN, 6), {KEY_F1}})),
+                  ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(13, 5).ch, 0xDA);
         EXPECT_NE(console.row_text(7).find(
                       "If You Would Like To Exclude A Portion Of"),
@@ -442,7 +447,7 @@ TEST_F(EditorTest, AnyKeyClosesHelpWithoutReachingTheEditor)
         EXPECT_EQ(run_editor(join({
                       repeat(KEY_DOWN, 6), {KEY_RIGHT, KEY_F1, KEY_ESC}
         })),
-                  4);
+                  ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(7).find("Exclude A Portion"),
                   std::string::npos);
         EXPECT_EQ(console.row_text(12, 32, 56).find("Yes"), std::string::npos);
@@ -456,7 +461,7 @@ TEST_F(EditorTest, EndOfKeyboardInputLogsAndSavesNothing)
 {
         const std::string log = tree.dir() + "/ROTAKEY.LOG";
         open_activity_log(tree.state, log);
-        EXPECT_EQ(run_editor(keys_of("7")), 4);
+        EXPECT_EQ(run_editor(keys_of("7")), ExitCode::caller_gone);
         tree.state.activity_log.reset();
         const std::string text = tree.read("ROTAKEY.LOG");
         const std::string line = "*ERROR* Keyboard Input Ended";
@@ -473,7 +478,7 @@ TEST_F(EditorTest, ShellReturnsToTheMainWindow)
         const char* old                 = std::getenv("COMSPEC");
         const std::string saved_comspec = old != nullptr ? old : "";
         ::setenv("COMSPEC", "/bin/true", 1);
-        const int code = run_editor(join({
+        const ExitCode code = run_editor(join({
             repeat(KEY_DOWN, 4), {KEY_RIGHT, KEY_ALT_D}
         }));
         if (old != nullptr)
@@ -481,7 +486,7 @@ TEST_F(EditorTest, ShellReturnsToTheMainWindow)
         else
                 ::unsetenv("COMSPEC");
 
-        EXPECT_EQ(code, 4);
+        EXPECT_EQ(code, ExitCode::caller_gone);
         EXPECT_EQ(console.suspends, 1);
         EXPECT_EQ(console.resumes, 1);
         EXPECT_EQ(console.row_text(22), std::string(80, ' '));
@@ -510,7 +515,7 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         ConfigRecord record = sample_record();
         narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
                             KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
-        EXPECT_EQ(config_editor(record, tree.state), 0);
+        EXPECT_EQ(config_editor(record, tree.state), ExitCode::done);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
                     << "row " << row;

@@ -92,7 +92,7 @@ void show_and_stop(int field)
         const auto ended = show_help(field);
         ASSERT_TRUE(ended) << "returned without a key";
         RunState state;
-        EXPECT_EQ(tell_key_wait_ended(state, *ended), 4);
+        EXPECT_EQ(tell_key_wait_ended(state, *ended), ExitCode::caller_gone);
 }
 
 class HelpPages : public ::testing::Test

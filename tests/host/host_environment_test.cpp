@@ -98,11 +98,12 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
         const struct
         {
                 std::optional<std::string> gtpath;
-                int exit_code;
+                ExitCode exit_code;
         } cases[] = {
-            {std::nullopt, EXIT_NO_GTPATH},
-            {std::string(), EXIT_NO_GTPATH}, // no directory, not the root
-            {std::string(73, 'A'), EXIT_NO_GTPATH}, // 74 with its backslash
+            {std::nullopt, ExitCode::no_gtpath},
+            {std::string(), ExitCode::no_gtpath}, // no directory, not the root
+            {std::string(73, 'A'),
+             ExitCode::no_gtpath}, // 74 with its backslash
         };
         RunState state;
         for (const auto& c : cases) {

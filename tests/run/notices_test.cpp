@@ -22,7 +22,7 @@ void notice(const RunState& state, const char* text, int code)
                 warn_log_failed(state, text);
         else if (code == NOTICE_CANNOT_OPEN)
                 EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
-                          EXIT_CANNOT_OPEN);
+                          ExitCode::cannot_open);
         else
                 show_notice(text, code);
 }
@@ -291,7 +291,7 @@ protected:
 TEST_F(FatalStop, CannotOpenTracesAndGivesCode2)
 {
         EXPECT_EQ(fatal_cannot_open(tree.state, "C:\\GT\\USER.CTL"),
-                  EXIT_CANNOT_OPEN);
+                  ExitCode::cannot_open);
         EXPECT_EQ(last_event(),
                   "T *ERROR* Unable To Open C:\\GT\\USER.CTL\r\n");
         EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
@@ -316,7 +316,7 @@ TEST_F(FatalStop, CannotLocateTrace)
 TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
 {
         EXPECT_EQ(caller_gone(tree.state, "*ERROR* Line Dropped"),
-                  EXIT_CALLER_GONE);
+                  ExitCode::caller_gone);
         EXPECT_EQ(last_event(), "T *ERROR* Line Dropped\r\n");
         EXPECT_EQ(report(), "");
 }

@@ -29,7 +29,8 @@ TEST(WaitForKey, EndedKeyboardEndsTheRunWithCode4)
         const Waited<int> got = wait_for_key();
         const auto* ended     = std::get_if<KeyWaitEnded>(&got);
         ASSERT_NE(ended, nullptr);
-        EXPECT_EQ(tell_key_wait_ended(tree.state, *ended), EXIT_CALLER_GONE);
+        EXPECT_EQ(tell_key_wait_ended(tree.state, *ended),
+                  ExitCode::caller_gone);
         const std::string log = tree.read("VORNEKA/ROTAKEY.LOG");
         EXPECT_EQ(log.substr(log.size() - 30),
                   "*ERROR* Keyboard Input Ended\r\n");

@@ -67,7 +67,7 @@ TEST(DefaultConfigMessage, EndedKeyboardLeavesTheMessageAndEnds)
         const auto ended = show_default_config_message();
         ASSERT_TRUE(ended);
         RunState state;
-        EXPECT_EQ(tell_key_wait_ended(state, *ended), 4);
+        EXPECT_EQ(tell_key_wait_ended(state, *ended), ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(10, 29, 52), "An Error Occured Reading");
 }
 

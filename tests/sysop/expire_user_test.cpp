@@ -44,7 +44,7 @@ protected:
         }
         void TearDown() override { platform::set_env("GTPATH", std::nullopt); }
 
-        int expire(const char* name)
+        ExitCode expire(const char* name)
         {
                 char command[]   = "--expire";
                 std::string word = name;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ExpireUserTest, OnlyTheLastChangeOfTheNamedRecordBecomesZero)
 {
-        EXPECT_EQ(expire("john smith"), 0);
+        EXPECT_EQ(expire("john smith"), ExitCode::done);
         std::string expected = control;
         expected.replace(217 + 110 + 106, 4, std::string(4, '\0'));
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), expected);
@@ -69,14 +69,14 @@ TEST_F(ExpireUserTest, AFailedWriteChangesNothing)
         FakeFileIo io;
         io.only_file("ROTAKEY.CTL");
         io.fail(FakeFileIo::Call::pwrite, 1, FakeFileIo::always, ENOSPC);
-        EXPECT_EQ(expire("JOHN SMITH"), 2);
+        EXPECT_EQ(expire("JOHN SMITH"), ExitCode::cannot_open);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), control);
 }
 
 TEST_F(ExpireUserTest, ANameNotInUserCtlChangesNothing)
 {
         // JANE DOE has a history record but no user record.
-        EXPECT_EQ(expire("JANE DOE"), 3);
+        EXPECT_EQ(expire("JANE DOE"), ExitCode::no_user);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), control);
 }
 

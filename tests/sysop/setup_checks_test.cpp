@@ -81,7 +81,7 @@ struct SetupChecks : public ::testing::Test
         }
 
         // The lines of a check, the tree's directory shown as "T".
-        int check()
+        ExitCode check()
         {
                 return check_setup([this](const std::string& line) {
                         std::string shown = line;
@@ -376,7 +376,7 @@ TEST_P(SetupCheckVerdict, NamesWhatItFound)
 {
         const CheckCase& c = GetParam();
         c.change(*this);
-        EXPECT_EQ(check(), c.code);
+        EXPECT_EQ(exit_status(check()), c.code);
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end())
             << ::testing::PrintToString(lines);
 }
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(EachCheck, SetupCheckVerdict,
 
 TEST_F(SetupChecks, ASoundSetUpIsOkThroughout)
 {
-        EXPECT_EQ(check(), 0);
+        EXPECT_EQ(check(), ExitCode::done);
         const std::string area = "C:\\GT\\MSGS\\SYSOP\\";
         EXPECT_EQ(
             lines,
