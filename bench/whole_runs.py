@@ -44,6 +44,15 @@ PROMPT = b"Enter New Password:(4 - 20 Characters) :"
 MESSAGE_SIZE = 64 * 1024
 WAIT_SECONDS = 5.0
 
+# The goal of each figure: the most its median may take, as a share of its
+# reference's median (peak memory in KiB, waiting CPU in % of a core).
+GOAL_LAST_OF_MILLION = 0.8
+GOAL_DUE_WITH_HISTORY = 0.8
+GOAL_ANSI_MESSAGE = 1.05
+GOAL_SMALL_TREE = 1.15
+GOAL_PEAK_KIB = 1536
+GOAL_WAITING_CPU = 1.0
+
 
 # --- host trees --------------------------------------------------------------
 
@@ -253,7 +262,7 @@ def report(title, ours, reference, reference_name, goal):
         print("  %-38s min %8.2f  median %8.2f  max %8.2f ms"
               % (name, min(times) * 1e3, statistics.median(times) * 1e3,
                  max(times) * 1e3))
-    print("  median ratio %.2fx (goal %.1fx: %s; %d pairs)"
+    print("  median ratio %.2fx (goal %.2fx: %s; %d pairs)"
           % (ratio, goal, verdict, len(ours)))
 
 
@@ -264,7 +273,7 @@ def last_of_million_users(binary):
                            lambda: run_to_exit(["/bin/cat", user_file], env),
                            41)
         report("not-due run, last of 1,000,000 users (176 MB USER.CTL)", a, b,
-               "cat USER.CTL > /dev/null", 1.3)
+               "cat USER.CTL > /dev/null", GOAL_LAST_OF_MILLION)
     finally:
         shutil.rmtree(root)
 
@@ -278,7 +287,8 @@ def due_with_history(binary):
             lambda: run_to_prompt(binary, env)[0],
             lambda: run_to_exit(["/bin/cat", user_file, control], env), 41)
         report("due run, start to the first prompt, 100,000 history records",
-               a, b, "cat USER.CTL ROTAKEY.CTL > /dev/null", 1.5)
+               a, b, "cat USER.CTL ROTAKEY.CTL > /dev/null",
+               GOAL_DUE_WITH_HISTORY)
     finally:
         shutil.rmtree(root)
 
@@ -298,7 +308,7 @@ def ansi_message(binary):
                            lambda: cat_to_pty(sent, len(line_bytes)), 41)
         report("64 KiB ANSI message file (%d bytes on the line), start to "
                "the last byte on a pty caller" % len(line_bytes), a, b,
-               "cat of the same bytes to a pty", 1.5)
+               "cat of the same bytes to a pty", GOAL_ANSI_MESSAGE)
     finally:
         shutil.rmtree(root)
 
@@ -309,14 +319,14 @@ def small_tree(binary):
         a, b = interleaved(lambda: run_to_exit([binary], env),
                            lambda: run_to_exit(["/bin/true"], env), 501)
         report("not-due run, small tree, start to exit", a, b, "/bin/true",
-               1.5)
+               GOAL_SMALL_TREE)
         ours, true = interleaved(lambda: peak_kib([binary], env),
                                  lambda: peak_kib(["/bin/true"], env), 5)
         peak = statistics.median(ours)
         print("  peak resident memory: rotakey %d KiB, /bin/true %d KiB "
-              "(goal 2.5 MiB = 2560 KiB: %s)"
-              % (peak, statistics.median(true),
-                 "met" if peak <= 2560 else "MISSED"))
+              "(goal %d KiB: %s)"
+              % (peak, statistics.median(true), GOAL_PEAK_KIB,
+                 "met" if peak <= GOAL_PEAK_KIB else "MISSED"))
     finally:
         shutil.rmtree(root)
 
@@ -327,8 +337,9 @@ def waiting_cpu(binary):
         cpu = run_to_prompt(binary, env, keep_waiting=WAIT_SECONDS)[2]
         share = cpu / WAIT_SECONDS * 100
         print("waiting %.0f s at the first prompt: %.1f ms CPU, %.3f%% of a "
-              "core (goal < 1%%: %s)" % (WAIT_SECONDS, cpu * 1e3, share,
-                                         "met" if share < 1 else "MISSED"))
+              "core (goal < %g%%: %s)"
+              % (WAIT_SECONDS, cpu * 1e3, share, GOAL_WAITING_CPU,
+                 "met" if share < GOAL_WAITING_CPU else "MISSED"))
     finally:
         shutil.rmtree(root)
 
