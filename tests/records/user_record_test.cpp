@@ -3,6 +3,11 @@
 #include "fakes/fake_file_io.h"
 #include "record_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace {
 
 using ageing_test::counting_bytes;
@@ -177,6 +182,110 @@ TEST_F(UserFileTest, AScanOfAFileThatCannotBeReadGivesNone)
         io.only_file("USER.CTL");
         io.fail(FakeFileIo::Call::pread, 1);
         EXPECT_FALSE(scan()) << "a read fails";
+}
+
+// The host changes USER.CTL while a run reads it: it takes none of our
+// locks. The change is made just before the run's `nth` read of the file.
+class HostChangesFile : public FakeFileIo
+{
+public:
+        HostChangesFile(int nth, std::function<void()> change)
+            : nth_(nth), change_(std::move(change))
+        {
+                only_file("USER.CTL");
+        }
+
+        ssize_t pread(int fd, void* buffer, std::size_t count,
+                      off_t offset) override
+        {
+                if (++reads_ == nth_)
+                        change_();
+                return FakeFileIo::pread(fd, buffer, count, offset);
+        }
+
+private:
+        int nth_;
+        std::function<void()> change_;
+        int reads_ = 0;
+};
+
+TEST_F(UserFileTest, ScanSeesTheHostsChangesMadeWhileItReads)
+{
+        // Three read buffers of other users, so that the change comes
+        // between two reads, ahead of the scan.
+        const int others = static_cast<int>(3 * platform::read_buffer_size /
+                                            user_record::size);
+        std::string file;
+        for (int i = 0; i < others; ++i)
+                file += user_bytes("OTHER USER", "PW", i);
+        const std::string caller = user_bytes("JOHN SMITH", "NEW", 7);
+        const auto record_at     = [](int index) {
+                return static_cast<off_t>(index) *
+                       static_cast<off_t>(user_record::size);
+        };
+        const auto cut_to = [&](off_t length) {
+                return [&, length] {
+                        ASSERT_EQ(
+                            ::truncate(tree.path("USER.CTL").c_str(), length),
+                            0);
+                };
+        };
+        const struct
+        {
+                const char* label;
+                std::function<void()> change;
+                std::optional<int> position; // of the caller's record
+                int visited;                 // records a whole scan visits
+                std::int64_t stray;
+        } cases[] = {
+            {"a record appended is found",
+             [&] { tree.write("USER.CTL", file + caller); },                          others + 1,
+             others + 1,                                                                                         0},
+            {"a record changed ahead is found",
+             [&] {
+                     tree.write("USER.CTL",
+                                file.substr(0, static_cast<std::size_t>(
+                                                   record_at(others - 10))) +
+                                    caller +
+                                    file.substr(static_cast<std::size_t>(
+                                        record_at(others - 9))));
+             },                                                                       others - 9,   others,      0},
+            {"a file cut behind the scan ends it",             cut_to(record_at(10)),
+             std::nullopt,                                                                          -1,          0},
+            {"a file cut within a record ahead ends it there",
+             cut_to(record_at(others - 10) + 100),                                    std::nullopt, others - 10,
+             100                                                                                                  },
+            {"a file cut to nothing ends it",                  cut_to(0),             std::nullopt, -1,          0},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                tree.write("USER.CTL", file);
+                {
+                        HostChangesFile io(2, c.change);
+                        const UserLookup lookup =
+                            find_user_record(path(), "JOHN SMITH");
+                        ASSERT_EQ(lookup.result,
+                                  c.position ? Lookup::found : Lookup::missing);
+                        if (c.position) {
+                                EXPECT_EQ(lookup.position, *c.position);
+                                EXPECT_EQ(field_text(lookup.record.password),
+                                          "NEW");
+                        }
+                }
+                tree.write("USER.CTL", file);
+                HostChangesFile io(2, c.change);
+                int visited      = 0;
+                const auto stray = scan_user_records(
+                    path(), [&](const UserRecord&) { ++visited; });
+                ASSERT_TRUE(stray);
+                // Cut behind the scan: what was read before the cut is all
+                // it visits, however much one read took.
+                if (c.visited >= 0)
+                        EXPECT_EQ(visited, c.visited);
+                else
+                        EXPECT_LT(visited, others);
+                EXPECT_EQ(*stray, c.stray);
+        }
 }
 
 } // namespace
