@@ -27,8 +27,12 @@ enum class Transfer {
 
 enum class LockKind { shared, exclusive };
 
-// The bytes a read buffer holds, and so the most that read_view gives.
-constexpr std::size_t read_buffer_size = 128 * 1024;
+// The bytes a read buffer holds, and so the most that read_view gives. A
+// scan of a long file reads it in pieces of this size: large enough that
+// the calls cost little beside the copying, small enough that each piece
+// is still in the processor's cache when the records in it are looked at.
+// A file shorter than the buffer touches only the pages its bytes fill.
+constexpr std::size_t read_buffer_size = 256 * 1024;
 
 // How long a lock is waited for before the file counts as unavailable: far
 // longer than any run holds one, short enough that a caller is not kept.

@@ -24,11 +24,11 @@ struct RecordScan
         bool failed             = false; // a read failed: the scan is not whole
 };
 
-// Records are read in views of this many bytes at most, whole records
-// each: a view costs a call into the file layer, a record within it none.
-constexpr std::size_t record_view_bytes = 32 * 1024;
-static_assert(record_view_bytes <= platform::read_buffer_size,
-              "a view lies within the file's read buffer");
+// Records are read in views of a whole read buffer, whole records each: a
+// view costs a read of the file, a record within it none. The scan reads
+// rather than maps the file: the host changes it without our locks, and a
+// mapped file that is cut short faults the process that reads it.
+constexpr std::size_t record_view_bytes = platform::read_buffer_size;
 
 // Hands the records of `size` bytes from offset `first` on to `visit`, in
 // file order, each where it lies in the read buffer (a long file costs no
