@@ -17,10 +17,5 @@ std::optional<KeyWaitEnded> show_help(int field)
                         win_print(window, ALIGN_CENTRE, line.row, colour::red,
                                   line.foreground, line.text);
                 }
-        win_show(window);
-        const Waited<int> key = wait_for_key();
-        if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
-                return *ended;
-        win_destroy(window);
-        return std::nullopt;
+        return show_until_key(window);
 }

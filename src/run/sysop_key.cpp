@@ -2,6 +2,7 @@
 
 #include "run/notices.h"
 #include "screen/keys.h"
+#include "screen/window.h"
 
 Waited<int> wait_for_key()
 {
@@ -15,6 +16,16 @@ Waited<int> wait_for_key()
                 return KeyWaitEnded{false, got.limit_seconds};
         }
         return got.key;
+}
+
+std::optional<KeyWaitEnded> show_until_key(TextWindow& window)
+{
+        win_show(window);
+        const Waited<int> key = wait_for_key();
+        if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
+                return *ended;
+        win_destroy(window);
+        return std::nullopt;
 }
 
 ExitCode tell_key_wait_ended(RunState& state, const KeyWaitEnded& ended)

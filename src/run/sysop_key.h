@@ -3,9 +3,11 @@
 
 #include "run/exit_code.h"
 
+#include <optional>
 #include <variant>
 
 struct RunState;
+struct TextWindow;
 
 // Why a wait for the sysop's key ended without one.
 struct KeyWaitEnded
@@ -24,6 +26,11 @@ using Waited = std::variant<Value, KeyWaitEnded>;
 // input has ended or, under a limit (limit_sysop_wait), when none came for
 // that long.
 Waited<int> wait_for_key();
+
+// Shows the window until the sysop presses a key, then takes it away
+// again. A wait that ends without a key leaves the window standing and
+// says why.
+std::optional<KeyWaitEnded> show_until_key(TextWindow& window);
 
 // The end of a run whose wait for the sysop's key ended without one. The
 // keyboard's end: "*ERROR* Keyboard Input Ended" in the activity log and

@@ -16,12 +16,7 @@ std::optional<KeyWaitEnded> show_default_config_message()
         for (const char* line : lines)
                 win_print(window, ALIGN_CENTRE, row++, colour::red,
                           colour::yellow, line);
-        win_show(window);
         // Any key goes on, as it always has; Enter is only what the sysop is
         // told to press.
-        const Waited<int> key = wait_for_key();
-        if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
-                return *ended;
-        win_destroy(window);
-        return std::nullopt;
+        return show_until_key(window);
 }
