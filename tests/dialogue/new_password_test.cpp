@@ -3,6 +3,7 @@
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
 #include "dialogue_records.h"
+#include "platform/dos_file.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -77,9 +78,16 @@ protected:
                std::int64_t history_offset = history_record::first +
                                              history_record::size)
         {
-                return enter_new_password(
-                    caller_on(on), r.config, r.caller, r.user, r.history,
-                    dos_path("VORNEKA\\ROTAKEY.CTL"), history_offset);
+                auto control = platform::DosFile::open(
+                    dos_path("VORNEKA\\ROTAKEY.CTL"),
+                    platform::OpenMode::read_write, platform::Transfer::binary);
+                if (!control) {
+                        ADD_FAILURE() << "the control file cannot be opened";
+                        return {};
+                }
+                return enter_new_password(caller_on(on), r.config, r.caller,
+                                          r.user, r.history, *control,
+                                          history_offset);
         }
 
         std::string password() const
@@ -283,36 +291,14 @@ TEST_F(NewPasswordTest, NamesMatchWithoutRegardToCase)
         EXPECT_EQ(run().end, End::confirmed);
 }
 
-TEST_F(NewPasswordTest, NothingIsAskedWithoutTheFilesItNeeds)
+TEST_F(NewPasswordTest, NothingIsAskedWithoutTheMessageFile)
 {
-        const struct
-        {
-                const char* label;
-                const char* removed;
-                bool as_directory;
-                End end;
-        } cases[] = {
-            {"the control file cannot be opened", "VORNEKA/ROTAKEY.CTL", true,
-             End::no_control_file},
-            {"the ASCII message file is missing", "MSG.ASC",             false,
-             End::no_message_file},
-        };
-        for (const auto& c : cases) {
-                SCOPED_TRACE(c.label);
-                fakes::FakeLine fresh;
-                console.stdout_bytes.clear();
-                std::filesystem::remove(tree.path(c.removed));
-                if (c.as_directory)
-                        tree.make_dir(c.removed);
-                fresh.typed = "abcd\rabcd\r";
-                EXPECT_EQ(run_on(fresh).end, c.end);
-                EXPECT_TRUE(console.stdout_bytes.empty());
-                EXPECT_FALSE(fresh.touched());
-                EXPECT_EQ(password(), "OLDPW");
-                std::filesystem::remove_all(tree.path(c.removed));
-                use(r);
-                tree.write("MSG.ASC", "Hi %nf\n");
-        }
+        std::filesystem::remove(tree.path("MSG.ASC"));
+        line.typed = "abcd\rabcd\r";
+        EXPECT_EQ(run().end, End::no_message_file);
+        EXPECT_TRUE(console.stdout_bytes.empty());
+        EXPECT_FALSE(line.touched());
+        EXPECT_EQ(password(), "OLDPW");
 }
 
 // The descriptors of this process open on `path`.
@@ -329,7 +315,8 @@ int descriptors_on(const std::string& path)
         return count;
 }
 
-TEST_F(NewPasswordTest, ControlFileIsHeldOpenWhileTheCallerTypes)
+// The run holds the control file open; the dialogue only reads it.
+TEST_F(NewPasswordTest, ControlFileIsOnlyReadWhileTheCallerTypes)
 {
         const std::string control = tree.path("VORNEKA/ROTAKEY.CTL");
         int open_while_waiting    = -1;
