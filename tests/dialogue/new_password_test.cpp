@@ -2,7 +2,7 @@
 
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
-#include "dialogue_records.h"
+#include "fakes/caller_records.h"
 #include "platform/dos_file.h"
 
 #include <filesystem>
@@ -47,12 +47,12 @@ protected:
                 DialogueTest::SetUp();
                 tree.write("MSG.ASC", "Hi %nf\n");
                 tree.write("MSG.ANS", "\x1b[1mHi %nf\n");
-                use(john_smith(tree.state.host_path, false));
+                use(fakes::john_smith(tree.state.host_path, false));
         }
 
         // The records, and the control file with another caller's record
         // before this one's.
-        void use(const CallerRecords& records)
+        void use(const fakes::CallerRecords& records)
         {
                 r = records;
                 HistoryRecord other;
@@ -95,7 +95,7 @@ protected:
                 return platform::field_text(r.user.password);
         }
 
-        CallerRecords r;
+        fakes::CallerRecords r;
 };
 
 TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
@@ -104,7 +104,7 @@ TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
                 fakes::FakeLine fresh;
                 console.stdout_bytes.clear();
-                use(john_smith(tree.state.host_path, ansi));
+                use(fakes::john_smith(tree.state.host_path, ansi));
                 fresh.typed = "newpw\rnewpw\r";
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), "NEWPW");
@@ -158,7 +158,7 @@ TEST_F(NewPasswordTest, RefusedFirstEntries)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, c.ansi));
+                use(fakes::john_smith(tree.state.host_path, c.ansi));
                 fresh.typed = c.entry + "\rgood1\rgood1\r";
                 console.stdout_bytes.clear();
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
@@ -182,7 +182,7 @@ TEST_F(NewPasswordTest, MismatchStartsAgainWithANewFirstEntry)
         for (const bool ansi : {false, true}) {
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, ansi));
+                use(fakes::john_smith(tree.state.host_path, ansi));
                 fresh.typed = "abcde\rabcdf\rfghij\rFGHIJ\r";
                 console.stdout_bytes.clear();
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
@@ -222,7 +222,7 @@ TEST_F(NewPasswordTest, AcceptedEntries)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, false));
+                use(fakes::john_smith(tree.state.host_path, false));
                 fresh.typed = c.typed;
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), c.password);
@@ -232,11 +232,12 @@ TEST_F(NewPasswordTest, AcceptedEntries)
 
 TEST_F(NewPasswordTest, FreshRecordRefusesTheCurrentPassword)
 {
-        CallerRecords fresh = john_smith(tree.state.host_path, false);
+        fakes::CallerRecords fresh =
+            fakes::john_smith(tree.state.host_path, false);
         for (auto* slot : {&fresh.history.password_1, &fresh.history.password_2,
                            &fresh.history.password_3})
                 platform::set_field_text(*slot, "OLDPW");
-        fresh.history.set_on_2 = fresh.history.set_on_3 = LAST_CHANGE;
+        fresh.history.set_on_2 = fresh.history.set_on_3 = fakes::LAST_CHANGE;
         use(fresh);
         line.typed = "oldpw\rnew12\rnew12\r";
         EXPECT_EQ(run().end, End::confirmed);
