@@ -204,9 +204,12 @@ struct Ending
 
 std::string in_host(std::string text, const Host& host)
 {
-        for (std::size_t at = text.find('@'); at != std::string::npos;
-             at             = text.find('@', at + 1))
-                text.replace(at, 1, host.tree.state.host_path);
+        const std::string& path = host.tree.state.host_path;
+        std::size_t at          = 0;
+        while ((at = text.find('@', at)) != std::string::npos) {
+                text.replace(at, 1, path);
+                at += path.size();
+        }
         return text;
 }
 
@@ -234,86 +237,69 @@ void expect_endings(const std::vector<Ending>& endings,
 
 const std::string control_file = "@VORNEKA\\ROTAKEY.CTL";
 
+// Fails every later open of the file.
+void fail_opens(Host& h, const char* file)
+{
+        h.io.only_file(file);
+        h.io.fail(Call::open, 1, fakes::FakeFileIo::always);
+}
+
+// The formatter cannot lay out rows that hold lambdas.
+// clang-format off
 TEST(RunAgeing, EndsBeforeTheCallerIsAsked)
 {
         expect_endings({
             {"GTUSER.BBS cannot be read",
-             [](Host& h) {
-                     std::filesystem::remove(h.tree.path("GTUSER.BBS"));
-             },                                              EXIT_CANNOT_OPEN,
-             13,                                                                   "@GTUSER.BBS",
-             {"*ERROR* Unable To Open @GTUSER.BBS"},
-             {}},
+             [](Host& h) { std::filesystem::remove(h.tree.path("GTUSER.BBS")); },
+             EXIT_CANNOT_OPEN, 13, "@GTUSER.BBS",
+             {"*ERROR* Unable To Open @GTUSER.BBS"}, {}},
             {"no USER.CTL entry",
              [](Host& h) { h.write_users({Host::jane()}); },
-             EXIT_NO_USER,                                                     13,
-             "JOHN SMITH",                                                                                        {"*ERROR* Unable To Locate JOHN SMITH in @USER.CTL"},
-             {}},
+             EXIT_NO_USER, 13, "JOHN SMITH",
+             {"*ERROR* Unable To Locate JOHN SMITH in @USER.CTL"}, {}},
             {"USER.CTL cannot be read",
-             [](Host& h) {
-                     h.io.only_file("USER.CTL");
-                     h.io.fail(Call::open, 1, fakes::FakeFileIo::always);
-             },                                              EXIT_CANNOT_OPEN,
-             13,                                                                   "@USER.CTL",
-             {"*ERROR* Unable To Open @USER.CTL"},
-             {}},
+             [](Host& h) { fail_opens(h, "USER.CTL"); },
+             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             {"*ERROR* Unable To Open @USER.CTL"}, {}},
             {"an excluded level",
              [](Host& h) {
                      platform::set_field_text(h.r.config.excluded_levels, "35");
-             },                                              EXIT_DONE,
-             12,                                                                   "Has An Access Level",
-             {},
-             {}},
+             },
+             EXIT_DONE, 12, "Has An Access Level", {}, {}},
             {"the day of the first call",
              [](Host& h) {
-                     platform::set_field_text(h.r.user.first_call_date,
-                                              "3-01-124");
+                     platform::set_field_text(h.r.user.first_call_date, "3-01-124");
                      h.write_users({Host::jane(), h.r.user});
-             },                                              EXIT_DONE,
-             11,                                                                   "Today Is The First Call For",
-             {},
-             {}},
+             },
+             EXIT_DONE, 11, "Today Is The First Call For", {}, {}},
             {"the control file cannot be read",
-             [](Host& h) {
-                     h.io.only_file("ROTAKEY.CTL");
-                     h.io.fail(Call::open, 1, fakes::FakeFileIo::always);
-             },                                              EXIT_CANNOT_OPEN,
-             13,                                                                   control_file,
-             {"*ERROR* Unable To Open " + control_file},
-             {}},
+             [](Host& h) { fail_opens(h, "ROTAKEY.CTL"); },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
             {"days left",
              [](Host& h) {
                      platform::set_field_text(h.r.config.change_days, "200");
-             },                                              EXIT_DONE,
-             12,                                                                   "Has 93 days",
-             {},
-             {}},
+             },
+             EXIT_DONE, 12, "Has 93 days", {}, {}},
             {"the line cannot be opened",
              [](Host& h) { h.line.cannot_open = true; },
-             EXIT_CANNOT_OPEN,                                                 13,
-             "/dev/ttyFAKE",                                                                                      {"*ERROR* Unable To Open /dev/ttyFAKE"},
-             {}},
+             EXIT_CANNOT_OPEN, 13, "/dev/ttyFAKE",
+             {"*ERROR* Unable To Open /dev/ttyFAKE"}, {}},
             {"the line dropped, before a first record is made",
              [](Host& h) {
                      h.write_history({Host::other()});
                      h.line.typed.clear();
                      h.line.hang_up_when_read = true;
-             },                                              EXIT_CALLER_GONE,
-             0,                                                                    "",
-             {"*ERROR* Caller Connection Lost"},
-             {}},
+             },
+             EXIT_CALLER_GONE, 0, "",
+             {"*ERROR* Caller Connection Lost"}, {}},
             {"a first record cannot be made",
              [](Host& h) {
                      h.write_history({Host::other()});
-                     h.io.only_file("ROTAKEY.CTL");
-                     h.line.on_check = [&h] {
-                             h.io.fail(Call::open, 1,
-                                       fakes::FakeFileIo::always);
-                     };
-             },                                              EXIT_CANNOT_OPEN,
-             13,                                                                   control_file,
-             {"*ERROR* Unable To Open " + control_file},
-             {}},
+                     h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
+             },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
         });
 }
 
@@ -326,144 +312,127 @@ TEST(RunAgeing, EndsOfTheDialogue)
                              h.drop_history();
                              h.remember();
                      };
-             },                                                                EXIT_NO_HISTORY,
-             13,                                                                                     "John Smith",
-             {"*ERROR* Unable To Locate John Smith in " + control_file},
-             {}},
+             },
+             EXIT_NO_HISTORY, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
             {"the control file cannot be held open",
              [](Host& h) {
-                     h.io.only_file("ROTAKEY.CTL");
-                     h.line.on_check = [&h] {
-                             h.io.fail(Call::open, 1,
-                                       fakes::FakeFileIo::always);
-                     };
-             },                                                                EXIT_CANNOT_OPEN,
-             13,                                                                                     control_file,
-             {},
-             {}},
+                     h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
+             },
+             EXIT_CANNOT_OPEN, 13, control_file, {}, {}},
             {"no message file",
              [](Host& h) { std::filesystem::remove(h.tree.path("MSG.ASC")); },
-             EXIT_CANNOT_OPEN,                                                                   13,
-             "@MSG.ASC",                                                                                           {},
-             {}},
+             EXIT_CANNOT_OPEN, 13, "@MSG.ASC", {}, {}},
             {"the caller hung up",
              [](Host& h) {
                      h.line.typed             = "abcd\rab";
                      h.line.hang_up_when_read = true;
-             },                                                                EXIT_CALLER_GONE,
-             0,                                                                                      "",
-             {"*ERROR* Caller Connection Lost"},
-             {}},
+             },
+             EXIT_CALLER_GONE, 0, "",
+             {"*ERROR* Caller Connection Lost"}, {}},
         });
 }
 
-// Faults set while the caller types meet the change's own writes.
+// `then` runs while the caller types: after the dialogue's own look at the
+// control file, before the change's.
+void while_typing(Host& h, std::function<void()> then)
+{
+        h.line.typed.clear();
+        h.line.on_wait = [&h, then, done = false]() mutable {
+                if (std::exchange(done, true))
+                        return;
+                h.line.typed = "abcd\rabcd\r";
+                then();
+        };
+}
+
 TEST(RunAgeing, EndsOfTheChange)
 {
-        const auto while_typing = [](Host& h, std::function<void()> then) {
-                h.line.typed.clear();
-                h.line.on_wait = [&h, then, done = false]() mutable {
-                        if (std::exchange(done, true))
-                                return;
-                        h.line.typed = "abcd\rabcd\r";
-                        then();
-                };
-        };
-        const auto fail_open = [while_typing](const char* file) {
-                return [while_typing, file](Host& h) {
-                        h.io.only_file(file);
-                        while_typing(h, [&h] {
-                                h.io.fail(Call::open, 1,
-                                          fakes::FakeFileIo::always);
-                        });
-                };
-        };
         expect_endings({
             {"the control file fails",
-             fail_open("ROTAKEY.CTL"),
-             EXIT_CANNOT_OPEN,                          13,
-             control_file,                                                {"*ERROR* Unable To Open " + control_file},
-             {}},
+             [](Host& h) { while_typing(h, [&h] { fail_opens(h, "ROTAKEY.CTL"); }); },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
             {"USER.CTL fails",
-             fail_open("USER.CTL"),
-             EXIT_CANNOT_OPEN,                          13,
-             "@USER.CTL",                                                 {"*ERROR* Unable To Open @USER.CTL"},
-             {}},
+             [](Host& h) { while_typing(h, [&h] { fail_opens(h, "USER.CTL"); }); },
+             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             {"*ERROR* Unable To Open @USER.CTL"}, {}},
             {"the caller's history record is gone",
-             [while_typing](Host& h) {
+             [](Host& h) {
                      while_typing(h, [&h] {
                              h.drop_history();
                              h.remember();
                      });
-             },                        EXIT_NO_HISTORY,
-             13,                                            "John Smith",
-             {"*ERROR* Unable To Locate John Smith in " + control_file},
-             {}},
+             },
+             EXIT_NO_HISTORY, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
             {"the caller's user record is gone",
-             [while_typing](Host& h) {
+             [](Host& h) {
                      while_typing(h, [&h] {
                              h.write_users({Host::jane()});
                              h.remember();
                      });
-             },                        EXIT_NO_USER,
-             13,                                            "John Smith",
-             {"*ERROR* Unable To Locate John Smith in @USER.CTL"},
-             {}},
+             },
+             EXIT_NO_USER, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in @USER.CTL"}, {}},
         });
 }
+// clang-format on
 
-// The new password in both files, and the caller told so on the line.
+// The new password in both files, and the caller told so.
 void expect_stored(const Host& h)
 {
-        EXPECT_EQ(
-            platform::field_text(
-                decode_user(h.tree.read("USER.CTL").substr(user_record::size))
-                    .password),
-            "ABCD");
+        const std::string users   = h.tree.read("USER.CTL");
+        const std::string control = h.tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(platform::field_text(
-                      decode_history(h.tree.read("VORNEKA/ROTAKEY.CTL")
-                                         .substr(history_record::first +
-                                                 history_record::size))
+                      decode_user(users.substr(user_record::size)).password),
+                  "ABCD");
+        EXPECT_EQ(platform::field_text(
+                      decode_history(control.substr(history_record::first +
+                                                    history_record::size))
                           .password_1),
                   "ABCD");
         EXPECT_TRUE(h.console.stdout_bytes.ends_with(PLAIN_TEXTS.saved));
 }
 
+// The report goes to the message area MSG, whose index is there or not.
+void report_to(Host& h, bool with_index)
+{
+        h.r.config.message_log_on = 1;
+        open_report_buffer(h.tree.state);
+        platform::set_field_text(h.r.config.message_area_path, h.dos("MSG\\"));
+        h.tree.make_dir("MSG/GTMSGS");
+        if (with_index)
+                h.tree.write("MSG/MESSAGE.CTL", "");
+}
+
+const std::string changed_event =
+    "John Smith Changed Password ******** to ********";
+
+// clang-format off
 TEST(RunAgeing, StoredWithAndWithoutAReport)
 {
-        const auto report_to = [](Host& h, bool with_index) {
-                h.r.config.message_log_on = 1;
-                open_report_buffer(h.tree.state);
-                platform::set_field_text(h.r.config.message_area_path,
-                                         h.dos("MSG\\"));
-                h.tree.make_dir("MSG/GTMSGS");
-                if (with_index)
-                        h.tree.write("MSG/MESSAGE.CTL", "");
-        };
-        const std::string changed = "John Smith Changed Password ******** to "
-                                    "********";
         expect_endings(
             {
                 {"no report",
                  [](Host&) {},
-                 EXIT_DONE, 0,
-                 "",                  {changed},
+                 EXIT_DONE, 0, "", {changed_event},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
                 {"a report posted",
-                 [report_to](Host& h) { report_to(h, true); },
-                 EXIT_DONE, 0,
-                 "",                  {changed},
+                 [](Host& h) { report_to(h, true); },
+                 EXIT_DONE, 0, "", {changed_event},
                  {"MSG/GTMSGS/00001.MES", "MSG/MESSAGE.CTL", "USER.CTL",
-                  "VORNEKA/ROTAKEY.CTL"}            },
+                  "VORNEKA/ROTAKEY.CTL"}},
                 {"a report that cannot be posted",
-                 [report_to](Host& h) { report_to(h, false); },
-                 EXIT_DONE, 13,
-                 "@MSG\\MESSAGE.CTL", {changed, "*ERROR* Unable To Open @MSG\\MESSAGE.CTL",
+                 [](Host& h) { report_to(h, false); },
+                 EXIT_DONE, 13, "@MSG\\MESSAGE.CTL",
+                 {changed_event, "*ERROR* Unable To Open @MSG\\MESSAGE.CTL",
                   "        No Message Log Written"},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
-        },
+            },
             expect_stored);
 }
+// clang-format on
 
 // Descriptors of this process open on `path`.
 int descriptors_on(const std::string& path)
