@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
+#include "platform/dos_file.h"
 #include "platform/text_case.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
@@ -84,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         else
                 console.type(typed);
 
-        using End                     = PasswordDialogue::End;
-        const PasswordDialogue result = enter_new_password(
-            DialogueLine{line, remote}, config, caller, user, history,
-            control_file_path(host.state.host_path), history_record::first);
+        auto held = platform::DosFile::open(
+            control_file_path(host.state.host_path),
+            platform::OpenMode::read_write, platform::Transfer::binary);
+        FUZZ_CHECK(held.has_value());
+        using End = PasswordDialogue::End;
+        const PasswordDialogue result =
+            enter_new_password(DialogueLine{line, remote}, config, caller, user,
+                               history, *held, history_record::first);
         if (result.end == End::caller_gone) {
                 FUZZ_CHECK(result.gone.why == CallerGone::Why::went_away);
                 FUZZ_CHECK(host.read(control_file) == control);

@@ -6,6 +6,7 @@
 #include "dialogue/serial_io.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
@@ -109,9 +110,20 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
-        const PasswordDialogue dialogue =
-            enter_new_password(line, config, caller, user, history.record,
-                               control_path, history.offset);
+        PasswordDialogue dialogue;
+        {
+                // Held open, deny-none as everywhere, until the dialogue
+                // ends. It was read at start-up; one that is gone is not
+                // made again.
+                auto control = platform::DosFile::open(
+                    control_path, platform::OpenMode::read_write,
+                    platform::Transfer::binary);
+                if (!control)
+                        return stop_cannot_open(state, control_path);
+                dialogue = enter_new_password(line, config, caller, user,
+                                              history.record, *control,
+                                              history.offset);
+        }
         switch (dialogue.end) {
         case End::confirmed:
                 break;
@@ -122,8 +134,6 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                 return fatal_cannot_locate(state,
                                            platform::field_text(user.name),
                                            control_path, NOTICE_NO_HISTORY);
-        case End::no_control_file:
-                return stop_cannot_open(state, control_path);
         case End::no_message_file:
                 return stop_cannot_open(
                     state, platform::field_text(config.ascii_message_file));

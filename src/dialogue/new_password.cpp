@@ -130,18 +130,11 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
                                     const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
-                                    const std::string& control_path,
+                                    platform::DosFile& control,
                                     std::int64_t history_offset)
 {
         using End = PasswordDialogue::End;
-        // Held open, deny-none as everywhere, until the dialogue ends. It
-        // was read at start-up; one that is gone is not made again.
-        auto control = platform::DosFile::open(control_path,
-                                               platform::OpenMode::read_write,
-                                               platform::Transfer::binary);
-        if (!control)
-                return {End::no_control_file, {}};
-        if (!holds_history_of(*control, user, history_offset))
+        if (!holds_history_of(control, user, history_offset))
                 return {End::no_history, {}};
 
         if (!show_template(line, config, caller, user, history))

@@ -4,7 +4,10 @@
 #include "dialogue/caller_gone.h"
 
 #include <cstdint>
-#include <string>
+
+namespace platform {
+class DosFile;
+}
 
 struct CallerInfo;
 struct DialogueLine;
@@ -18,7 +21,6 @@ struct PasswordDialogue
         enum class End {
                 confirmed,  // the new password is in the user's `password`
                 no_history, // the control file holds no record of the caller
-                no_control_file, // the control file cannot be opened
                 no_message_file, // neither message file can be opened
                 caller_gone,     // `gone` says why
         };
@@ -29,13 +31,13 @@ struct PasswordDialogue
 // The states of the dialogue.
 enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 
-// Holds the control file at `control_path` open while it runs and first
-// makes sure that the caller's history record is still at `history_offset`
-// (else nothing is shown or asked: no_history). Shows the sysop's message
-// file, then asks for a new password of 4 to 20 characters that is none of
-// the three remembered ones and is typed twice alike, and puts it into the
-// user's `password` (its text and zero byte; the rest of the field keeps
-// its bytes). The records are only read and that one field changed:
+// `control` is the control file, which the run holds open until the
+// dialogue ends. First makes sure that the caller's history record is still
+// at `history_offset` in it (else nothing is shown or asked: no_history). Shows
+// the sysop's message file, then asks for a new password of 4 to 20 characters
+// that is none of the three remembered ones and is typed twice alike, and puts
+// it into the user's `password` (its text and zero byte; the rest of the field
+// keeps its bytes). The records are only read and that one field changed:
 // nothing is written to any file. A caller who hangs up or stays idle, or
 // a local caller whose keyboard input ends, ends it at once
 // (next_caller_key).
@@ -43,7 +45,7 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
                                     const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
-                                    const std::string& control_path,
+                                    platform::DosFile& control,
                                     std::int64_t history_offset);
 
 // Tells the caller that the new password is stored: due only once USER.CTL

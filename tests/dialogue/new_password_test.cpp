@@ -2,7 +2,8 @@
 
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
-#include "dialogue_records.h"
+#include "fakes/caller_records.h"
+#include "platform/dos_file.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -46,12 +47,12 @@ protected:
                 DialogueTest::SetUp();
                 tree.write("MSG.ASC", "Hi %nf\n");
                 tree.write("MSG.ANS", "\x1b[1mHi %nf\n");
-                use(john_smith(tree.state.host_path, false));
+                use(fakes::john_smith(tree.state.host_path, false));
         }
 
         // The records, and the control file with another caller's record
         // before this one's.
-        void use(const CallerRecords& records)
+        void use(const fakes::CallerRecords& records)
         {
                 r = records;
                 HistoryRecord other;
@@ -77,9 +78,16 @@ protected:
                std::int64_t history_offset = history_record::first +
                                              history_record::size)
         {
-                return enter_new_password(
-                    caller_on(on), r.config, r.caller, r.user, r.history,
-                    dos_path("VORNEKA\\ROTAKEY.CTL"), history_offset);
+                auto control = platform::DosFile::open(
+                    dos_path("VORNEKA\\ROTAKEY.CTL"),
+                    platform::OpenMode::read_write, platform::Transfer::binary);
+                if (!control) {
+                        ADD_FAILURE() << "the control file cannot be opened";
+                        return {};
+                }
+                return enter_new_password(caller_on(on), r.config, r.caller,
+                                          r.user, r.history, *control,
+                                          history_offset);
         }
 
         std::string password() const
@@ -87,7 +95,7 @@ protected:
                 return platform::field_text(r.user.password);
         }
 
-        CallerRecords r;
+        fakes::CallerRecords r;
 };
 
 TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
@@ -96,7 +104,7 @@ TEST_F(NewPasswordTest, WholeDialogueInBothTextSets)
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
                 fakes::FakeLine fresh;
                 console.stdout_bytes.clear();
-                use(john_smith(tree.state.host_path, ansi));
+                use(fakes::john_smith(tree.state.host_path, ansi));
                 fresh.typed = "newpw\rnewpw\r";
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), "NEWPW");
@@ -150,7 +158,7 @@ TEST_F(NewPasswordTest, RefusedFirstEntries)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, c.ansi));
+                use(fakes::john_smith(tree.state.host_path, c.ansi));
                 fresh.typed = c.entry + "\rgood1\rgood1\r";
                 console.stdout_bytes.clear();
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
@@ -174,7 +182,7 @@ TEST_F(NewPasswordTest, MismatchStartsAgainWithANewFirstEntry)
         for (const bool ansi : {false, true}) {
                 SCOPED_TRACE(ansi ? "ANSI" : "plain");
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, ansi));
+                use(fakes::john_smith(tree.state.host_path, ansi));
                 fresh.typed = "abcde\rabcdf\rfghij\rFGHIJ\r";
                 console.stdout_bytes.clear();
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
@@ -214,7 +222,7 @@ TEST_F(NewPasswordTest, AcceptedEntries)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
                 fakes::FakeLine fresh;
-                use(john_smith(tree.state.host_path, false));
+                use(fakes::john_smith(tree.state.host_path, false));
                 fresh.typed = c.typed;
                 EXPECT_EQ(run_on(fresh).end, End::confirmed);
                 EXPECT_EQ(password(), c.password);
@@ -224,11 +232,12 @@ TEST_F(NewPasswordTest, AcceptedEntries)
 
 TEST_F(NewPasswordTest, FreshRecordRefusesTheCurrentPassword)
 {
-        CallerRecords fresh = john_smith(tree.state.host_path, false);
+        fakes::CallerRecords fresh =
+            fakes::john_smith(tree.state.host_path, false);
         for (auto* slot : {&fresh.history.password_1, &fresh.history.password_2,
                            &fresh.history.password_3})
                 platform::set_field_text(*slot, "OLDPW");
-        fresh.history.set_on_2 = fresh.history.set_on_3 = LAST_CHANGE;
+        fresh.history.set_on_2 = fresh.history.set_on_3 = fakes::LAST_CHANGE;
         use(fresh);
         line.typed = "oldpw\rnew12\rnew12\r";
         EXPECT_EQ(run().end, End::confirmed);
@@ -283,36 +292,14 @@ TEST_F(NewPasswordTest, NamesMatchWithoutRegardToCase)
         EXPECT_EQ(run().end, End::confirmed);
 }
 
-TEST_F(NewPasswordTest, NothingIsAskedWithoutTheFilesItNeeds)
+TEST_F(NewPasswordTest, NothingIsAskedWithoutTheMessageFile)
 {
-        const struct
-        {
-                const char* label;
-                const char* removed;
-                bool as_directory;
-                End end;
-        } cases[] = {
-            {"the control file cannot be opened", "VORNEKA/ROTAKEY.CTL", true,
-             End::no_control_file},
-            {"the ASCII message file is missing", "MSG.ASC",             false,
-             End::no_message_file},
-        };
-        for (const auto& c : cases) {
-                SCOPED_TRACE(c.label);
-                fakes::FakeLine fresh;
-                console.stdout_bytes.clear();
-                std::filesystem::remove(tree.path(c.removed));
-                if (c.as_directory)
-                        tree.make_dir(c.removed);
-                fresh.typed = "abcd\rabcd\r";
-                EXPECT_EQ(run_on(fresh).end, c.end);
-                EXPECT_TRUE(console.stdout_bytes.empty());
-                EXPECT_FALSE(fresh.touched());
-                EXPECT_EQ(password(), "OLDPW");
-                std::filesystem::remove_all(tree.path(c.removed));
-                use(r);
-                tree.write("MSG.ASC", "Hi %nf\n");
-        }
+        std::filesystem::remove(tree.path("MSG.ASC"));
+        line.typed = "abcd\rabcd\r";
+        EXPECT_EQ(run().end, End::no_message_file);
+        EXPECT_TRUE(console.stdout_bytes.empty());
+        EXPECT_FALSE(line.touched());
+        EXPECT_EQ(password(), "OLDPW");
 }
 
 // The descriptors of this process open on `path`.
@@ -329,7 +316,8 @@ int descriptors_on(const std::string& path)
         return count;
 }
 
-TEST_F(NewPasswordTest, ControlFileIsHeldOpenWhileTheCallerTypes)
+// The run holds the control file open; the dialogue only reads it.
+TEST_F(NewPasswordTest, ControlFileIsOnlyReadWhileTheCallerTypes)
 {
         const std::string control = tree.path("VORNEKA/ROTAKEY.CTL");
         int open_while_waiting    = -1;

@@ -1,7 +1,7 @@
 #include "dialogue/template_message.h"
 
 #include "dialogue_fixture.h"
-#include "dialogue_records.h"
+#include "fakes/caller_records.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,11 +14,11 @@ class TemplateTest : public DialogueTest
 protected:
         // Shows the message; every one but the test of missing files
         // has one to show.
-        void show(const CallerRecords& r) { EXPECT_TRUE(shown(r)); }
-        bool shown(const CallerRecords& r)
+        void show(const fakes::CallerRecords& r) { EXPECT_TRUE(shown(r)); }
+        bool shown(const fakes::CallerRecords& r)
         {
                 return show_template_at(caller(), r.config, r.caller, r.user,
-                                        r.history, NOW);
+                                        r.history, fakes::NOW);
         }
 };
 
@@ -52,7 +52,8 @@ TEST_F(TemplateTest, Expansions)
             {"\x1b[1;31mRed %nf\x1b[0m",                             "\x1b[1;31mRed JOHN\x1b[0m",    {}          },
             {"",                                                     "",                             {}          },
         };
-        const CallerRecords r = john_smith(tree.state.host_path, false);
+        const fakes::CallerRecords r =
+            fakes::john_smith(tree.state.host_path, false);
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.file);
                 tree.write("MSG.ASC", c.file);
@@ -79,7 +80,7 @@ TEST_F(TemplateTest, LastChangeOfZeroShowsWhenThePasswordWasSet)
             {1'600'000'000, 0,             "Sunday, September 13, 2020"},
             {0,             0,             "Friday, March 1, 2024"     },
         };
-        CallerRecords r = john_smith(tree.state.host_path, false);
+        fakes::CallerRecords r = fakes::john_smith(tree.state.host_path, false);
         tree.write("MSG.ASC", "%cd, %cm %cD, %cY");
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.shown);
@@ -93,7 +94,7 @@ TEST_F(TemplateTest, LastChangeOfZeroShowsWhenThePasswordWasSet)
 
 TEST_F(TemplateTest, ValuesGoOutAsStrings)
 {
-        CallerRecords r = john_smith(tree.state.host_path, false);
+        fakes::CallerRecords r = fakes::john_smith(tree.state.host_path, false);
         platform::set_field_text(r.user.h_text, "one\ntwo");
         tree.write("MSG.ASC", "%h\n");
         show(r);
@@ -118,7 +119,7 @@ TEST_F(TemplateTest, ChangeDays)
             {"x5",  "30" },
             {"0",   "0"  },
         };
-        CallerRecords r = john_smith(tree.state.host_path, false);
+        fakes::CallerRecords r = fakes::john_smith(tree.state.host_path, false);
         tree.write("MSG.ASC", "%cf");
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.change_days);
@@ -140,7 +141,7 @@ TEST_F(TemplateTest, LongFileReachesBothInOrder)
                 on_line += "JOHN " + std::to_string(i) + "\n\r";
         }
         tree.write("MSG.ASC", file);
-        show(john_smith(tree.state.host_path, false));
+        show(fakes::john_smith(tree.state.host_path, false));
         EXPECT_EQ(console.stdout_bytes, screen);
         EXPECT_EQ(line.sent, on_line);
 }
@@ -171,8 +172,8 @@ TEST_F(TemplateTest, FileChoice)
                         tree.write("MSG.ANS", "ansi");
                 console.stdout_bytes.clear();
                 line.sent.clear();
-                const CallerRecords r =
-                    john_smith(tree.state.host_path, c.ansi);
+                const fakes::CallerRecords r =
+                    fakes::john_smith(tree.state.host_path, c.ansi);
                 EXPECT_EQ(shown(r), c.shown != nullptr);
                 EXPECT_EQ(console.stdout_bytes, c.shown ? c.shown : "");
                 EXPECT_EQ(line.sent, c.shown ? c.shown : "");
@@ -183,7 +184,7 @@ TEST_F(TemplateTest, LocalCallerSeesItOnTheScreenOnly)
 {
         make_local();
         tree.write("MSG.ASC", "Hello %nf\n");
-        show(john_smith(tree.state.host_path, false));
+        show(fakes::john_smith(tree.state.host_path, false));
         EXPECT_EQ(console.stdout_bytes, "Hello JOHN\n");
         EXPECT_FALSE(line.touched());
 }

@@ -1,4 +1,4 @@
-// The records of one caller, as the dialogue tests use them.
+// The records of one caller, as the dialogue and run tests use them.
 #pragma once
 
 #include "records/caller_info.h"
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace dialogue_test {
+namespace fakes {
 
 // Friday 1 March 2024, 9:05 UTC.
 constexpr std::int64_t NOW = 1709283900;
@@ -32,4 +32,4 @@ struct CallerRecords
 // the message files MSG.ASC and MSG.ANS of the host path.
 CallerRecords john_smith(const std::string& host_path, bool ansi);
 
-} // namespace dialogue_test
+} // namespace fakes

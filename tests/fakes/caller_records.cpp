@@ -1,6 +1,6 @@
-#include "dialogue_records.h"
+#include "fakes/caller_records.h"
 
-namespace dialogue_test {
+namespace fakes {
 
 CallerRecords john_smith(const std::string& host_path, bool ansi)
 {
@@ -27,4 +27,4 @@ CallerRecords john_smith(const std::string& host_path, bool ansi)
         return r;
 }
 
-} // namespace dialogue_test
+} // namespace fakes

@@ -1,0 +1,466 @@
+#include "ageing/run_ageing.h"
+
+#include "dialogue/password_texts.h"
+#include "fakes/caller_records.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_console.h"
+#include "fakes/fake_file_io.h"
+#include "fakes/fake_line.h"
+#include "fakes/host_tree.h"
+#include "platform/environment.h"
+#include "records/history_record.h"
+#include "records/user_record.h"
+#include "services/logs.h"
+#include "services/run_state.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Call = fakes::FakeFileIo::Call;
+
+// A caller's line that runs `on_check` once, when the run first asks
+// whether the line works: after the lookups, before any file is changed.
+class CheckedLine : public fakes::FakeLine
+{
+public:
+        platform::LineFault fault() override
+        {
+                if (on_check)
+                        std::exchange(on_check, nullptr)();
+                return FakeLine::fault();
+        }
+
+        std::function<void()> on_check;
+};
+
+std::string bytes_of(const auto& record)
+{
+        return std::string(record.begin(), record.end());
+}
+
+// JOHN SMITH on a remote line, due for a change: his history record behind
+// another caller's in the control file, his user record behind another
+// user's in USER.CTL, the activity log open, the clock at fakes::NOW.
+class Host
+{
+public:
+        Host()
+        {
+                platform::set_env("TZ", "UTC");
+                ::tzset();
+                platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
+                platform::set_field_text(r.user.first_call_date, "1-05-93");
+                r.user.access_level = '5';
+                tree.write("GTUSER.BBS", "01 JOHN SMITH BOSTON 2400 1 0\r\n");
+                tree.write("MSG.ASC", "Hi %nf\r\n");
+                write_users({jane(), r.user});
+                write_history({other(), r.history});
+                tree.make_dir("VORNEKA");
+                open_activity_log(tree.state, control("ROTAKEY.LOG"));
+                line.typed = "abcd\rabcd\r";
+        }
+
+        void write_users(const std::vector<UserRecord>& users) const
+        {
+                std::string bytes;
+                for (const UserRecord& user : users)
+                        bytes += bytes_of(encode_user(user));
+                tree.write("USER.CTL", bytes);
+        }
+        void write_history(const std::vector<HistoryRecord>& records) const
+        {
+                std::string bytes = bytes_of(encode_config(r.config));
+                for (const HistoryRecord& record : records)
+                        bytes += bytes_of(encode_history(record));
+                tree.write("VORNEKA/ROTAKEY.CTL", bytes, 0600);
+        }
+        // The control file with John's record renamed where it lies.
+        void drop_history() const
+        {
+                HistoryRecord renamed = r.history;
+                platform::set_field_text(renamed.name, "John Smit");
+                write_history({other(), renamed});
+        }
+        static UserRecord jane()
+        {
+                UserRecord user;
+                platform::set_field_text(user.name, "Jane Doe");
+                return user;
+        }
+        static HistoryRecord other()
+        {
+                HistoryRecord record;
+                platform::set_field_text(record.name, "John Smithers");
+                return record;
+        }
+
+        std::string dos(const std::string& name) const
+        {
+                return tree.state.host_path + name;
+        }
+        std::string control(const std::string& name) const
+        {
+                return dos("VORNEKA\\" + name);
+        }
+
+        // Every file of the tree but the logs, with its bytes, as it is now.
+        std::map<std::string, std::string> files() const
+        {
+                std::map<std::string, std::string> found;
+                for (const auto& entry :
+                     std::filesystem::recursive_directory_iterator(
+                         tree.dir())) {
+                        const std::string name =
+                            std::filesystem::relative(entry.path(), tree.dir())
+                                .string();
+                        if (entry.is_regular_file() &&
+                            name != "VORNEKA/ROTAKEY.LOG" &&
+                            name != "VORNEKA/RKMSGLOG.TXT")
+                                found[name] = tree.read(name);
+                }
+                return found;
+        }
+        // The files made, changed or removed since remember().
+        void remember() { before = files(); }
+        std::vector<std::string> changed() const
+        {
+                const auto now = files();
+                std::vector<std::string> names;
+                for (const auto& [name, bytes] : now)
+                        if (!before.contains(name) || before.at(name) != bytes)
+                                names.push_back(name);
+                for (const auto& [name, bytes] : before)
+                        if (!now.contains(name))
+                                names.push_back(name);
+                return names;
+        }
+
+        // The activity log's events after its start line, time stamps
+        // dropped.
+        std::vector<std::string> events() const
+        {
+                static const std::regex stamp(
+                    R"(^\d{1,2}-\d\d-\d{2,3} \d\d:\d\d  (.*)\r$)");
+                std::vector<std::string> texts;
+                std::istringstream in(tree.read("VORNEKA/ROTAKEY.LOG"));
+                std::string line_text;
+                std::smatch match;
+                while (std::getline(in, line_text))
+                        if (std::regex_match(line_text, match, stamp) &&
+                            match[1] != "Rotakey Log Started")
+                                texts.push_back(match[1]);
+                return texts;
+        }
+
+        // A screen row's text without the blanks, the frame and the shadow
+        // around it.
+        std::string shown(int row) const
+        {
+                const std::string text = console.row_text(row);
+                const auto first       = text.find_first_not_of(" \xB3\xDB");
+                if (first == std::string::npos)
+                        return "";
+                return text.substr(first, text.find_last_not_of(" \xB3\xDB") -
+                                              first + 1);
+        }
+
+        int run()
+        {
+                remember();
+                return run_ageing(r.config, tree.state, line);
+        }
+
+        fakes::FakeClock clock{fakes::NOW};
+        fakes::FakeConsole console;
+        fakes::HostTree tree;
+        fakes::FakeFileIo io;
+        CheckedLine line;
+        fakes::CallerRecords r = fakes::john_smith(tree.state.host_path, false);
+        std::map<std::string, std::string> before;
+};
+
+// One way a run ends. In the texts, "@" stands for the host path.
+struct Ending
+{
+        const char* name;
+        std::function<void(Host&)> arrange;
+        int exit_code;
+        int row;           // 0: no notice or window to look at
+        std::string shown; // that row's text
+        std::vector<std::string> events;
+        std::vector<std::string> changed;
+};
+
+std::string in_host(std::string text, const Host& host)
+{
+        const std::string& path = host.tree.state.host_path;
+        std::size_t at          = 0;
+        while ((at = text.find('@', at)) != std::string::npos) {
+                text.replace(at, 1, path);
+                at += path.size();
+        }
+        return text;
+}
+
+// Each ending in its own host; `also` looks further at the host after it.
+void expect_endings(const std::vector<Ending>& endings,
+                    const std::function<void(const Host&)>& also = {})
+{
+        for (const Ending& e : endings) {
+                SCOPED_TRACE(e.name);
+                Host host;
+                e.arrange(host);
+                EXPECT_EQ(host.run(), e.exit_code);
+                if (e.row != 0) {
+                        EXPECT_EQ(host.shown(e.row), in_host(e.shown, host));
+                }
+                std::vector<std::string> events;
+                for (const std::string& event : e.events)
+                        events.push_back(in_host(event, host));
+                EXPECT_EQ(host.events(), events);
+                EXPECT_EQ(host.changed(), e.changed);
+                if (also)
+                        also(host);
+        }
+}
+
+const std::string control_file = "@VORNEKA\\ROTAKEY.CTL";
+
+// Fails every later open of the file.
+void fail_opens(Host& h, const char* file)
+{
+        h.io.only_file(file);
+        h.io.fail(Call::open, 1, fakes::FakeFileIo::always);
+}
+
+// The formatter cannot lay out rows that hold lambdas.
+// clang-format off
+TEST(RunAgeing, EndsBeforeTheCallerIsAsked)
+{
+        expect_endings({
+            {"GTUSER.BBS cannot be read",
+             [](Host& h) { std::filesystem::remove(h.tree.path("GTUSER.BBS")); },
+             EXIT_CANNOT_OPEN, 13, "@GTUSER.BBS",
+             {"*ERROR* Unable To Open @GTUSER.BBS"}, {}},
+            {"no USER.CTL entry",
+             [](Host& h) { h.write_users({Host::jane()}); },
+             EXIT_NO_USER, 13, "JOHN SMITH",
+             {"*ERROR* Unable To Locate JOHN SMITH in @USER.CTL"}, {}},
+            {"USER.CTL cannot be read",
+             [](Host& h) { fail_opens(h, "USER.CTL"); },
+             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             {"*ERROR* Unable To Open @USER.CTL"}, {}},
+            {"an excluded level",
+             [](Host& h) {
+                     platform::set_field_text(h.r.config.excluded_levels, "35");
+             },
+             EXIT_DONE, 12, "Has An Access Level", {}, {}},
+            {"the day of the first call",
+             [](Host& h) {
+                     platform::set_field_text(h.r.user.first_call_date, "3-01-124");
+                     h.write_users({Host::jane(), h.r.user});
+             },
+             EXIT_DONE, 11, "Today Is The First Call For", {}, {}},
+            {"the control file cannot be read",
+             [](Host& h) { fail_opens(h, "ROTAKEY.CTL"); },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
+            {"days left",
+             [](Host& h) {
+                     platform::set_field_text(h.r.config.change_days, "200");
+             },
+             EXIT_DONE, 12, "Has 93 days", {}, {}},
+            {"the line cannot be opened",
+             [](Host& h) { h.line.cannot_open = true; },
+             EXIT_CANNOT_OPEN, 13, "/dev/ttyFAKE",
+             {"*ERROR* Unable To Open /dev/ttyFAKE"}, {}},
+            {"the line dropped, before a first record is made",
+             [](Host& h) {
+                     h.write_history({Host::other()});
+                     h.line.typed.clear();
+                     h.line.hang_up_when_read = true;
+             },
+             EXIT_CALLER_GONE, 0, "",
+             {"*ERROR* Caller Connection Lost"}, {}},
+            {"a first record cannot be made",
+             [](Host& h) {
+                     h.write_history({Host::other()});
+                     h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
+             },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
+        });
+}
+
+TEST(RunAgeing, EndsOfTheDialogue)
+{
+        expect_endings({
+            {"the caller's record gone from where it was found",
+             [](Host& h) {
+                     h.line.on_check = [&h] {
+                             h.drop_history();
+                             h.remember();
+                     };
+             },
+             EXIT_NO_HISTORY, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
+            {"the control file cannot be held open",
+             [](Host& h) {
+                     h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
+             },
+             EXIT_CANNOT_OPEN, 13, control_file, {}, {}},
+            {"no message file",
+             [](Host& h) { std::filesystem::remove(h.tree.path("MSG.ASC")); },
+             EXIT_CANNOT_OPEN, 13, "@MSG.ASC", {}, {}},
+            {"the caller hung up",
+             [](Host& h) {
+                     h.line.typed             = "abcd\rab";
+                     h.line.hang_up_when_read = true;
+             },
+             EXIT_CALLER_GONE, 0, "",
+             {"*ERROR* Caller Connection Lost"}, {}},
+        });
+}
+
+// `then` runs while the caller types: after the dialogue's own look at the
+// control file, before the change's.
+void while_typing(Host& h, std::function<void()> then)
+{
+        h.line.typed.clear();
+        h.line.on_wait = [&h, then, done = false]() mutable {
+                if (std::exchange(done, true))
+                        return;
+                h.line.typed = "abcd\rabcd\r";
+                then();
+        };
+}
+
+TEST(RunAgeing, EndsOfTheChange)
+{
+        expect_endings({
+            {"the control file fails",
+             [](Host& h) { while_typing(h, [&h] { fail_opens(h, "ROTAKEY.CTL"); }); },
+             EXIT_CANNOT_OPEN, 13, control_file,
+             {"*ERROR* Unable To Open " + control_file}, {}},
+            {"USER.CTL fails",
+             [](Host& h) { while_typing(h, [&h] { fail_opens(h, "USER.CTL"); }); },
+             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             {"*ERROR* Unable To Open @USER.CTL"}, {}},
+            {"the caller's history record is gone",
+             [](Host& h) {
+                     while_typing(h, [&h] {
+                             h.drop_history();
+                             h.remember();
+                     });
+             },
+             EXIT_NO_HISTORY, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
+            {"the caller's user record is gone",
+             [](Host& h) {
+                     while_typing(h, [&h] {
+                             h.write_users({Host::jane()});
+                             h.remember();
+                     });
+             },
+             EXIT_NO_USER, 13, "John Smith",
+             {"*ERROR* Unable To Locate John Smith in @USER.CTL"}, {}},
+        });
+}
+// clang-format on
+
+// The new password in both files, and the caller told so.
+void expect_stored(const Host& h)
+{
+        const std::string users   = h.tree.read("USER.CTL");
+        const std::string control = h.tree.read("VORNEKA/ROTAKEY.CTL");
+        EXPECT_EQ(platform::field_text(
+                      decode_user(users.substr(user_record::size)).password),
+                  "ABCD");
+        EXPECT_EQ(platform::field_text(
+                      decode_history(control.substr(history_record::first +
+                                                    history_record::size))
+                          .password_1),
+                  "ABCD");
+        EXPECT_TRUE(h.console.stdout_bytes.ends_with(PLAIN_TEXTS.saved));
+}
+
+// The report goes to the message area MSG, whose index is there or not.
+void report_to(Host& h, bool with_index)
+{
+        h.r.config.message_log_on = 1;
+        open_report_buffer(h.tree.state);
+        platform::set_field_text(h.r.config.message_area_path, h.dos("MSG\\"));
+        h.tree.make_dir("MSG/GTMSGS");
+        if (with_index)
+                h.tree.write("MSG/MESSAGE.CTL", "");
+}
+
+const std::string changed_event =
+    "John Smith Changed Password ******** to ********";
+
+// clang-format off
+TEST(RunAgeing, StoredWithAndWithoutAReport)
+{
+        expect_endings(
+            {
+                {"no report",
+                 [](Host&) {},
+                 EXIT_DONE, 0, "", {changed_event},
+                 {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
+                {"a report posted",
+                 [](Host& h) { report_to(h, true); },
+                 EXIT_DONE, 0, "", {changed_event},
+                 {"MSG/GTMSGS/00001.MES", "MSG/MESSAGE.CTL", "USER.CTL",
+                  "VORNEKA/ROTAKEY.CTL"}},
+                {"a report that cannot be posted",
+                 [](Host& h) { report_to(h, false); },
+                 EXIT_DONE, 13, "@MSG\\MESSAGE.CTL",
+                 {changed_event, "*ERROR* Unable To Open @MSG\\MESSAGE.CTL",
+                  "        No Message Log Written"},
+                 {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
+            },
+            expect_stored);
+}
+// clang-format on
+
+// Descriptors of this process open on `path`.
+int descriptors_on(const std::string& path)
+{
+        int count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/proc/self/fd")) {
+                std::error_code error;
+                const auto target = std::filesystem::read_symlink(entry, error);
+                if (!error && target == std::filesystem::canonical(path))
+                        ++count;
+        }
+        return count;
+}
+
+TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
+{
+        Host h;
+        const std::string control = h.tree.path("VORNEKA/ROTAKEY.CTL");
+        int open_while_waiting    = -1;
+        h.line.typed.clear();
+        h.line.on_wait = [&] {
+                open_while_waiting = descriptors_on(control);
+                h.line.typed       = "abcd\rabcd\r";
+        };
+        EXPECT_EQ(h.run(), EXIT_DONE);
+        EXPECT_EQ(open_while_waiting, 1);
+        EXPECT_EQ(descriptors_on(control), 0);
+}
+
+} // namespace
