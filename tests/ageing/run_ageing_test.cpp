@@ -10,8 +10,8 @@
 #include "platform/environment.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
-#include "services/logs.h"
-#include "services/run_state.h"
+#include "run/logs.h"
+#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ public:
                                               first + 1);
         }
 
-        int run()
+        ExitCode run()
         {
                 remember();
                 return run_ageing(r.config, tree.state, line);
@@ -195,7 +195,7 @@ struct Ending
 {
         const char* name;
         std::function<void(Host&)> arrange;
-        int exit_code;
+        ExitCode exit_code;
         int row;           // 0: no notice or window to look at
         std::string shown; // that row's text
         std::vector<std::string> events;
@@ -251,39 +251,39 @@ TEST(RunAgeing, EndsBeforeTheCallerIsAsked)
         expect_endings({
             {"GTUSER.BBS cannot be read",
              [](Host& h) { std::filesystem::remove(h.tree.path("GTUSER.BBS")); },
-             EXIT_CANNOT_OPEN, 13, "@GTUSER.BBS",
+             ExitCode::cannot_open, 13, "@GTUSER.BBS",
              {"*ERROR* Unable To Open @GTUSER.BBS"}, {}},
             {"no USER.CTL entry",
              [](Host& h) { h.write_users({Host::jane()}); },
-             EXIT_NO_USER, 13, "JOHN SMITH",
+             ExitCode::no_user, 13, "JOHN SMITH",
              {"*ERROR* Unable To Locate JOHN SMITH in @USER.CTL"}, {}},
             {"USER.CTL cannot be read",
              [](Host& h) { fail_opens(h, "USER.CTL"); },
-             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             ExitCode::cannot_open, 13, "@USER.CTL",
              {"*ERROR* Unable To Open @USER.CTL"}, {}},
             {"an excluded level",
              [](Host& h) {
                      platform::set_field_text(h.r.config.excluded_levels, "35");
              },
-             EXIT_DONE, 12, "Has An Access Level", {}, {}},
+             ExitCode::done, 12, "Has An Access Level", {}, {}},
             {"the day of the first call",
              [](Host& h) {
                      platform::set_field_text(h.r.user.first_call_date, "3-01-124");
                      h.write_users({Host::jane(), h.r.user});
              },
-             EXIT_DONE, 11, "Today Is The First Call For", {}, {}},
+             ExitCode::done, 11, "Today Is The First Call For", {}, {}},
             {"the control file cannot be read",
              [](Host& h) { fail_opens(h, "ROTAKEY.CTL"); },
-             EXIT_CANNOT_OPEN, 13, control_file,
+             ExitCode::cannot_open, 13, control_file,
              {"*ERROR* Unable To Open " + control_file}, {}},
             {"days left",
              [](Host& h) {
                      platform::set_field_text(h.r.config.change_days, "200");
              },
-             EXIT_DONE, 12, "Has 93 days", {}, {}},
+             ExitCode::done, 12, "Has 93 days", {}, {}},
             {"the line cannot be opened",
              [](Host& h) { h.line.cannot_open = true; },
-             EXIT_CANNOT_OPEN, 13, "/dev/ttyFAKE",
+             ExitCode::cannot_open, 13, "/dev/ttyFAKE",
              {"*ERROR* Unable To Open /dev/ttyFAKE"}, {}},
             {"the line dropped, before a first record is made",
              [](Host& h) {
@@ -291,14 +291,14 @@ TEST(RunAgeing, EndsBeforeTheCallerIsAsked)
                      h.line.typed.clear();
                      h.line.hang_up_when_read = true;
              },
-             EXIT_CALLER_GONE, 0, "",
+             ExitCode::caller_gone, 0, "",
              {"*ERROR* Caller Connection Lost"}, {}},
             {"a first record cannot be made",
              [](Host& h) {
                      h.write_history({Host::other()});
                      h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
              },
-             EXIT_CANNOT_OPEN, 13, control_file,
+             ExitCode::cannot_open, 13, control_file,
              {"*ERROR* Unable To Open " + control_file}, {}},
         });
 }
@@ -313,22 +313,22 @@ TEST(RunAgeing, EndsOfTheDialogue)
                              h.remember();
                      };
              },
-             EXIT_NO_HISTORY, 13, "John Smith",
+             ExitCode::no_history, 13, "John Smith",
              {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
             {"the control file cannot be held open",
              [](Host& h) {
                      h.line.on_check = [&h] { fail_opens(h, "ROTAKEY.CTL"); };
              },
-             EXIT_CANNOT_OPEN, 13, control_file, {}, {}},
+             ExitCode::cannot_open, 13, control_file, {}, {}},
             {"no message file",
              [](Host& h) { std::filesystem::remove(h.tree.path("MSG.ASC")); },
-             EXIT_CANNOT_OPEN, 13, "@MSG.ASC", {}, {}},
+             ExitCode::cannot_open, 13, "@MSG.ASC", {}, {}},
             {"the caller hung up",
              [](Host& h) {
                      h.line.typed             = "abcd\rab";
                      h.line.hang_up_when_read = true;
              },
-             EXIT_CALLER_GONE, 0, "",
+             ExitCode::caller_gone, 0, "",
              {"*ERROR* Caller Connection Lost"}, {}},
         });
 }
@@ -351,11 +351,11 @@ TEST(RunAgeing, EndsOfTheChange)
         expect_endings({
             {"the control file fails",
              [](Host& h) { while_typing(h, [&h] { fail_opens(h, "ROTAKEY.CTL"); }); },
-             EXIT_CANNOT_OPEN, 13, control_file,
+             ExitCode::cannot_open, 13, control_file,
              {"*ERROR* Unable To Open " + control_file}, {}},
             {"USER.CTL fails",
              [](Host& h) { while_typing(h, [&h] { fail_opens(h, "USER.CTL"); }); },
-             EXIT_CANNOT_OPEN, 13, "@USER.CTL",
+             ExitCode::cannot_open, 13, "@USER.CTL",
              {"*ERROR* Unable To Open @USER.CTL"}, {}},
             {"the caller's history record is gone",
              [](Host& h) {
@@ -364,7 +364,7 @@ TEST(RunAgeing, EndsOfTheChange)
                              h.remember();
                      });
              },
-             EXIT_NO_HISTORY, 13, "John Smith",
+             ExitCode::no_history, 13, "John Smith",
              {"*ERROR* Unable To Locate John Smith in " + control_file}, {}},
             {"the caller's user record is gone",
              [](Host& h) {
@@ -373,7 +373,7 @@ TEST(RunAgeing, EndsOfTheChange)
                              h.remember();
                      });
              },
-             EXIT_NO_USER, 13, "John Smith",
+             ExitCode::no_user, 13, "John Smith",
              {"*ERROR* Unable To Locate John Smith in @USER.CTL"}, {}},
         });
 }
@@ -416,16 +416,16 @@ TEST(RunAgeing, StoredWithAndWithoutAReport)
             {
                 {"no report",
                  [](Host&) {},
-                 EXIT_DONE, 0, "", {changed_event},
+                 ExitCode::done, 0, "", {changed_event},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
                 {"a report posted",
                  [](Host& h) { report_to(h, true); },
-                 EXIT_DONE, 0, "", {changed_event},
+                 ExitCode::done, 0, "", {changed_event},
                  {"MSG/GTMSGS/00001.MES", "MSG/MESSAGE.CTL", "USER.CTL",
                   "VORNEKA/ROTAKEY.CTL"}},
                 {"a report that cannot be posted",
                  [](Host& h) { report_to(h, false); },
-                 EXIT_DONE, 13, "@MSG\\MESSAGE.CTL",
+                 ExitCode::done, 13, "@MSG\\MESSAGE.CTL",
                  {changed_event, "*ERROR* Unable To Open @MSG\\MESSAGE.CTL",
                   "        No Message Log Written"},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
@@ -458,7 +458,7 @@ TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
                 open_while_waiting = descriptors_on(control);
                 h.line.typed       = "abcd\rabcd\r";
         };
-        EXPECT_EQ(h.run(), EXIT_DONE);
+        EXPECT_EQ(h.run(), ExitCode::done);
         EXPECT_EQ(open_while_waiting, 1);
         EXPECT_EQ(descriptors_on(control), 0);
 }
