@@ -62,7 +62,7 @@ public:
                 renderer_.render(screen_, out);
                 sent_.push_back(out.size());
                 if (keys_.empty())
-                        return platform::KEY_INPUT_ENDED;
+                        return platform::key_input_ended;
                 const int key = keys_.front();
                 keys_.pop_front();
                 return key;
@@ -103,8 +103,8 @@ ConfigRecord sample_record()
 // Log", then its help page opened (F1) and closed (any key).
 std::deque<int> measured_keys()
 {
-        return {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN,
-                0x2D78,   KEY_DOWN, KEY_F1,   KEY_ESC};
+        return {key_down, key_down, key_down, key_down,
+                0x2D78,   key_down, key_f1,   key_esc};
 }
 
 } // namespace

@@ -16,8 +16,8 @@ namespace {
 bool is_option_command(const std::string& reply, std::size_t at)
 {
         const auto verb = static_cast<std::uint8_t>(reply[at + 1]);
-        return static_cast<std::uint8_t>(reply[at]) == telnet::IAC &&
-               verb >= telnet::WILL && verb <= telnet::DONT;
+        return static_cast<std::uint8_t>(reply[at]) == telnet::telnet_iac &&
+               verb >= telnet::telnet_will && verb <= telnet::telnet_dont;
 }
 
 } // namespace

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int NUL    = 0x00;
-constexpr int CTRL_C = 0x03;
-constexpr int LF     = 0x0A;
-constexpr int CR     = 0x0D;
+constexpr int nul    = 0x00;
+constexpr int ctrl_c = 0x03;
+constexpr int lf     = 0x0A;
+constexpr int cr     = 0x0D;
 
 // The warning comes this long before the idle limit, for limits over
 // twice as long.
-constexpr long IDLE_WARNING_LEAD_MS = 30'000;
+constexpr long idle_warning_lead_ms = 30'000;
 
 // The line byte that began the last Enter from the line, while its partner
 // may still follow; 0 otherwise. It outlives one entry: the LF of a CR LF
@@ -33,9 +33,9 @@ EscapeSequence line_escape;
 bool starts_a_key(int byte)
 {
         const bool partner =
-            (open_line_end == CR && (byte == LF || byte == NUL)) ||
-            (open_line_end == LF && byte == CR);
-        open_line_end = !partner && (byte == CR || byte == LF) ? byte : 0;
+            (open_line_end == cr && (byte == lf || byte == nul)) ||
+            (open_line_end == lf && byte == cr);
+        open_line_end = !partner && (byte == cr || byte == lf) ? byte : 0;
         return !partner;
 }
 
@@ -66,12 +66,12 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
         const bool remote       = line.remote;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
         const long limit_ms     = limit_seconds * 1000L;
-        const long warning_ms   = limit_ms > 2 * IDLE_WARNING_LEAD_MS
-                                      ? limit_ms - IDLE_WARNING_LEAD_MS
+        const long warning_ms   = limit_ms > 2 * idle_warning_lead_ms
+                                      ? limit_ms - idle_warning_lead_ms
                                       : limit_ms;
         for (;;) {
                 const int key = take_key(line);
-                if (key == CTRL_C && !remote)
+                if (key == ctrl_c && !remote)
                         return gone_away("*ERROR* Stopped From The Keyboard");
                 if (key >= 0) {
                         idle = IdleTime{};
@@ -91,7 +91,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
                 const bool warning_due = warning_ms < limit_ms && !idle.warned;
                 if (warning_due && idle.idle_ms >= warning_ms) {
                         idle.warned = true;
-                        return {CALLER_IDLE_WARNING, std::nullopt};
+                        return {caller_idle_warning, std::nullopt};
                 }
                 const long until_ms = warning_due ? warning_ms : limit_ms;
                 // An ended keyboard stays readable: it must not wake the

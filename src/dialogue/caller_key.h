@@ -8,7 +8,7 @@
 
 // Given instead of a key, once per idle stretch, when a remote caller has
 // typed nothing for 30 seconds less than an idle limit of over a minute.
-constexpr int CALLER_IDLE_WARNING = -2;
+constexpr int caller_idle_warning = -2;
 
 // How long the caller of one entry has been idle since the last key, kept
 // across the warning so that the limit still counts from that key.

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr int LF  = 0x0A;
-constexpr int CR  = 0x0D;
-constexpr int ESC = 0x1B;
+constexpr int lf  = 0x0A;
+constexpr int cr  = 0x0D;
+constexpr int esc = 0x1B;
 
 bool in(int byte, int low, int high)
 {
@@ -44,11 +44,11 @@ bool EscapeSequence::swallows(int byte)
                 break;
         case State::ss3:
                 state_ = State::outside;
-                if (byte != CR && byte != LF && byte != ESC)
+                if (byte != cr && byte != lf && byte != esc)
                         return true;
                 break;
         }
-        if (byte == ESC) {
+        if (byte == esc) {
                 state_ = State::escape;
                 return true;
         }

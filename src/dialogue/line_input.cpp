@@ -7,23 +7,23 @@
 
 namespace {
 
-constexpr int BS  = 0x08;
-constexpr int LF  = 0x0A;
-constexpr int CR  = 0x0D;
-constexpr int DEL = 0x7F;
+constexpr int bs  = 0x08;
+constexpr int lf  = 0x0A;
+constexpr int cr  = 0x0D;
+constexpr int del = 0x7F;
 
 // What a password character shows instead of itself.
-constexpr char MASK = '*';
+constexpr char mask = '*';
 
-constexpr char IDLE_WARNING[] = "\a\nAre You Still There?\n";
+constexpr char idle_warning[] = "\a\nAre You Still There?\n";
 
 enum class KeyKind { enter, erase, stored, dropped };
 
 KeyKind kind_of(int key)
 {
-        if (key == CR || key == LF)
+        if (key == cr || key == lf)
                 return KeyKind::enter;
-        if (key == BS || key == DEL)
+        if (key == bs || key == del)
                 return KeyKind::erase;
         if ((key >= 0x20 && key <= 0x7E) || (key >= 0x80 && key <= 0xFE))
                 return KeyKind::stored;
@@ -52,8 +52,8 @@ std::optional<CallerGone> read_line(const DialogueLine& line,
                 if (next.gone)
                         return next.gone;
                 const int key = next.key;
-                if (key == CALLER_IDLE_WARNING) {
-                        show_text(line, IDLE_WARNING);
+                if (key == caller_idle_warning) {
+                        show_text(line, idle_warning);
                         show_text(line, prompt);
                         buffer.fill('\0');
                         count = 0;
@@ -74,9 +74,9 @@ std::optional<CallerGone> read_line(const DialogueLine& line,
                         }
                         break;
                 case KeyKind::stored:
-                        if (count < LINE_INPUT_LIMIT) {
+                        if (count < line_input_limit) {
                                 buffer[count++] = static_cast<char>(key);
-                                echo(line, std::string_view(&MASK, 1));
+                                echo(line, std::string_view(&mask, 1));
                         }
                         break;
                 case KeyKind::dropped:

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
-constexpr std::size_t LINE_INPUT_LIMIT = 20;
+constexpr std::size_t line_input_limit = 20;
 
 // Up to 20 characters and a terminating zero byte.
-using LineBuffer = std::array<char, LINE_INPUT_LIMIT + 1>;
+using LineBuffer = std::array<char, line_input_limit + 1>;
 
 // Shows `prompt` to the caller, then reads keys (next_caller_key) until
 // Enter, echoing to the local screen and the caller's line alike, since

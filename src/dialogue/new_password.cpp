@@ -23,7 +23,7 @@ using platform::field_text;
 
 namespace {
 
-constexpr std::size_t SHORTEST_PASSWORD = 4;
+constexpr std::size_t shortest_password = 4;
 
 // Whether the control file still holds the user's record where the run
 // found or made it: records are never moved or removed, so this is the
@@ -81,7 +81,7 @@ std::string reuse_refusal(const PasswordTexts& texts, const std::string& entry,
 
 const PasswordTexts& texts_for(const CallerInfo& caller)
 {
-        return caller.ansi == 1 ? ANSI_TEXTS : PLAIN_TEXTS;
+        return caller.ansi == 1 ? ansi_texts : plain_texts;
 }
 
 // One state of the dialogue, or why the caller can type no more.
@@ -98,7 +98,7 @@ Step ask_new(const DialogueLine& line, const PasswordTexts& texts,
         if (auto gone = read_line(line, entry, texts.first_prompt))
                 return {DialogueState::ASK_NEW, std::move(gone)};
         const std::string typed = entry_text(entry);
-        if (typed.size() < SHORTEST_PASSWORD) {
+        if (typed.size() < shortest_password) {
                 show_text(line, texts.too_short);
                 return {DialogueState::ASK_NEW, std::nullopt};
         }

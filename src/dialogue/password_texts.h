@@ -19,7 +19,7 @@ struct PasswordTexts
         const char* saved;
 };
 
-inline constexpr PasswordTexts ANSI_TEXTS = {
+inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;37mEnter New Password:(4 - 20 Characters) :\x1b[1;36m",
     "\x1b[1;31mPassword is too short!  Must be \x1b[37m4 - 20\x1b[31m "
     "characters.\n",
@@ -32,7 +32,7 @@ inline constexpr PasswordTexts ANSI_TEXTS = {
     "\x1b[1;37m\nYour New Password Has Been Saved.\n\x1b[0m",
 };
 
-inline constexpr PasswordTexts PLAIN_TEXTS = {
+inline constexpr PasswordTexts plain_texts = {
     "Enter New Password:(4 - 20 Characters) :",
     "Password is too short!  Must be 4 - 20 characters.\n",
     "\nI'm Sorry You Used This Password On ",

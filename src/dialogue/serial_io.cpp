@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr char LF = '\n';
-constexpr char CR = '\r';
+constexpr char lf = '\n';
+constexpr char cr = '\r';
 
 // What a LF byte goes out as.
-constexpr std::string_view LF_CR = "\n\r";
+constexpr std::string_view lf_cr = "\n\r";
 
 } // namespace
 
@@ -43,8 +43,8 @@ void line_put_char(const DialogueLine& line, char byte)
 {
         if (!line.remote)
                 return;
-        if (byte == LF)
-                line.stream.write(LF_CR);
+        if (byte == lf)
+                line.stream.write(lf_cr);
         else
                 line.stream.write(std::string_view(&byte, 1));
 }
@@ -58,8 +58,8 @@ void line_put_string(const DialogueLine& line, std::string_view text)
                 if (byte == '\0')
                         break;
                 wire += byte;
-                if (byte == LF)
-                        wire.append(2, CR);
+                if (byte == lf)
+                        wire.append(2, cr);
         }
         line.stream.write(wire);
 }

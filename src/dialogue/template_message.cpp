@@ -21,12 +21,12 @@ namespace {
 
 // The local screen's copy and the line's are handed over in blocks of
 // about this size.
-constexpr std::size_t SCREEN_BLOCK = 4096;
+constexpr std::size_t screen_block = 4096;
 
-constexpr const char* WEEKDAY_NAMES[] = {"Sunday",    "Monday",   "Tuesday",
+constexpr const char* weekday_names[] = {"Sunday",    "Monday",   "Tuesday",
                                          "Wednesday", "Thursday", "Friday",
                                          "Saturday"};
-constexpr const char* MONTH_NAMES[]   = {
+constexpr const char* month_names[]   = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
@@ -51,11 +51,11 @@ std::optional<std::string> time_value(char letter, const platform::LocalTime& t)
         case 'd':
                 if (t.weekday < 0 || t.weekday > 6)
                         return std::string();
-                return WEEKDAY_NAMES[t.weekday];
+                return weekday_names[t.weekday];
         case 'm':
                 if (t.month < 1 || t.month > 12)
                         return std::string();
-                return MONTH_NAMES[t.month - 1];
+                return month_names[t.month - 1];
         default:
                 return std::nullopt;
         }
@@ -128,7 +128,7 @@ public:
         {
                 screen_ += byte;
                 literal_ += byte;
-                if (screen_.size() >= SCREEN_BLOCK)
+                if (screen_.size() >= screen_block)
                         hand_over();
         }
 
@@ -143,7 +143,7 @@ public:
                 screen_ += value;
                 end_literal();
                 line_pieces_.push_back({value, true});
-                if (screen_.size() >= SCREEN_BLOCK)
+                if (screen_.size() >= screen_block)
                         hand_over();
         }
 

@@ -66,16 +66,16 @@ Waited<std::optional<int>> run_chooser(const PopupFrame& frame,
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                         return *ended;
                 switch (std::get<int>(key)) {
-                case KEY_ENTER:
+                case key_enter:
                         confirmed = choice;
                         open      = false;
                         break;
-                case KEY_UP:
-                case KEY_DOWN:
+                case key_up:
+                case key_down:
                         choice = choice == items[0].value ? items[1].value
                                                           : items[0].value;
                         break;
-                case KEY_ESC:
+                case key_esc:
                         open = false;
                         break;
                 default:

@@ -54,12 +54,12 @@ void build_screen(Editor& e)
                    FRAME_DOUBLE, SHADOW_DARK);
         win_print(e.main, ALIGN_CENTRE, key_line_row, colour::blue,
                   colour::light_cyan, key_line);
-        for (int field = 1; field <= FIELD_COUNT; ++field) {
+        for (int field = 1; field <= field_count; ++field) {
                 const FieldSpec& spec = field_spec(field);
                 win_print(e.main, spec.label_column, spec.row, colour::blue,
                           colour::white, spec.label);
         }
-        for (int field = 1; field <= FIELD_COUNT; ++field) {
+        for (int field = 1; field <= field_count; ++field) {
                 const FieldSpec& spec = field_spec(field);
                 win_print(e.main, spec.bracket_column, spec.row, colour::blue,
                           colour::light_cyan, spec.brackets);
@@ -88,12 +88,12 @@ void select_field(Editor& e, int field)
 
 int previous_field(int field)
 {
-        return field == 1 ? FIELD_COUNT : field - 1;
+        return field == 1 ? field_count : field - 1;
 }
 
 int next_field(int field)
 {
-        return field == FIELD_COUNT ? 1 : field + 1;
+        return field == field_count ? 1 : field + 1;
 }
 
 bool has_visible_cursor(int field)
@@ -122,7 +122,7 @@ std::optional<EditorEnd> enter_key(Editor& e)
         const int next = next_field(e.state.field);
         select_field(e, next);
         if (!has_visible_cursor(next))
-                screen().cursor_shape(platform::CURSOR_HIDDEN);
+                screen().cursor_shape(platform::cursor_hidden);
         return std::nullopt;
 }
 
@@ -132,7 +132,7 @@ LeftBySysop end_editor(Editor& e)
         win_destroy(e.main);
         win_destroy(e.title);
         screen().move_cursor(1, 1);
-        screen().cursor_shape(platform::CURSOR_NORMAL);
+        screen().cursor_shape(platform::cursor_normal);
         return {};
 }
 
@@ -149,7 +149,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
         case SaveChoice::no:
                 return end_editor(e);
         case SaveChoice::cancel:
-                screen().cursor_shape(platform::CURSOR_NORMAL);
+                screen().cursor_shape(platform::cursor_normal);
                 break;
         }
         return std::nullopt;
@@ -168,34 +168,34 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
 {
         EditorState& s = e.state;
         switch (key) {
-        case KEY_UP:
+        case key_up:
                 select_field(e, previous_field(s.field));
                 break;
-        case KEY_DOWN:
+        case key_down:
                 select_field(e, next_field(s.field));
                 break;
-        case KEY_ENTER:
+        case key_enter:
                 return enter_key(e);
-        case KEY_ESC:
+        case key_esc:
                 return escape_key(e);
-        case KEY_F1:
-                screen().cursor_shape(platform::CURSOR_HIDDEN);
+        case key_f1:
+                screen().cursor_shape(platform::cursor_hidden);
                 if (const auto ended = show_help(s.field))
                         return *ended;
                 break;
-        case KEY_ALT_D:
+        case key_alt_d:
                 shell_key(e);
                 break;
-        case KEY_LEFT:
+        case key_left:
                 cursor_left(s, e.record);
                 break;
-        case KEY_RIGHT:
+        case key_right:
                 cursor_right(s, e.record);
                 break;
-        case KEY_BACKSPACE:
+        case key_backspace:
                 backspace_character(s, e.record);
                 break;
-        case KEY_DELETE:
+        case key_delete:
                 delete_character(s, e.record);
                 break;
         default:
@@ -224,8 +224,8 @@ ExitCode config_editor(ConfigRecord& record, RunState& state)
         build_screen(e);
         for (;;) {
                 screen().cursor_shape(has_visible_cursor(e.state.field)
-                                          ? platform::CURSOR_NORMAL
-                                          : platform::CURSOR_HIDDEN);
+                                          ? platform::cursor_normal
+                                          : platform::cursor_hidden);
                 show_field(e.main, e.record, 1, e.state.field);
                 const Waited<int> key = wait_for_key();
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))

@@ -88,7 +88,7 @@ constexpr Padding cut  = Padding::cut_when_saved;
 
 // Two lines a field, which the formatter cannot align.
 // clang-format off
-constexpr FieldSpec fields[FIELD_COUNT] = {
+constexpr FieldSpec fields[field_count] = {
     // label, its column, row, value column, brackets, their column
     // kind, width, padding, member, chooser, help
     {"Password Change Frequency (Days)", 2,  2,  37, "[   ]",       36,

@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-constexpr int FIELD_COUNT = 9;
+constexpr int field_count = 9;
 
 // The text kinds take typed characters under a visible cursor; Enter on a
 // choice kind opens its chooser.
@@ -69,7 +69,7 @@ struct FieldSpec
 
 constexpr bool is_field_number(int field)
 {
-        return field >= 1 && field <= FIELD_COUNT;
+        return field >= 1 && field <= field_count;
 }
 
 // Field numbers 1 to 9 only.

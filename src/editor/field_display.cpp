@@ -65,7 +65,7 @@ void show_field(TextWindow& window, const ConfigRecord& record, int selected,
         const Colours colours =
             selected == 1 ? selected_colours : normal_colours;
         if (field == 0) {
-                for (int each = 1; each <= FIELD_COUNT; ++each)
+                for (int each = 1; each <= field_count; ++each)
                         show_one(window, record, colours, each);
                 return;
         }

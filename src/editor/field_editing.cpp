@@ -27,7 +27,7 @@ bool is_digit(int code)
 
 void pad_text_fields(ConfigRecord& record)
 {
-        for (int field = 1; field <= FIELD_COUNT; ++field) {
+        for (int field = 1; field <= field_count; ++field) {
                 const auto view = text_field_view(record, field);
                 if (!view)
                         continue;
@@ -44,9 +44,9 @@ std::optional<char> character_to_store(int field, int key)
 {
         const int code = key & 0xFF;
         if (field_spec(field).kind == FieldKind::digits && !is_digit(code) &&
-            key != KEY_SPACE)
+            key != key_space)
                 return std::nullopt;
-        if (key == KEY_SPACE)
+        if (key == key_space)
                 return ' ';
         if (code >= 0x20 && code <= 0x7E)
                 return static_cast<char>(code);

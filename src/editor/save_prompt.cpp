@@ -71,11 +71,11 @@ Waited<SaveChoice> ask(TextWindow& popup)
                 const int key = std::get<int>(waited);
                 if (const auto choice = letter_choice(key))
                         return *choice;
-                if (key == KEY_ENTER)
+                if (key == key_enter)
                         return buttons[current].choice;
-                if (key == KEY_LEFT)
+                if (key == key_left)
                         current = (current + button_count - 1) % button_count;
-                else if (key == KEY_RIGHT)
+                else if (key == key_right)
                         current = (current + 1) % button_count;
         }
 }
@@ -84,7 +84,7 @@ Waited<SaveChoice> ask(TextWindow& popup)
 
 Waited<SaveChoice> save_prompt()
 {
-        platform::screen().cursor_shape(platform::CURSOR_HIDDEN);
+        platform::screen().cursor_shape(platform::cursor_hidden);
         TextWindow popup;
         win_create(popup, 22, 7, 58, 13, colour::cyan, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);

@@ -5,8 +5,8 @@
 #include <string>
 
 // The UART base ports of COM1 and COM2.
-constexpr std::uint16_t COM1_BASE = 0x3F8;
-constexpr std::uint16_t COM2_BASE = 0x2F8;
+constexpr std::uint16_t com1_base = 0x3F8;
+constexpr std::uint16_t com2_base = 0x2F8;
 
 // The UART base port of `com_port`: 1 is COM1 (3F8h); 2, and any other
 // value the editor can leave in the record, is COM2 (2F8h).

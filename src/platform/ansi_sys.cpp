@@ -5,12 +5,12 @@
 namespace platform {
 namespace {
 
-constexpr unsigned char BEL = 0x07;
-constexpr unsigned char BS  = 0x08;
-constexpr unsigned char TAB = 0x09;
-constexpr unsigned char LF  = 0x0A;
-constexpr unsigned char CR  = 0x0D;
-constexpr unsigned char ESC = 0x1B;
+constexpr unsigned char bel = 0x07;
+constexpr unsigned char bs  = 0x08;
+constexpr unsigned char tab = 0x09;
+constexpr unsigned char lf  = 0x0A;
+constexpr unsigned char cr  = 0x0D;
+constexpr unsigned char esc = 0x1B;
 
 // SGR colours count red, green, blue as bits 0, 1, 2; the PC counts blue,
 // green, red.
@@ -80,7 +80,7 @@ void AnsiSys::put(unsigned char byte)
                 }
                 // Not a sequence after all: the Esc shows as its glyph.
                 state_ = State::text;
-                glyph(ESC);
+                glyph(esc);
                 put_text(byte);
                 break;
         case State::csi:
@@ -93,23 +93,23 @@ void AnsiSys::put_text(unsigned char byte)
 {
         clamp_cursor();
         switch (byte) {
-        case ESC:
+        case esc:
                 state_ = State::escape;
                 break;
-        case CR:
+        case cr:
                 screen_.cursor_column = 1;
                 break;
-        case LF:
+        case lf:
                 line_feed();
                 break;
-        case BS:
+        case bs:
                 if (screen_.cursor_column > 1)
                         --screen_.cursor_column;
                 break;
-        case BEL:
+        case bel:
                 ++bells_;
                 break;
-        case TAB:
+        case tab:
                 // DOS expands a tab into blanks up to the next multiple of 8.
                 do
                         glyph(' ');

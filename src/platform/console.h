@@ -38,7 +38,7 @@ public:
 
 // read_key() and read_char() give this once the keyboard input has ended
 // (standard input closed): no key will ever come.
-constexpr int KEY_INPUT_ENDED = -1;
+constexpr int key_input_ended = -1;
 
 class Keyboard
 {

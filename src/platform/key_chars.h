@@ -21,7 +21,7 @@ public:
                         return scan;
                 }
                 const int key = read_key();
-                if (key == KEY_INPUT_ENDED)
+                if (key == key_input_ended)
                         return key;
                 if ((key & 0xFF) == 0) {
                         held_scan_ = (key >> 8) & 0xFF;

@@ -9,9 +9,9 @@
 namespace platform {
 namespace {
 
-constexpr int KEY_ESC_CODE       = 0x011B;
-constexpr int KEY_ENTER_CODE     = 0x1C0D;
-constexpr int KEY_BACKSPACE_CODE = 0x0E08;
+constexpr int key_esc_code       = 0x011B;
+constexpr int key_enter_code     = 0x1C0D;
+constexpr int key_backspace_code = 0x0E08;
 
 constexpr std::array<std::uint8_t, 26> letter_scan = {
     0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -64,10 +64,10 @@ int plain_key(unsigned char c)
         switch (c) {
         case 0x00: return 0x0300; // Ctrl-@
         case 0x08:
-        case 0x7F: return KEY_BACKSPACE_CODE;
+        case 0x7F: return key_backspace_code;
         case 0x09: return 0x0F09;
         case 0x0A:
-        case 0x0D: return KEY_ENTER_CODE;
+        case 0x0D: return key_enter_code;
         case 0x1C: return 0x2B1C;
         case 0x1D: return 0x1B1D;
         case 0x1E: return 0x071E;
@@ -127,7 +127,7 @@ constexpr ModifiedKey named_keys[] = {
         {0x8500, 0x8700, 0x8900, 0x8B00}, // F11
         {0x8600, 0x8800, 0x8A00, 0x8C00}, // F12
         {0x0F00, 0x0F00, 0,      0     }, // Shift-Tab
-        {KEY_ENTER_CODE, KEY_ENTER_CODE, 0, 0}, // keypad Enter
+        {key_enter_code, key_enter_code, 0, 0}, // keypad Enter
 };
 // clang-format on
 
@@ -257,7 +257,7 @@ void KeyDecoder::flush()
 {
         const bool bare = params_.empty() && !overlong_;
         if (state_ == State::escape)
-                keys_.push_back(KEY_ESC_CODE);
+                keys_.push_back(key_esc_code);
         else if (state_ == State::csi && bare)
                 keys_.push_back(alt_key('['));
         else if (state_ == State::ss3 && bare)
@@ -288,12 +288,12 @@ void KeyDecoder::escape(unsigned char byte)
                 params_.clear();
                 overlong_ = false;
         } else if (byte == 0x1B) {
-                keys_.push_back(KEY_ESC_CODE);
+                keys_.push_back(key_esc_code);
         } else if (byte > 0x20 && byte < 0x7F) {
                 keys_.push_back(alt_key(byte));
                 state_ = State::ground;
         } else {
-                keys_.push_back(KEY_ESC_CODE);
+                keys_.push_back(key_esc_code);
                 state_ = State::ground;
                 ground(byte);
         }

@@ -3,26 +3,26 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t CR  = 0x0D;
-constexpr std::uint8_t LF  = 0x0A;
-constexpr std::uint8_t NUL = 0x00;
+constexpr std::uint8_t cr  = 0x0D;
+constexpr std::uint8_t lf  = 0x0A;
+constexpr std::uint8_t nul = 0x00;
 
 bool we_support(std::uint8_t option)
 {
-        return option == telnet::OPTION_BINARY ||
-               option == telnet::OPTION_ECHO || option == telnet::OPTION_SGA;
+        return option == telnet::option_binary ||
+               option == telnet::option_echo || option == telnet::option_sga;
 }
 
 // The client may send binary and leave out go-ahead; its echo is refused,
 // since the server echoes.
 bool they_may(std::uint8_t option)
 {
-        return option == telnet::OPTION_BINARY || option == telnet::OPTION_SGA;
+        return option == telnet::option_binary || option == telnet::option_sga;
 }
 
 void append_command(std::string& out, std::uint8_t verb, std::uint8_t option)
 {
-        out += static_cast<char>(telnet::IAC);
+        out += static_cast<char>(telnet::telnet_iac);
         out += static_cast<char>(verb);
         out += static_cast<char>(option);
 }
@@ -33,19 +33,19 @@ std::string TelnetFilter::opening()
 {
         std::string out;
         for (const std::uint8_t option :
-             {telnet::OPTION_ECHO, telnet::OPTION_SGA, telnet::OPTION_BINARY}) {
+             {telnet::option_echo, telnet::option_sga, telnet::option_binary}) {
                 ours_[option] = Option::want_yes;
-                append_command(out, telnet::WILL, option);
+                append_command(out, telnet::telnet_will, option);
         }
-        theirs_[telnet::OPTION_BINARY] = Option::want_yes;
-        append_command(out, telnet::DO, telnet::OPTION_BINARY);
+        theirs_[telnet::option_binary] = Option::want_yes;
+        append_command(out, telnet::telnet_do, telnet::option_binary);
         return out;
 }
 
 void TelnetFilter::encode(std::uint8_t byte, std::string& wire)
 {
-        if (byte == telnet::IAC)
-                wire += static_cast<char>(telnet::IAC);
+        if (byte == telnet::telnet_iac)
+                wire += static_cast<char>(telnet::telnet_iac);
         wire += static_cast<char>(byte);
 }
 
@@ -54,13 +54,13 @@ void TelnetFilter::receive(std::uint8_t byte, std::string& typed,
 {
         switch (parse_) {
         case Parse::data:
-                if (byte == telnet::IAC) {
+                if (byte == telnet::telnet_iac) {
                         parse_ = Parse::command;
-                } else if (after_cr_ && (byte == LF || byte == NUL)) {
+                } else if (after_cr_ && (byte == lf || byte == nul)) {
                         after_cr_ = false;
                 } else {
                         typed += static_cast<char>(byte);
-                        after_cr_ = byte == CR;
+                        after_cr_ = byte == cr;
                 }
                 return;
         case Parse::command:
@@ -71,16 +71,16 @@ void TelnetFilter::receive(std::uint8_t byte, std::string& typed,
                 parse_ = Parse::data;
                 return;
         case Parse::subnegotiation:
-                if (byte == telnet::IAC)
+                if (byte == telnet::telnet_iac)
                         parse_ = Parse::subnegotiation_iac;
                 return;
         case Parse::subnegotiation_iac:
                 // IAC IAC is a data byte of the subnegotiation; IAC SE ends
                 // it; any other command ends a subnegotiation that the client
                 // never closed, and is taken as that command.
-                if (byte == telnet::IAC)
+                if (byte == telnet::telnet_iac)
                         parse_ = Parse::subnegotiation;
-                else if (byte == telnet::SE)
+                else if (byte == telnet::telnet_se)
                         parse_ = Parse::data;
                 else
                         command(byte, typed);
@@ -91,19 +91,19 @@ void TelnetFilter::receive(std::uint8_t byte, std::string& typed,
 void TelnetFilter::command(std::uint8_t byte, std::string& typed)
 {
         switch (byte) {
-        case telnet::IAC:
-                typed += static_cast<char>(telnet::IAC);
+        case telnet::telnet_iac:
+                typed += static_cast<char>(telnet::telnet_iac);
                 after_cr_ = false;
                 parse_    = Parse::data;
                 return;
-        case telnet::WILL:
-        case telnet::WONT:
-        case telnet::DO:
-        case telnet::DONT:
+        case telnet::telnet_will:
+        case telnet::telnet_wont:
+        case telnet::telnet_do:
+        case telnet::telnet_dont:
                 verb_  = byte;
                 parse_ = Parse::option;
                 return;
-        case telnet::SB:
+        case telnet::telnet_sb:
                 parse_ = Parse::subnegotiation;
                 return;
         default:
@@ -117,11 +117,15 @@ void TelnetFilter::command(std::uint8_t byte, std::string& typed)
 void TelnetFilter::negotiate(std::uint8_t verb, std::uint8_t option,
                              std::string& reply)
 {
-        const bool about_us       = verb == telnet::DO || verb == telnet::DONT;
-        const bool enable         = verb == telnet::DO || verb == telnet::WILL;
-        Option& state             = about_us ? ours_[option] : theirs_[option];
-        const std::uint8_t agree  = about_us ? telnet::WILL : telnet::DO;
-        const std::uint8_t refuse = about_us ? telnet::WONT : telnet::DONT;
+        const bool about_us =
+            verb == telnet::telnet_do || verb == telnet::telnet_dont;
+        const bool enable =
+            verb == telnet::telnet_do || verb == telnet::telnet_will;
+        Option& state = about_us ? ours_[option] : theirs_[option];
+        const std::uint8_t agree =
+            about_us ? telnet::telnet_will : telnet::telnet_do;
+        const std::uint8_t refuse =
+            about_us ? telnet::telnet_wont : telnet::telnet_dont;
         const bool supported = about_us ? we_support(option) : they_may(option);
 
         if (enable) {

@@ -11,17 +11,17 @@
 namespace platform {
 
 namespace telnet {
-constexpr std::uint8_t SE   = 240;
-constexpr std::uint8_t SB   = 250;
-constexpr std::uint8_t WILL = 251;
-constexpr std::uint8_t WONT = 252;
-constexpr std::uint8_t DO   = 253;
-constexpr std::uint8_t DONT = 254;
-constexpr std::uint8_t IAC  = 255;
+constexpr std::uint8_t telnet_se   = 240;
+constexpr std::uint8_t telnet_sb   = 250;
+constexpr std::uint8_t telnet_will = 251;
+constexpr std::uint8_t telnet_wont = 252;
+constexpr std::uint8_t telnet_do   = 253;
+constexpr std::uint8_t telnet_dont = 254;
+constexpr std::uint8_t telnet_iac  = 255;
 
-constexpr std::uint8_t OPTION_BINARY = 0;
-constexpr std::uint8_t OPTION_ECHO   = 1;
-constexpr std::uint8_t OPTION_SGA    = 3; // suppress go-ahead
+constexpr std::uint8_t option_binary = 0;
+constexpr std::uint8_t option_echo   = 1;
+constexpr std::uint8_t option_sga    = 3; // suppress go-ahead
 } // namespace telnet
 
 class TelnetFilter

@@ -295,7 +295,7 @@ int SystemConsole::read_key()
                 if (keyboard_.has_key())
                         return keyboard_.take_key();
                 if (keyboard_.ended())
-                        return KEY_INPUT_ENDED;
+                        return key_input_ended;
                 flush();
                 keyboard_.wait_input();
         }

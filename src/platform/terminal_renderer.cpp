@@ -309,7 +309,7 @@ void TerminalRenderer::place_cursor(const TextScreen& screen, std::string& out)
 {
         const int column = screen.cursor_column - view_left_ + 1;
         const int row    = screen.cursor_row - view_top_ + 1;
-        const bool shown = screen.cursor_shape != CURSOR_HIDDEN &&
+        const bool shown = screen.cursor_shape != cursor_hidden &&
                            column >= 1 && column <= visible_columns() &&
                            row >= 1 && row <= visible_rows();
         if (!shown) {

@@ -18,15 +18,15 @@ constexpr int screen_width  = 80;
 constexpr int screen_height = 25;
 
 // Cursor shapes as the BIOS sets them.
-constexpr int CURSOR_HIDDEN = 0;
-constexpr int CURSOR_NORMAL = 2;
+constexpr int cursor_hidden = 0;
+constexpr int cursor_normal = 2;
 
 struct TextScreen
 {
         std::array<Cell, screen_width * screen_height> cells{};
         int cursor_column = 1; // 1-based
         int cursor_row    = 1;
-        int cursor_shape  = CURSOR_NORMAL;
+        int cursor_shape  = cursor_normal;
 
         Cell& at(int column, int row)
         {

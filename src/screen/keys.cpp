@@ -43,7 +43,7 @@ LocalKey read_local_key()
         if (sysop_wait_limited())
                 return read_key_within(keyboard, sysop_limit_seconds);
         const int key = keyboard.read_key();
-        if (key == platform::KEY_INPUT_ENDED)
+        if (key == platform::key_input_ended)
                 return {LocalKey::End::keyboard_ended, 0, 0};
         return {LocalKey::End::none, key, 0};
 }

@@ -1,17 +1,17 @@
 // BIOS key codes and the waits that only the local keyboard can answer.
 #pragma once
 
-constexpr int KEY_UP        = 0x4800;
-constexpr int KEY_DOWN      = 0x5000;
-constexpr int KEY_LEFT      = 0x4B00;
-constexpr int KEY_RIGHT     = 0x4D00;
-constexpr int KEY_DELETE    = 0x5300;
-constexpr int KEY_ALT_D     = 0x2000;
-constexpr int KEY_ENTER     = 0x1C0D;
-constexpr int KEY_ESC       = 0x011B;
-constexpr int KEY_BACKSPACE = 0x0E08;
-constexpr int KEY_SPACE     = 0x3920;
-constexpr int KEY_F1        = 0x3B00;
+constexpr int key_up        = 0x4800;
+constexpr int key_down      = 0x5000;
+constexpr int key_left      = 0x4B00;
+constexpr int key_right     = 0x4D00;
+constexpr int key_delete    = 0x5300;
+constexpr int key_alt_d     = 0x2000;
+constexpr int key_enter     = 0x1C0D;
+constexpr int key_esc       = 0x011B;
+constexpr int key_backspace = 0x0E08;
+constexpr int key_space     = 0x3920;
+constexpr int key_f1        = 0x3B00;
 
 // What a wait for the local keyboard gave: a key, or why none came. Ending
 // the run is the caller's business.

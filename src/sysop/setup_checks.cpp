@@ -397,7 +397,7 @@ std::string line_with_port(const CheckState& state, const std::string& name)
         const std::int16_t port  = state.config->com_port;
         const std::uint16_t base = uart_base_for(port);
         std::string named        = name + " (" + com_port_name(base) + " at " +
-                            (base == COM1_BASE ? "3F8h" : "2F8h");
+                            (base == com1_base ? "3F8h" : "2F8h");
         if (port != 1 && port != 2)
                 named += ", for COM Port " + std::to_string(port);
         return named + ")";
@@ -406,7 +406,7 @@ std::string line_with_port(const CheckState& state, const std::string& name)
 void check_caller_line(CheckState& state)
 {
         const std::uint16_t base =
-            state.config ? uart_base_for(state.config->com_port) : COM2_BASE;
+            state.config ? uart_base_for(state.config->com_port) : com2_base;
         const std::string name    = platform::line_name(base);
         const std::string problem = platform::line_name_problem(name);
         const std::string shown   = line_with_port(state, name);

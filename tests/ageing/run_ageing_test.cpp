@@ -181,7 +181,7 @@ public:
                 return run_ageing(r.config, tree.state, line);
         }
 
-        fakes::FakeClock clock{fakes::NOW};
+        fakes::FakeClock clock{fakes::fixed_now};
         fakes::FakeConsole console;
         fakes::HostTree tree;
         fakes::FakeFileIo io;
@@ -392,7 +392,7 @@ void expect_stored(const Host& h)
                                                     history_record::size))
                           .password_1),
                   "ABCD");
-        EXPECT_TRUE(h.console.stdout_bytes.ends_with(PLAIN_TEXTS.saved));
+        EXPECT_TRUE(h.console.stdout_bytes.ends_with(plain_texts.saved));
 }
 
 // The report goes to the message area MSG, whose index is there or not.

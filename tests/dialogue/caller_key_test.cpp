@@ -13,8 +13,8 @@ namespace {
 class PollableConsole : public fakes::FakeConsole
 {
 public:
-        static constexpr int KEY_FD = 7;
-        int key_fd() override { return KEY_FD; }
+        static constexpr int keyboard_descriptor = 7;
+        int key_fd() override { return keyboard_descriptor; }
         bool keyboard_ended() override { return ended && !key_waiting(); }
         bool ended = false;
 };
@@ -26,7 +26,7 @@ CallerKey next_key(const DialogueLine& line)
 {
         IdleTime idle;
         CallerKey next = next_caller_key(line, idle);
-        while (!next.gone && next.key == CALLER_IDLE_WARNING)
+        while (!next.gone && next.key == caller_idle_warning)
                 next = next_caller_key(line, idle);
         return next;
 }
@@ -62,7 +62,7 @@ TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
         // line; the ended keyboard is left out of the wait.
         ASSERT_EQ(line.waits, 2);
         EXPECT_EQ(line.wait_key_fds,
-                  (std::vector<int>{PollableConsole::KEY_FD, -1}));
+                  (std::vector<int>{PollableConsole::keyboard_descriptor, -1}));
         EXPECT_EQ(line.waits_with_line, (std::vector<bool>{true, true}));
 }
 
@@ -176,7 +176,7 @@ TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
                         const CallerKey warning =
                             next_caller_key(caller_on(fresh), idle);
                         EXPECT_FALSE(warning.gone);
-                        EXPECT_EQ(warning.key, CALLER_IDLE_WARNING);
+                        EXPECT_EQ(warning.key, caller_idle_warning);
                         EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
                 }
                 // The warning does not start the time again.
@@ -192,9 +192,9 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
         line.arrive_later("a", 70'000);
         IdleTime idle;
-        EXPECT_EQ(next_caller_key(caller(), idle).key, CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(caller(), idle).key, caller_idle_warning);
         EXPECT_EQ(next_caller_key(caller(), idle).key, 'a');
-        EXPECT_EQ(next_caller_key(caller(), idle).key, CALLER_IDLE_WARNING);
+        EXPECT_EQ(next_caller_key(caller(), idle).key, caller_idle_warning);
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
 }
 

@@ -237,7 +237,8 @@ TEST_F(NewPasswordTest, FreshRecordRefusesTheCurrentPassword)
         for (auto* slot : {&fresh.history.password_1, &fresh.history.password_2,
                            &fresh.history.password_3})
                 platform::set_field_text(*slot, "OLDPW");
-        fresh.history.set_on_2 = fresh.history.set_on_3 = fakes::LAST_CHANGE;
+        fresh.history.set_on_2 = fresh.history.set_on_3 =
+            fakes::last_changed_at;
         use(fresh);
         line.typed = "oldpw\rnew12\rnew12\r";
         EXPECT_EQ(run().end, End::confirmed);

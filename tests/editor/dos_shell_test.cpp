@@ -109,10 +109,10 @@ TEST_F(DosShell, ReturnsOnAClearedScreenWithTheCursorShapeKept)
         EnvSetting comspec("COMSPEC", tree.path("COMSPEC.SH"));
         EnvSetting out("PROMPT_SEEN", tree.path("SEEN"));
         console.screen.at(5, 5) = {'x', 0x1E};
-        console.cursor_shape(platform::CURSOR_HIDDEN);
+        console.cursor_shape(platform::cursor_hidden);
         run_shell();
         EXPECT_EQ(console.row_text(5), std::string(80, ' '));
-        EXPECT_EQ(console.screen.cursor_shape, platform::CURSOR_HIDDEN);
+        EXPECT_EQ(console.screen.cursor_shape, platform::cursor_hidden);
 }
 
 TEST_F(DosShell, AnInterpreterThatCannotStartRunsNothing)

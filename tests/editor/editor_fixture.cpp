@@ -76,7 +76,7 @@ ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 
 int EditorTest::selected_field() const
 {
-        for (int field = 1; field <= FIELD_COUNT; ++field) {
+        for (int field = 1; field <= field_count; ++field) {
                 const FieldSpec& spec = field_spec(field);
                 const auto& cell =
                     console.screen.at(spec.value_column + 2, spec.row + 2);

@@ -16,15 +16,15 @@ namespace editor_test {
 
 // The editor's field numbers, in screen order.
 enum EditorField {
-        FIELD_CHANGE_DAYS        = 1,
-        FIELD_COM_PORT           = 2,
-        FIELD_TEXT_LOG_ON        = 3,
-        FIELD_MESSAGE_LOG_ON     = 4,
-        FIELD_TEXT_LOG_FILE      = 5,
-        FIELD_MESSAGE_AREA_PATH  = 6,
-        FIELD_EXCLUDED_LEVELS    = 7,
-        FIELD_ASCII_MESSAGE_FILE = 8,
-        FIELD_ANSI_MESSAGE_FILE  = 9,
+        field_change_days        = 1,
+        field_com_port           = 2,
+        field_text_log_on        = 3,
+        field_message_log_on     = 4,
+        field_text_log_file      = 5,
+        field_message_area_path  = 6,
+        field_excluded_levels    = 7,
+        field_ascii_message_file = 8,
+        field_ansi_message_file  = 9,
 };
 
 // Attributes of the field values: yellow on blue, black on light grey.

@@ -7,8 +7,8 @@
 namespace editor_test {
 namespace {
 
-using platform::CURSOR_HIDDEN;
-using platform::CURSOR_NORMAL;
+using platform::cursor_hidden;
+using platform::cursor_normal;
 
 std::string blanks(std::size_t n)
 {
@@ -37,80 +37,80 @@ const std::string log_file = padded("C:\\GT\\VORNEKA\\ROTAKEY.LOG");
 // The formatter cannot align rows of joined keys.
 // clang-format off
 const std::vector<KeyCase> key_cases = {
-    {"up from the first field wraps to the last", {KEY_UP}, 9, 29, 16,
-     CURSOR_NORMAL},
+    {"up from the first field wraps to the last", {key_up}, 9, 29, 16,
+     cursor_normal},
     {"down from the last field wraps to the first",
-     join({repeat(KEY_DOWN, 8), {KEY_RIGHT, KEY_DOWN}}), 1, 39, 4,
-     CURSOR_NORMAL},
-    {"enter on field 1 selects field 2 and hides the cursor", {KEY_ENTER}, 2,
-     39, 4, CURSOR_HIDDEN},
+     join({repeat(key_down, 8), {key_right, key_down}}), 1, 39, 4,
+     cursor_normal},
+    {"enter on field 1 selects field 2 and hides the cursor", {key_enter}, 2,
+     39, 4, cursor_hidden},
     {"enter on field 5 goes to field 6",
-     join({repeat(KEY_DOWN, 4), {KEY_ENTER}}), 6, 29, 10, CURSOR_NORMAL},
+     join({repeat(key_down, 4), {key_enter}}), 6, 29, 10, cursor_normal},
     {"the next character after enter on field 5 starts field 6",
-     join({repeat(KEY_DOWN, 4), {KEY_ENTER}, keys_of("X")}), 6, 30, 10,
-     CURSOR_NORMAL, FIELD_MESSAGE_AREA_PATH, padded("X:\\GT\\MSGS\\")},
+     join({repeat(key_down, 4), {key_enter}, keys_of("X")}), 6, 30, 10,
+     cursor_normal, field_message_area_path, padded("X:\\GT\\MSGS\\")},
     {"enter on field 8 goes to field 9",
-     join({repeat(KEY_DOWN, 7), {KEY_ENTER}}), 9, 29, 16, CURSOR_NORMAL},
+     join({repeat(key_down, 7), {key_enter}}), 9, 29, 16, cursor_normal},
     {"enter on field 9 goes to field 1",
-     join({repeat(KEY_DOWN, 8), {KEY_ENTER}}), 1, 39, 4, CURSOR_NORMAL},
+     join({repeat(key_down, 8), {key_enter}}), 1, 39, 4, cursor_normal},
     {"a choice field keeps the cursor of the last text field",
-     join({repeat(KEY_DOWN, 4), {KEY_RIGHT, KEY_UP}}), 4, 30, 8,
-     CURSOR_HIDDEN},
-    {"7 over a blank and 30 gives 730", keys_of("7"), 1, 40, 4, CURSOR_NORMAL,
-     FIELD_CHANGE_DAYS, "730"},
+     join({repeat(key_down, 4), {key_right, key_up}}), 4, 30, 8,
+     cursor_hidden},
+    {"7 over a blank and 30 gives 730", keys_of("7"), 1, 40, 4, cursor_normal,
+     field_change_days, "730"},
     {"7 and the space bar twice gives 7 and two blanks", {key_of('7'),
-     KEY_SPACE, KEY_SPACE}, 1, 41, 4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, "7  "},
+     key_space, key_space}, 1, 41, 4, cursor_normal, field_change_days, "7  "},
     {"the last column takes every further character", keys_of("12345"), 1, 41,
-     4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, "125"},
+     4, cursor_normal, field_change_days, "125"},
     {"field 1 drops letters, signs and non-digits from the keypad",
      {key_of('a'), key_of('Z'), 0x0D2B, key_of('-'), 0x0041, 0x0020, 0x00E1},
-     1, 39, 4, CURSOR_NORMAL, FIELD_CHANGE_DAYS, " 30"},
+     1, 39, 4, cursor_normal, field_change_days, " 30"},
     {"field 1 takes a digit from the keypad", {0x0035}, 1, 40, 4,
-     CURSOR_NORMAL, FIELD_CHANGE_DAYS, "530"},
+     cursor_normal, field_change_days, "530"},
     {"45 characters fill a 40-character field, the last one last",
-     join({repeat(KEY_DOWN, 4), repeat(KEY_DELETE, 40),
+     join({repeat(key_down, 4), repeat(key_delete, 40),
            keys_of("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHI")}),
-     5, 68, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     5, 68, 8, cursor_normal, field_text_log_file,
      "abcdefghijklmnopqrstuvwxyz0123456789ABCI"},
     {"plus and minus are characters in a path field",
-     join({repeat(KEY_DOWN, 4), {0x0D2B, key_of('-')}}), 5, 31, 8,
-     CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     join({repeat(key_down, 4), {0x0D2B, key_of('-')}}), 5, 31, 8,
+     cursor_normal, field_text_log_file,
      padded("+-\\GT\\VORNEKA\\ROTAKEY.LOG")},
     {"keypad codes up to FFh are stored",
-     join({repeat(KEY_DOWN, 4), {0x00E1, 0x0009}}), 5, 31, 8, CURSOR_NORMAL,
-     FIELD_TEXT_LOG_FILE, padded("\xE1\t\\GT\\VORNEKA\\ROTAKEY.LOG")},
+     join({repeat(key_down, 4), {0x00E1, 0x0009}}), 5, 31, 8, cursor_normal,
+     field_text_log_file, padded("\xE1\t\\GT\\VORNEKA\\ROTAKEY.LOG")},
     {"backspace at the first column does nothing",
-     join({repeat(KEY_DOWN, 4), {KEY_BACKSPACE}}), 5, 29, 8, CURSOR_NORMAL,
-     FIELD_TEXT_LOG_FILE, log_file},
+     join({repeat(key_down, 4), {key_backspace}}), 5, 29, 8, cursor_normal,
+     field_text_log_file, log_file},
     {"backspace in the middle blanks one character",
-     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 3), {KEY_BACKSPACE}}), 5,
-     31, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     join({repeat(key_down, 4), repeat(key_right, 3), {key_backspace}}), 5,
+     31, 8, cursor_normal, field_text_log_file,
      padded("C: GT\\VORNEKA\\ROTAKEY.LOG")},
     {"del in the middle closes the text up",
-     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 2), {KEY_DELETE}}), 5, 31,
-     8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE,
+     join({repeat(key_down, 4), repeat(key_right, 2), {key_delete}}), 5, 31,
+     8, cursor_normal, field_text_log_file,
      padded("C:GT\\VORNEKA\\ROTAKEY.LOG")},
     {"del on the last character blanks it",
-     join({{KEY_UP}, repeat(KEY_RIGHT, 39), keys_of("Z"), {KEY_DELETE}}), 9,
-     68, 16, CURSOR_NORMAL, FIELD_ANSI_MESSAGE_FILE,
+     join({{key_up}, repeat(key_right, 39), keys_of("Z"), {key_delete}}), 9,
+     68, 16, cursor_normal, field_ansi_message_file,
      padded("C:\\GT\\VORNEKA\\ROTAKEY.CBS")},
-    {"del on field 1 brings a blank in at the end", {KEY_DELETE}, 1, 39, 4,
-     CURSOR_NORMAL, FIELD_CHANGE_DAYS, "30 "},
+    {"del on field 1 brings a blank in at the end", {key_delete}, 1, 39, 4,
+     cursor_normal, field_change_days, "30 "},
     {"left at the first column does nothing",
-     join({repeat(KEY_DOWN, 4), {KEY_LEFT}}), 5, 29, 8, CURSOR_NORMAL},
+     join({repeat(key_down, 4), {key_left}}), 5, 29, 8, cursor_normal},
     {"right stops at the last column of a path",
-     join({repeat(KEY_DOWN, 4), repeat(KEY_RIGHT, 45)}), 5, 68, 8,
-     CURSOR_NORMAL},
-    {"right stops at the last column of field 1", repeat(KEY_RIGHT, 5), 1, 41,
-     4, CURSOR_NORMAL},
+     join({repeat(key_down, 4), repeat(key_right, 45)}), 5, 68, 8,
+     cursor_normal},
+    {"right stops at the last column of field 1", repeat(key_right, 5), 1, 41,
+     4, cursor_normal},
     {"keys with a scan code from 80h change nothing",
-     join({repeat(KEY_DOWN, 4), {0x8200, 0x8300, 0x8400, 0x8500, 0x8B00}}), 5,
-     29, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE, log_file},
+     join({repeat(key_down, 4), {0x8200, 0x8300, 0x8400, 0x8500, 0x8B00}}), 5,
+     29, 8, cursor_normal, field_text_log_file, log_file},
     {"function keys and unnamed control keys change nothing",
-     join({repeat(KEY_DOWN, 4),
+     join({repeat(key_down, 4),
            {0x3C00, 0x3D00, 0x5200, 0x4700, 0x4F00, 0x0F09, 0x4900, 0x5100,
             0x2E03, 0x0000}}),
-     5, 29, 8, CURSOR_NORMAL, FIELD_TEXT_LOG_FILE, log_file},
+     5, 29, 8, cursor_normal, field_text_log_file, log_file},
 };
 // clang-format on
 
@@ -166,15 +166,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorKeys, ::testing::ValuesIn(key_cases),
 TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
 {
         const std::vector<int> editing = join({
-            {KEY_LEFT, KEY_RIGHT, KEY_BACKSPACE, KEY_DELETE, KEY_SPACE},
+            {key_left, key_right, key_backspace, key_delete, key_space},
             keys_of("7x")
         });
-        for (int field = FIELD_COM_PORT; field <= FIELD_MESSAGE_LOG_ON;
+        for (int field = field_com_port; field <= field_message_log_on;
              ++field) {
                 SCOPED_TRACE(field);
                 record = sample_record();
                 EXPECT_EQ(
-                    run_editor(join({repeat(KEY_DOWN, field - 1), editing})),
+                    run_editor(join({repeat(key_down, field - 1), editing})),
                     ExitCode::caller_gone);
                 EXPECT_EQ(selected_field(), field);
                 EXPECT_EQ(console.screen.cursor_column, 39);
@@ -182,7 +182,7 @@ TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
                 EXPECT_EQ(record.com_port, 1);
                 EXPECT_EQ(record.text_log_on, 1);
                 EXPECT_EQ(record.message_log_on, 1);
-                EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), " 30");
+                EXPECT_EQ(text_of(field_change_days), " 30");
         }
 }
 
@@ -194,7 +194,7 @@ struct MemberCase
         std::size_t size;
 };
 
-const std::vector<int> other_choice = {KEY_ENTER, KEY_DOWN, KEY_ENTER};
+const std::vector<int> other_choice = {key_enter, key_down, key_enter};
 
 const MemberCase member_cases[] = {
     {1, keys_of("7"), config_record::change_days,        4 },
@@ -218,7 +218,7 @@ TEST_F(EditorTest, EachFieldEditsOnlyItsMember)
                 SCOPED_TRACE(c.field);
                 record = sample_record();
                 EXPECT_EQ(
-                    run_editor(join({repeat(KEY_DOWN, c.field - 1), c.keys})),
+                    run_editor(join({repeat(key_down, c.field - 1), c.keys})),
                     ExitCode::caller_gone);
                 const ConfigBytes after = encode_config(record);
                 bool changed            = false;

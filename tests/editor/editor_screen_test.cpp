@@ -15,8 +15,8 @@
 namespace editor_test {
 namespace {
 
-using platform::CURSOR_HIDDEN;
-using platform::CURSOR_NORMAL;
+using platform::cursor_hidden;
+using platform::cursor_normal;
 using platform::field_text;
 
 std::uint8_t attr_at(const fakes::FakeConsole& c, int column, int row)
@@ -99,7 +99,7 @@ TEST_F(EditorTest, BuildsTheScreen)
         }
         EXPECT_EQ(console.screen.cursor_column, 39);
         EXPECT_EQ(console.screen.cursor_row, 4);
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_normal);
 }
 
 // The select bar fills the brackets of each field, and only them.
@@ -122,11 +122,11 @@ TEST_F(EditorTest, SelectBarFillsTheBracketsOfEachField)
             {29, 14, 40},
             {29, 16, 40},
         };
-        for (int field = 1; field <= FIELD_COUNT; ++field) {
+        for (int field = 1; field <= field_count; ++field) {
                 SCOPED_TRACE(field);
                 const Value& v = values[field - 1];
                 const int last = v.column + v.cells - 1;
-                EXPECT_EQ(run_editor(repeat(KEY_DOWN, field - 1)),
+                EXPECT_EQ(run_editor(repeat(key_down, field - 1)),
                           ExitCode::caller_gone);
                 EXPECT_EQ(console.row_text(v.row, v.column - 1, v.column - 1),
                           "[");
@@ -166,43 +166,43 @@ struct ChooserCase
 // clang-format off
 const ChooserCase chooser_cases[] = {
     {"COM1 down enter", 1,
-     {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},
+     {key_down, key_enter, key_down, key_enter},
      2, 1, 1},
     {"COM1 down esc", 1,
-     {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},
+     {key_down, key_enter, key_down, key_esc},
      1, 1, 1},
     {"COM1 up up enter", 1,
-     {KEY_DOWN, KEY_ENTER, KEY_UP, KEY_UP, KEY_ENTER},
+     {key_down, key_enter, key_up, key_up, key_enter},
      1, 1, 1},
     {"other keys do nothing", 1,
-     {KEY_DOWN, KEY_ENTER, KEY_LEFT, 0x1559, KEY_F1, KEY_ENTER},
+     {key_down, key_enter, key_left, 0x1559, key_f1, key_enter},
      1, 1, 1},
     {"COM3 enter keeps it", 3,
-     {KEY_DOWN, KEY_ENTER, KEY_ENTER},
+     {key_down, key_enter, key_enter},
      3, 1, 1},
     {"COM3 up gives COM1", 3,
-     {KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ENTER},
+     {key_down, key_enter, key_up, key_enter},
      1, 1, 1},
     {"COM3 down gives COM1", 3,
-     {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},
+     {key_down, key_enter, key_down, key_enter},
      1, 1, 1},
     {"COM3 esc keeps it", 3,
-     {KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},
+     {key_down, key_enter, key_down, key_esc},
      3, 1, 1},
     {"text log off", 1,
-     {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ENTER},
+     {key_down, key_down, key_enter, key_down, key_enter},
      1, 0, 1},
     {"text log esc", 1,
-     {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_ESC},
+     {key_down, key_down, key_enter, key_down, key_esc},
      1, 1, 1},
     {"text log off and on", 1,
-     {KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_DOWN, KEY_UP, KEY_ENTER},
+     {key_down, key_down, key_enter, key_down, key_up, key_enter},
      1, 1, 1},
     {"message log off", 1,
-     {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ENTER},
+     {key_down, key_down, key_down, key_enter, key_up, key_enter},
      1, 1, 0},
     {"message log esc", 1,
-     {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER, KEY_UP, KEY_ESC},
+     {key_down, key_down, key_down, key_enter, key_up, key_esc},
      1, 1, 1},
 };
 // clang-format on
@@ -232,7 +232,7 @@ TEST_F(EditorTest, ChoosersStoreOnEnterAndLeaveOnEsc)
 
 TEST_F(EditorTest, ComChooserHighlightsTheCurrentPort)
 {
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER, KEY_DOWN}),
+        EXPECT_EQ(run_editor({key_down, key_enter, key_down}),
                   ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(59, 3).ch, 0xDA);
         EXPECT_EQ(console.screen.at(66, 6).ch, 0xD9);
@@ -240,13 +240,13 @@ TEST_F(EditorTest, ComChooserHighlightsTheCurrentPort)
         EXPECT_TRUE(row_in(console, 4, 60, 65, 0x4E));
         EXPECT_EQ(console.row_text(5, 60, 65), " COM2 ");
         EXPECT_TRUE(row_in(console, 5, 60, 65, 0x71));
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_hidden);
 }
 
 TEST_F(EditorTest, ComPortThreeShowsNothing)
 {
         record.com_port = 3;
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_ENTER}), ExitCode::caller_gone);
+        EXPECT_EQ(run_editor({key_down, key_enter}), ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(4, 60, 65), "      ");
         EXPECT_EQ(console.row_text(5, 60, 65), "      ");
         EXPECT_TRUE(row_in(console, 4, 60, 65, 0x4F));
@@ -256,7 +256,7 @@ TEST_F(EditorTest, ComPortThreeShowsNothing)
 TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
 {
         record.message_log_on = 0;
-        EXPECT_EQ(run_editor({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}),
+        EXPECT_EQ(run_editor({key_down, key_down, key_down, key_enter}),
                   ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(67, 5).ch, 0xDA);
         EXPECT_EQ(console.row_text(6, 68, 72), "  ON ");
@@ -267,7 +267,7 @@ TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
 
 TEST_F(EditorTest, SavePromptStartsOnYes)
 {
-        EXPECT_EQ(run_editor({KEY_ESC}), ExitCode::caller_gone);
+        EXPECT_EQ(run_editor({key_esc}), ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(22, 7).ch, 0xDA);
         EXPECT_EQ(console.row_text(8, 29, 51), "Do You Wish To Save The");
         EXPECT_TRUE(row_in(console, 8, 29, 51, 0x3E));
@@ -282,7 +282,7 @@ TEST_F(EditorTest, SavePromptStartsOnYes)
         EXPECT_EQ(attr_at(console, 40, 12), 0x1E);
         EXPECT_EQ(attr_at(console, 46, 12), 0x3F);
         EXPECT_EQ(attr_at(console, 47, 12), 0x3E);
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_hidden);
 }
 
 enum class Outcome { saved, not_saved, editing };
@@ -295,27 +295,27 @@ struct PromptCase
 };
 
 const PromptCase prompt_cases[] = {
-    {"enter saves",             {KEY_ESC, KEY_ENTER},            Outcome::saved    },
-    {"Y saves",                 {KEY_ESC, 0x1559},               Outcome::saved    },
-    {"y saves",                 {KEY_ESC, 0x1579},               Outcome::saved    },
-    {"N ends",                  {KEY_ESC, 0x314E},               Outcome::not_saved},
-    {"n ends",                  {KEY_ESC, 0x316E},               Outcome::not_saved},
-    {"C goes on",               {KEY_ESC, 0x2E43},               Outcome::editing  },
-    {"c goes on",               {KEY_ESC, 0x2E63},               Outcome::editing  },
-    {"esc does nothing",        {KEY_ESC, KEY_ESC, KEY_ENTER},   Outcome::saved    },
+    {"enter saves",             {key_esc, key_enter},            Outcome::saved    },
+    {"Y saves",                 {key_esc, 0x1559},               Outcome::saved    },
+    {"y saves",                 {key_esc, 0x1579},               Outcome::saved    },
+    {"N ends",                  {key_esc, 0x314E},               Outcome::not_saved},
+    {"n ends",                  {key_esc, 0x316E},               Outcome::not_saved},
+    {"C goes on",               {key_esc, 0x2E43},               Outcome::editing  },
+    {"c goes on",               {key_esc, 0x2E63},               Outcome::editing  },
+    {"esc does nothing",        {key_esc, key_esc, key_enter},   Outcome::saved    },
     {"other keys do nothing",
-     {KEY_ESC, KEY_UP, 0x1E61, KEY_F1, KEY_ENTER},
+     {key_esc, key_up, 0x1E61, key_f1, key_enter},
      Outcome::saved                                                                },
-    {"left is no",              {KEY_ESC, KEY_LEFT, KEY_ENTER},  Outcome::not_saved},
+    {"left is no",              {key_esc, key_left, key_enter},  Outcome::not_saved},
     {"left from no is cancel",
-     {KEY_ESC, KEY_LEFT, KEY_LEFT, KEY_ENTER},
+     {key_esc, key_left, key_left, key_enter},
      Outcome::editing                                                              },
-    {"right is cancel",         {KEY_ESC, KEY_RIGHT, KEY_ENTER}, Outcome::editing  },
+    {"right is cancel",         {key_esc, key_right, key_enter}, Outcome::editing  },
     {"right from cancel is no",
-     {KEY_ESC, KEY_RIGHT, KEY_RIGHT, KEY_ENTER},
+     {key_esc, key_right, key_right, key_enter},
      Outcome::not_saved                                                            },
     {"left and right again",
-     {KEY_ESC, KEY_LEFT, KEY_RIGHT, KEY_ENTER},
+     {key_esc, key_left, key_right, key_enter},
      Outcome::saved                                                                },
 };
 
@@ -330,7 +330,7 @@ TEST_F(EditorTest, SavePromptKeys)
                         EXPECT_EQ(code, ExitCode::caller_gone);
                         EXPECT_EQ(control_file(), "");
                         EXPECT_EQ(selected_field(), 1);
-                        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+                        EXPECT_EQ(console.screen.cursor_shape, cursor_normal);
                         EXPECT_EQ(console.row_text(12, 32, 56),
                                   std::string(25, ' '));
                         continue;
@@ -345,18 +345,18 @@ TEST_F(EditorTest, SavePromptKeys)
                             << "row " << row;
                 EXPECT_EQ(console.screen.cursor_column, 1);
                 EXPECT_EQ(console.screen.cursor_row, 1);
-                EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+                EXPECT_EQ(console.screen.cursor_shape, cursor_normal);
         }
 }
 
 TEST_F(EditorTest, CancelGoesOnAtTheSameEditPosition)
 {
         EXPECT_EQ(run_editor(join({
-                      keys_of("7"), {KEY_ESC, 0x2E63},
+                      keys_of("7"), {key_esc, 0x2E63},
                        keys_of("8")
         })),
                   ExitCode::caller_gone);
-        EXPECT_EQ(text_of(FIELD_CHANGE_DAYS), "780");
+        EXPECT_EQ(text_of(field_change_days), "780");
         EXPECT_EQ(console.screen.cursor_column, 41);
         EXPECT_EQ(console.screen.cursor_row, 4);
 }
@@ -366,11 +366,11 @@ TEST_F(EditorTest, SavedRecordHoldsTheEdits)
         // Field 1 to 730, the message log off, field 7 to "5" and blanks.
         EXPECT_EQ(run_editor(join({
                       keys_of("7"),
-                      repeat(KEY_DOWN, 3),
-                      {KEY_ENTER, KEY_DOWN, KEY_ENTER},
-                      repeat(KEY_DOWN, 3),
+                      repeat(key_down, 3),
+                      {key_enter, key_down, key_enter},
+                      repeat(key_down, 3),
                       keys_of("5"),
-                      {KEY_ESC, KEY_ENTER}
+                      {key_esc, key_enter}
         })),
                   ExitCode::done);
         const std::string bytes = control_file();
@@ -418,7 +418,7 @@ TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
                                 fakes::FakeFileIo::always, EACCES);
                 record = sample_record();
                 platform::set_field_text(record.message_area_path, c.area);
-                EXPECT_EQ(run_editor({KEY_ESC, KEY_ENTER}),
+                EXPECT_EQ(run_editor({key_esc, key_enter}),
                           ExitCode::cannot_open);
                 EXPECT_NE(console.row_text(c.row).find(c.told),
                           std::string::npos)
@@ -431,13 +431,13 @@ TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
 
 TEST_F(EditorTest, HelpShowsThePageOfTheField)
 {
-        EXPECT_EQ(run_editor(join({repeat(KEY_DOWN, 6), {KEY_F1}})),
+        EXPECT_EQ(run_editor(join({repeat(key_down, 6), {key_f1}})),
                   ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(13, 5).ch, 0xDA);
         EXPECT_NE(console.row_text(7).find(
                       "If You Would Like To Exclude A Portion Of"),
                   std::string::npos);
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_HIDDEN);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_hidden);
         EXPECT_EQ(console.screen.cursor_column, 29);
         EXPECT_EQ(console.screen.cursor_row, 12);
 }
@@ -445,16 +445,16 @@ TEST_F(EditorTest, HelpShowsThePageOfTheField)
 TEST_F(EditorTest, AnyKeyClosesHelpWithoutReachingTheEditor)
 {
         EXPECT_EQ(run_editor(join({
-                      repeat(KEY_DOWN, 6), {KEY_RIGHT, KEY_F1, KEY_ESC}
+                      repeat(key_down, 6), {key_right, key_f1, key_esc}
         })),
                   ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(7).find("Exclude A Portion"),
                   std::string::npos);
         EXPECT_EQ(console.row_text(12, 32, 56).find("Yes"), std::string::npos);
-        EXPECT_EQ(selected_field(), FIELD_EXCLUDED_LEVELS);
+        EXPECT_EQ(selected_field(), field_excluded_levels);
         EXPECT_EQ(console.screen.cursor_column, 30);
         EXPECT_EQ(console.screen.cursor_row, 12);
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_normal);
 }
 
 TEST_F(EditorTest, EndOfKeyboardInputLogsAndSavesNothing)
@@ -479,7 +479,7 @@ TEST_F(EditorTest, ShellReturnsToTheMainWindow)
         const std::string saved_comspec = old != nullptr ? old : "";
         ::setenv("COMSPEC", "/bin/true", 1);
         const ExitCode code = run_editor(join({
-            repeat(KEY_DOWN, 4), {KEY_RIGHT, KEY_ALT_D}
+            repeat(key_down, 4), {key_right, key_alt_d}
         }));
         if (old != nullptr)
                 ::setenv("COMSPEC", saved_comspec.c_str(), 1);
@@ -494,10 +494,10 @@ TEST_F(EditorTest, ShellReturnsToTheMainWindow)
         EXPECT_EQ(console.row_text(4, 4, 35),
                   "Password Change Frequency (Days)");
         EXPECT_EQ(console.screen.at(1, 2).ch, 0xC9);
-        EXPECT_EQ(selected_field(), FIELD_TEXT_LOG_FILE);
+        EXPECT_EQ(selected_field(), field_text_log_file);
         EXPECT_EQ(console.screen.cursor_column, 30);
         EXPECT_EQ(console.screen.cursor_row, 8);
-        EXPECT_EQ(console.screen.cursor_shape, CURSOR_NORMAL);
+        EXPECT_EQ(console.screen.cursor_shape, cursor_normal);
 }
 
 // A screen too narrow for any of the editor's windows: none is drawn, the
@@ -513,8 +513,8 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         fakes::HostTree tree;
         NarrowConsole narrow;
         ConfigRecord record = sample_record();
-        narrow.keys.assign({key_of('7'), KEY_F1, KEY_ESC, KEY_DOWN, KEY_ENTER,
-                            KEY_DOWN, KEY_ENTER, KEY_ESC, KEY_ENTER});
+        narrow.keys.assign({key_of('7'), key_f1, key_esc, key_down, key_enter,
+                            key_down, key_enter, key_esc, key_enter});
         EXPECT_EQ(config_editor(record, tree.state), ExitCode::done);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))

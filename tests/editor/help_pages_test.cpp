@@ -168,7 +168,7 @@ TEST_F(HelpPages, AnyKeyPutsTheScreenBack)
 {
         console.screen.at(20, 8)          = {'x', 0x1E};
         const platform::TextScreen before = console.screen;
-        console.push_keys({KEY_ESC, KEY_ENTER});
+        console.push_keys({key_esc, key_enter});
         EXPECT_FALSE(show_help(6));
         EXPECT_EQ(console.keys.size(), 1u);
         EXPECT_TRUE(console.screen.cells == before.cells);

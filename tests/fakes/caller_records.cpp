@@ -20,10 +20,10 @@ CallerRecords john_smith(const std::string& host_path, bool ansi)
         platform::set_field_text(r.history.password_1, "PASS1");
         platform::set_field_text(r.history.password_2, "Pass2");
         platform::set_field_text(r.history.password_3, "pass3");
-        r.history.set_on_1    = LAST_CHANGE;
-        r.history.set_on_2    = SET_ON_2;
-        r.history.set_on_3    = SET_ON_3;
-        r.history.last_change = LAST_CHANGE;
+        r.history.set_on_1    = last_changed_at;
+        r.history.set_on_2    = set_on_2_at;
+        r.history.set_on_3    = set_on_3_at;
+        r.history.last_change = last_changed_at;
         return r;
 }
 

@@ -12,12 +12,12 @@
 namespace fakes {
 
 // Friday 1 March 2024, 9:05 UTC.
-constexpr std::int64_t NOW = 1709283900;
+constexpr std::int64_t fixed_now = 1709283900;
 // Tuesday 14 November 2023, 22:13:20 UTC.
-constexpr std::int32_t LAST_CHANGE = 1700000000;
+constexpr std::int32_t last_changed_at = 1700000000;
 // Sunday 4 July 2021 and Sunday 25 December 2022, UTC.
-constexpr std::int32_t SET_ON_2 = 1625400000;
-constexpr std::int32_t SET_ON_3 = 1671928200;
+constexpr std::int32_t set_on_2_at = 1625400000;
+constexpr std::int32_t set_on_3_at = 1671928200;
 
 struct CallerRecords
 {

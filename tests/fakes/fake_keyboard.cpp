@@ -5,7 +5,7 @@ namespace fakes {
 int FakeKeyboard::read_key()
 {
         if (keys.empty())
-                return platform::KEY_INPUT_ENDED;
+                return platform::key_input_ended;
         const int key = keys.front();
         keys.pop_front();
         return key;

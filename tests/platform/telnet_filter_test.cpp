@@ -14,16 +14,19 @@ std::string bytes(std::initializer_list<int> values)
         return out;
 }
 
-constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251;
-constexpr int SB = 250, SE = 240, NOP = 241, GA = 249, AYT = 246;
-constexpr int BINARY = 0, ECHO_ = 1, SGA = 3, TTYPE = 24, NAWS = 31;
+constexpr int telnet_iac = 255, telnet_dont = 254, telnet_do = 253,
+              telnet_wont = 252, telnet_will = 251;
+constexpr int telnet_sb = 250, telnet_se = 240, NOP = 241, GA = 249, AYT = 246;
+constexpr int binary_option = 0, echo_option = 1, sga_option = 3,
+              ttype_option = 24, naws_option = 31;
 
 TEST(TelnetFilter, OpeningOffers)
 {
         TelnetFilter filter;
         EXPECT_EQ(filter.opening(),
-                  bytes({IAC, WILL, ECHO_, IAC, WILL, SGA, IAC, WILL, BINARY,
-                         IAC, DO, BINARY}));
+                  bytes({telnet_iac, telnet_will, echo_option, telnet_iac,
+                         telnet_will, sga_option, telnet_iac, telnet_will,
+                         binary_option, telnet_iac, telnet_do, binary_option}));
 }
 
 TEST(TelnetFilter, FromTheClient)
@@ -44,48 +47,70 @@ TEST(TelnetFilter, FromTheClient)
             {"a NUL alone is a NUL", std::string("\0", 1), std::string("\0", 1),
              ""},
             {"LF after a LF", "\r\n\n", "\r\n", ""},
-            {"IAC IAC is FFh", bytes({'a', IAC, IAC, 'b'}),
+            {"IAC IAC is FFh", bytes({'a', telnet_iac, telnet_iac, 'b'}),
              "a\xff"
              "b", ""},
-            {"CR IAC IAC", bytes({'\r', IAC, IAC, '\n'}), "\r\xff\n", ""},
-            {"a command between CR and LF", bytes({'\r', IAC, NOP, '\n'}), "\r",
-             ""},
+            {"CR IAC IAC", bytes({'\r', telnet_iac, telnet_iac, '\n'}),
+             "\r\xff\n", ""},
+            {"a command between CR and LF",
+             bytes({'\r', telnet_iac, NOP, '\n'}), "\r", ""},
             {"answers to the offers are not answered",
-             bytes({IAC, DO, ECHO_, IAC, DO, SGA, IAC, DO, BINARY, IAC, WILL,
-                    BINARY}),
+             bytes({telnet_iac, telnet_do, echo_option, telnet_iac, telnet_do,
+                    sga_option, telnet_iac, telnet_do, binary_option,
+                    telnet_iac, telnet_will, binary_option}),
              "", ""},
             {"a refused offer is not answered",
-             bytes({IAC, DONT, ECHO_, IAC, WONT, BINARY}), "", ""},
+             bytes({telnet_iac, telnet_dont, echo_option, telnet_iac,
+                    telnet_wont, binary_option}),
+             "", ""},
             {"a refused offer asked for again",
-             bytes({IAC, DONT, ECHO_, IAC, DO, ECHO_}), "",
-             bytes({IAC, WILL, ECHO_})},
+             bytes({telnet_iac, telnet_dont, echo_option, telnet_iac, telnet_do,
+                    echo_option}),
+             "", bytes({telnet_iac, telnet_will, echo_option})},
             {"an agreed option switched off",
-             bytes({IAC, DO, ECHO_, IAC, DONT, ECHO_}), "",
-             bytes({IAC, WONT, ECHO_})},
+             bytes({telnet_iac, telnet_do, echo_option, telnet_iac, telnet_dont,
+                    echo_option}),
+             "", bytes({telnet_iac, telnet_wont, echo_option})},
             {"an agreed option asked for again",
-             bytes({IAC, DO, SGA, IAC, DO, SGA}), "", ""},
+             bytes({telnet_iac, telnet_do, sga_option, telnet_iac, telnet_do,
+                    sga_option}),
+             "", ""},
             {"the client's binary stopped",
-             bytes({IAC, WILL, BINARY, IAC, WONT, BINARY}), "",
-             bytes({IAC, DONT, BINARY})},
+             bytes({telnet_iac, telnet_will, binary_option, telnet_iac,
+                    telnet_wont, binary_option}),
+             "", bytes({telnet_iac, telnet_dont, binary_option})},
             {"other options of ours are refused",
-             bytes({IAC, DO, TTYPE, IAC, DO, NAWS}), "",
-             bytes({IAC, WONT, TTYPE, IAC, WONT, NAWS})},
+             bytes({telnet_iac, telnet_do, ttype_option, telnet_iac, telnet_do,
+                    naws_option}),
+             "", bytes({telnet_iac, telnet_wont, ttype_option, telnet_iac,
+                    telnet_wont, naws_option})},
             {"the client's options are refused but go-ahead",
-             bytes({IAC, WILL, NAWS, IAC, WILL, ECHO_, IAC, WILL, SGA}), "",
-             bytes({IAC, DONT, NAWS, IAC, DONT, ECHO_, IAC, DO, SGA})},
+             bytes({telnet_iac, telnet_will, naws_option, telnet_iac,
+                    telnet_will, echo_option, telnet_iac, telnet_will,
+                    sga_option}),
+             "", bytes({telnet_iac, telnet_dont, naws_option, telnet_iac,
+                    telnet_dont, echo_option, telnet_iac, telnet_do,
+                    sga_option})},
             {"switching off what is off says nothing",
-             bytes({IAC, DONT, TTYPE, IAC, WONT, NAWS}), "", ""},
+             bytes({telnet_iac, telnet_dont, ttype_option, telnet_iac,
+                    telnet_wont, naws_option}),
+             "", ""},
             {"other commands are dropped",
-             bytes({'a', IAC, NOP, IAC, GA, IAC, AYT, IAC, SE, 'b'}), "ab", ""},
+             bytes({'a', telnet_iac, NOP, telnet_iac, GA, telnet_iac, AYT,
+                    telnet_iac, telnet_se, 'b'}),
+             "ab", ""},
             {"a subnegotiation is dropped",
-             bytes({IAC, SB, TTYPE, 0, 'V', 'T', IAC, IAC, 'x', IAC, SE, 'o',
+             bytes({telnet_iac, telnet_sb, ttype_option, 0, 'V', 'T',
+                    telnet_iac, telnet_iac, 'x', telnet_iac, telnet_se, 'o',
                     'k'}),
              "ok", ""},
             {"a subnegotiation left open by a command",
-             bytes({IAC, SB, NAWS, 0, 80, IAC, WILL, TTYPE, 'o', 'k'}), "ok",
-             bytes({IAC, DONT, TTYPE})},
-            {"data between commands", bytes({'a', IAC, DO, TTYPE, 'b'}), "ab",
-             bytes({IAC, WONT, TTYPE})},
+             bytes({telnet_iac, telnet_sb, naws_option, 0, 80, telnet_iac,
+                    telnet_will, ttype_option, 'o', 'k'}),
+             "ok", bytes({telnet_iac, telnet_dont, ttype_option})},
+            {"data between commands",
+             bytes({'a', telnet_iac, telnet_do, ttype_option, 'b'}), "ab",
+             bytes({telnet_iac, telnet_wont, ttype_option})},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
@@ -105,18 +130,21 @@ TEST(TelnetFilter, NoCommandIsEverTyped)
 {
         // Every command the client can send, between two typed letters.
         std::vector<std::string> commands;
-        for (const int verb : {WILL, WONT, DO, DONT})
+        for (const int verb :
+             {telnet_will, telnet_wont, telnet_do, telnet_dont})
                 for (int option = 0; option < 256; ++option)
-                        commands.push_back(bytes({IAC, verb, option}));
-        for (int command = SE; command < SB; ++command)
-                commands.push_back(bytes({IAC, command}));
-        commands.push_back(bytes({IAC, GA}));
+                        commands.push_back(bytes({telnet_iac, verb, option}));
+        for (int command = telnet_se; command < telnet_sb; ++command)
+                commands.push_back(bytes({telnet_iac, command}));
+        commands.push_back(bytes({telnet_iac, GA}));
         // Inside a subnegotiation FFh is doubled, the option code too.
         for (int option = 0; option < 256; ++option)
-                commands.push_back(
-                    bytes({IAC, SB}) +
-                    (option == IAC ? bytes({IAC, IAC}) : bytes({option})) +
-                    bytes({1, IAC, IAC, 'x', IAC, SE}));
+                commands.push_back(bytes({telnet_iac, telnet_sb}) +
+                                   (option == telnet_iac
+                                        ? bytes({telnet_iac, telnet_iac})
+                                        : bytes({option})) +
+                                   bytes({1, telnet_iac, telnet_iac, 'x',
+                                          telnet_iac, telnet_se}));
         for (const std::string& command : commands) {
                 SCOPED_TRACE(testing::PrintToString(command));
                 TelnetFilter filter;
@@ -138,7 +166,7 @@ TEST(TelnetFilter, Encode)
                 std::string wire;
         } cases[] = {
             {'a', "a"},
-            {IAC, bytes({IAC, IAC})},
+            {telnet_iac, bytes({telnet_iac, telnet_iac})},
             {'\r', "\r"},
             {'\n', "\n"},
             {0, std::string("\0", 1)},

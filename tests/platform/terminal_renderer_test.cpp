@@ -106,9 +106,9 @@ TEST(TerminalRenderer, ShowsAndHidesTheCursor)
         TerminalRenderer renderer(ansi16);
         EXPECT_NE(render(renderer, screen).find("\x1b[3 q\x1b[?25h"),
                   std::string::npos);
-        screen.cursor_shape = platform::CURSOR_HIDDEN;
+        screen.cursor_shape = platform::cursor_hidden;
         EXPECT_EQ(render(renderer, screen), "\x1b[?25l");
-        screen.cursor_shape  = platform::CURSOR_NORMAL;
+        screen.cursor_shape  = platform::cursor_normal;
         screen.cursor_column = 79;
         screen.cursor_row    = 17;
         EXPECT_EQ(render(renderer, screen), "\x1b[17;79H\x1b[?25h");

@@ -18,7 +18,7 @@ using fakes::FakeFileIo;
 using platform::field_text;
 using platform::set_field_text;
 
-constexpr std::int64_t NOW = 1'798'000'000;
+constexpr std::int64_t fixed_now = 1'798'000'000;
 
 // A password field of `text` and zero bytes to its end.
 std::string zero_filled(const std::string& text)
@@ -69,7 +69,7 @@ protected:
         Commit commit() const
         {
                 return commit_password_change(control_path(), user_path(),
-                                              caller, NOW);
+                                              caller, fixed_now);
         }
 
         // `image` with the password field of its record `record` as the
@@ -88,7 +88,7 @@ protected:
         static HistoryRecord changed_history()
         {
                 HistoryRecord history = history_of("JOHN SMITH", "PW", 2000, 2);
-                record_password_change(history, "ABCD", NOW);
+                record_password_change(history, "ABCD", fixed_now);
                 return history;
         }
         std::string changed_control() const
@@ -128,10 +128,10 @@ TEST_F(CommitTest, StoresThePasswordFieldAndTheRotatedHistory)
         EXPECT_EQ(field_text(history.password_1), "ABCD");
         EXPECT_EQ(field_text(history.password_2), "PW1");
         EXPECT_EQ(field_text(history.password_3), "PW2");
-        EXPECT_EQ(history.set_on_1, NOW);
+        EXPECT_EQ(history.set_on_1, fixed_now);
         EXPECT_EQ(history.set_on_2, 2003);
         EXPECT_EQ(history.set_on_3, 2002);
-        EXPECT_EQ(history.last_change, NOW);
+        EXPECT_EQ(history.last_change, fixed_now);
         EXPECT_EQ(control_now(),
                   front + as_string(encode_history(history)) + back);
         EXPECT_EQ(encode_history(history), encode_history(changed_history()));
@@ -185,7 +185,7 @@ TEST_F(CommitTest, APasswordAnotherRunSetMeanwhileMovesDown)
         EXPECT_EQ(field_text(history.password_1), "ABCD");
         EXPECT_EQ(field_text(history.password_2), "OTHER");
         EXPECT_EQ(field_text(history.password_3), "PW1");
-        EXPECT_EQ(history.set_on_1, NOW);
+        EXPECT_EQ(history.set_on_1, fixed_now);
         EXPECT_EQ(history.set_on_2, 5000);
         EXPECT_EQ(history.set_on_3, 2003);
         EXPECT_EQ(control_now(),
@@ -200,7 +200,7 @@ TEST_F(CommitTest, AFirstChangeOfANewRecord)
         write_files();
         set_field_text(caller.password, "SECRET");
         const HistoryLookup made =
-            create_history(control_path(), caller, 217, NOW - 86400);
+            create_history(control_path(), caller, 217, fixed_now - 86400);
         ASSERT_TRUE(made.made);
         set_field_text(caller.password, "WXYZ");
 
@@ -210,10 +210,10 @@ TEST_F(CommitTest, AFirstChangeOfANewRecord)
         EXPECT_EQ(field_text(history.password_1), "WXYZ");
         EXPECT_EQ(field_text(history.password_2), "SECRET");
         EXPECT_EQ(field_text(history.password_3), "SECRET");
-        EXPECT_EQ(history.set_on_1, NOW);
-        EXPECT_EQ(history.last_change, NOW);
-        EXPECT_EQ(history.set_on_2, NOW - 86400);
-        EXPECT_EQ(history.set_on_3, NOW - 86400);
+        EXPECT_EQ(history.set_on_1, fixed_now);
+        EXPECT_EQ(history.last_change, fixed_now);
+        EXPECT_EQ(history.set_on_2, fixed_now - 86400);
+        EXPECT_EQ(history.set_on_3, fixed_now - 86400);
         EXPECT_EQ(control_now(),
                   config_bytes() + as_string(encode_history(history)));
 }
@@ -277,11 +277,11 @@ TEST_F(CommitTest, AFileThatCannotBeOpenedFailsAsThatFile)
 // USER.CTL's likewise with one write, the password.
 TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
 {
-        using Call                 = FakeFileIo::Call;
-        constexpr const char* CTL  = "ROTAKEY.CTL";
-        constexpr const char* USER = "USER.CTL";
-        const auto control_failed  = CommitResult::control_file_failed;
-        const auto user_failed     = CommitResult::user_file_failed;
+        using Call                         = FakeFileIo::Call;
+        constexpr const char* control_name = "ROTAKEY.CTL";
+        constexpr const char* users_name   = "USER.CTL";
+        const auto control_failed          = CommitResult::control_file_failed;
+        const auto user_failed             = CommitResult::user_file_failed;
         const struct
         {
                 const char* label;
@@ -292,31 +292,41 @@ TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
                             // much, and the next one fails when not 0
                 CommitResult result;
         } cases[] = {
-            {"control file not opened",      CTL,  Call::open,   1, -1,  control_failed},
-            {"control file lock not had",    CTL,  Call::lock,   1, -1,
-             control_failed                                                            },
-            {"history search read fails",    CTL,  Call::pread,  1, -1,
-             control_failed                                                            },
-            {"mark not written",             CTL,  Call::pwrite, 1, -1,  control_failed},
-            {"mark puts nothing",            CTL,  Call::pwrite, 1, 0,   control_failed},
-            {"mark written part-way",        CTL,  Call::pwrite, 1, 108,
-             control_failed                                                            },
-            {"mark not flushed",             CTL,  Call::sync,   1, -1,  control_failed},
-            {"USER.CTL not opened",          USER, Call::open,   1, -1,  user_failed   },
-            {"USER.CTL lock not had",        USER, Call::lock,   1, -1,  user_failed   },
-            {"user search read fails",       USER, Call::pread,  1, -1,  user_failed   },
-            {"password not written",         USER, Call::pwrite, 1, -1,  user_failed   },
-            {"password puts nothing",        USER, Call::pwrite, 1, 0,   user_failed   },
-            {"password written part-way",    USER, Call::pwrite, 1, 3,
-             user_failed                                                               },
-            {"password not flushed",         USER, Call::sync,   1, -1,  user_failed   },
-            {"new history not written",      CTL,  Call::pwrite, 2, -1,
-             control_failed                                                            },
-            {"new history puts nothing",     CTL,  Call::pwrite, 2, 0,
-             control_failed                                                            },
-            {"new history written part-way", CTL,  Call::pwrite, 2, 50,
-             control_failed                                                            },
-            {"new history not flushed",      CTL,  Call::sync,   2, -1,  control_failed},
+            {"control file not opened",      control_name, Call::open,   1, -1,
+             control_failed                                                                 },
+            {"control file lock not had",    control_name, Call::lock,   1, -1,
+             control_failed                                                                 },
+            {"history search read fails",    control_name, Call::pread,  1, -1,
+             control_failed                                                                 },
+            {"mark not written",             control_name, Call::pwrite, 1, -1,
+             control_failed                                                                 },
+            {"mark puts nothing",            control_name, Call::pwrite, 1, 0,
+             control_failed                                                                 },
+            {"mark written part-way",        control_name, Call::pwrite, 1, 108,
+             control_failed                                                                 },
+            {"mark not flushed",             control_name, Call::sync,   1, -1,
+             control_failed                                                                 },
+            {"USER.CTL not opened",          users_name,   Call::open,   1, -1,  user_failed},
+            {"USER.CTL lock not had",        users_name,   Call::lock,   1, -1,
+             user_failed                                                                    },
+            {"user search read fails",       users_name,   Call::pread,  1, -1,
+             user_failed                                                                    },
+            {"password not written",         users_name,   Call::pwrite, 1, -1,
+             user_failed                                                                    },
+            {"password puts nothing",        users_name,   Call::pwrite, 1, 0,
+             user_failed                                                                    },
+            {"password written part-way",    users_name,   Call::pwrite, 1, 3,
+             user_failed                                                                    },
+            {"password not flushed",         users_name,   Call::sync,   1, -1,
+             user_failed                                                                    },
+            {"new history not written",      control_name, Call::pwrite, 2, -1,
+             control_failed                                                                 },
+            {"new history puts nothing",     control_name, Call::pwrite, 2, 0,
+             control_failed                                                                 },
+            {"new history written part-way", control_name, Call::pwrite, 2, 50,
+             control_failed                                                                 },
+            {"new history not flushed",      control_name, Call::sync,   2, -1,
+             control_failed                                                                 },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);

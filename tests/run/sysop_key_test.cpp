@@ -13,9 +13,9 @@ namespace {
 TEST(WaitForKey, GivesTheKeysInOrder)
 {
         fakes::FakeConsole console;
-        console.push_keys({KEY_ENTER, KEY_F1, 0x1579});
-        EXPECT_EQ(std::get<int>(wait_for_key()), KEY_ENTER);
-        EXPECT_EQ(std::get<int>(wait_for_key()), KEY_F1);
+        console.push_keys({key_enter, key_f1, 0x1579});
+        EXPECT_EQ(std::get<int>(wait_for_key()), key_enter);
+        EXPECT_EQ(std::get<int>(wait_for_key()), key_f1);
         EXPECT_EQ(std::get<int>(wait_for_key()), 0x1579);
 }
 

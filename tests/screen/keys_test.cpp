@@ -9,8 +9,8 @@ namespace {
 TEST(ReadLocalKey, GivesTheKeysInOrder)
 {
         fakes::FakeKeyboard keyboard;
-        keyboard.push_keys({KEY_ENTER, KEY_F1, 0x1579});
-        for (const int key : {KEY_ENTER, KEY_F1, 0x1579}) {
+        keyboard.push_keys({key_enter, key_f1, 0x1579});
+        for (const int key : {key_enter, key_f1, 0x1579}) {
                 const LocalKey got = read_local_key();
                 EXPECT_EQ(got.end, LocalKey::End::none);
                 EXPECT_EQ(got.key, key);
