@@ -7,6 +7,7 @@
 #include "fakes/fake_file_io.h"
 #include "fakes/fake_line.h"
 #include "fakes/host_tree.h"
+#include "fakes/open_descriptors.h"
 #include "platform/environment.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
@@ -434,20 +435,6 @@ TEST(RunAgeing, StoredWithAndWithoutAReport)
 }
 // clang-format on
 
-// Descriptors of this process open on `path`.
-int descriptors_on(const std::string& path)
-{
-        int count = 0;
-        for (const auto& entry :
-             std::filesystem::directory_iterator("/proc/self/fd")) {
-                std::error_code error;
-                const auto target = std::filesystem::read_symlink(entry, error);
-                if (!error && target == std::filesystem::canonical(path))
-                        ++count;
-        }
-        return count;
-}
-
 TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
 {
         Host h;
@@ -455,12 +442,12 @@ TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
         int open_while_waiting    = -1;
         h.line.typed.clear();
         h.line.on_wait = [&] {
-                open_while_waiting = descriptors_on(control);
+                open_while_waiting = fakes::descriptors_on(control);
                 h.line.typed       = "abcd\rabcd\r";
         };
         EXPECT_EQ(h.run(), ExitCode::done);
         EXPECT_EQ(open_while_waiting, 1);
-        EXPECT_EQ(descriptors_on(control), 0);
+        EXPECT_EQ(fakes::descriptors_on(control), 0);
 }
 
 } // namespace

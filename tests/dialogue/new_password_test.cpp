@@ -3,6 +3,7 @@
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
 #include "fakes/caller_records.h"
+#include "fakes/open_descriptors.h"
 #include "platform/dos_file.h"
 
 #include <filesystem>
@@ -303,33 +304,19 @@ TEST_F(NewPasswordTest, NothingIsAskedWithoutTheMessageFile)
         EXPECT_EQ(password(), "OLDPW");
 }
 
-// The descriptors of this process open on `path`.
-int descriptors_on(const std::string& path)
-{
-        int count = 0;
-        for (const auto& entry :
-             std::filesystem::directory_iterator("/proc/self/fd")) {
-                std::error_code error;
-                const auto target = std::filesystem::read_symlink(entry, error);
-                if (!error && target == std::filesystem::canonical(path))
-                        ++count;
-        }
-        return count;
-}
-
 // The run holds the control file open; the dialogue only reads it.
 TEST_F(NewPasswordTest, ControlFileIsOnlyReadWhileTheCallerTypes)
 {
         const std::string control = tree.path("VORNEKA/ROTAKEY.CTL");
         int open_while_waiting    = -1;
         line.on_wait              = [&] {
-                open_while_waiting = descriptors_on(control);
+                open_while_waiting = fakes::descriptors_on(control);
                 line.typed         = "abcd\rabcd\r";
         };
         const std::string before = tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(run().end, End::confirmed);
         EXPECT_EQ(open_while_waiting, 1);
-        EXPECT_EQ(descriptors_on(control), 0);
+        EXPECT_EQ(fakes::descriptors_on(control), 0);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), before);
         EXPECT_GE(line.flushes, 2); // before the wait, and at the end
 }

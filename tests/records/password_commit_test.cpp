@@ -282,6 +282,7 @@ TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
         constexpr const char* users_name   = "USER.CTL";
         const auto control_failed          = CommitResult::control_file_failed;
         const auto user_failed             = CommitResult::user_file_failed;
+        // clang-format off
         const struct
         {
                 const char* label;
@@ -292,42 +293,26 @@ TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
                             // much, and the next one fails when not 0
                 CommitResult result;
         } cases[] = {
-            {"control file not opened",      control_name, Call::open,   1, -1,
-             control_failed                                                                 },
-            {"control file lock not had",    control_name, Call::lock,   1, -1,
-             control_failed                                                                 },
-            {"history search read fails",    control_name, Call::pread,  1, -1,
-             control_failed                                                                 },
-            {"mark not written",             control_name, Call::pwrite, 1, -1,
-             control_failed                                                                 },
-            {"mark puts nothing",            control_name, Call::pwrite, 1, 0,
-             control_failed                                                                 },
-            {"mark written part-way",        control_name, Call::pwrite, 1, 108,
-             control_failed                                                                 },
-            {"mark not flushed",             control_name, Call::sync,   1, -1,
-             control_failed                                                                 },
+            {"control file not opened",      control_name, Call::open,   1, -1,  control_failed},
+            {"control file lock not had",    control_name, Call::lock,   1, -1,  control_failed},
+            {"history search read fails",    control_name, Call::pread,  1, -1,  control_failed},
+            {"mark not written",             control_name, Call::pwrite, 1, -1,  control_failed},
+            {"mark puts nothing",            control_name, Call::pwrite, 1, 0,   control_failed},
+            {"mark written part-way",        control_name, Call::pwrite, 1, 108, control_failed},
+            {"mark not flushed",             control_name, Call::sync,   1, -1,  control_failed},
             {"USER.CTL not opened",          users_name,   Call::open,   1, -1,  user_failed},
-            {"USER.CTL lock not had",        users_name,   Call::lock,   1, -1,
-             user_failed                                                                    },
-            {"user search read fails",       users_name,   Call::pread,  1, -1,
-             user_failed                                                                    },
-            {"password not written",         users_name,   Call::pwrite, 1, -1,
-             user_failed                                                                    },
-            {"password puts nothing",        users_name,   Call::pwrite, 1, 0,
-             user_failed                                                                    },
-            {"password written part-way",    users_name,   Call::pwrite, 1, 3,
-             user_failed                                                                    },
-            {"password not flushed",         users_name,   Call::sync,   1, -1,
-             user_failed                                                                    },
-            {"new history not written",      control_name, Call::pwrite, 2, -1,
-             control_failed                                                                 },
-            {"new history puts nothing",     control_name, Call::pwrite, 2, 0,
-             control_failed                                                                 },
-            {"new history written part-way", control_name, Call::pwrite, 2, 50,
-             control_failed                                                                 },
-            {"new history not flushed",      control_name, Call::sync,   2, -1,
-             control_failed                                                                 },
+            {"USER.CTL lock not had",        users_name,   Call::lock,   1, -1,  user_failed},
+            {"user search read fails",       users_name,   Call::pread,  1, -1,  user_failed},
+            {"password not written",         users_name,   Call::pwrite, 1, -1,  user_failed},
+            {"password puts nothing",        users_name,   Call::pwrite, 1, 0,   user_failed},
+            {"password written part-way",    users_name,   Call::pwrite, 1, 3,   user_failed},
+            {"password not flushed",         users_name,   Call::sync,   1, -1,  user_failed},
+            {"new history not written",      control_name, Call::pwrite, 2, -1,  control_failed},
+            {"new history puts nothing",     control_name, Call::pwrite, 2, 0,   control_failed},
+            {"new history written part-way", control_name, Call::pwrite, 2, 50,  control_failed},
+            {"new history not flushed",      control_name, Call::sync,   2, -1,  control_failed},
         };
+        // clang-format on
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
                 write_files();
