@@ -639,3 +639,14 @@ def run_change(env, password=b"NEWPASS1", timeout=40, prefix=()):
             console.send(password + b"\r")
         code = wait_ended(proc, timeout)
         return code, console.output
+
+
+def listening(port):
+    """Whether something listens on the loopback port (from /proc, so that
+    no connection is spent on finding out)."""
+    with open("/proc/net/tcp") as table:
+        for row in table.readlines()[1:]:
+            local, state = row.split()[1], row.split()[3]
+            if state == "0A" and int(local.split(":")[1], 16) == port:
+                return True
+    return False

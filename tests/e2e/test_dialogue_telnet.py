@@ -12,7 +12,8 @@ import subprocess
 import tempfile
 import time
 
-from harness import BINARY, HostTree, check, clean_env, finish, skip
+from harness import (BINARY, HostTree, check, clean_env, finish, listening,
+                     skip)
 from test_dialogue_line import (ANSI_AGAIN, ANSI_FIRST, ANSI_SAVED, NOW,
                                 Session,
                                 log_events, make_tree, snapshot)
@@ -80,17 +81,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def listening(port):
-    """Whether something listens on the loopback port (from /proc, so that
-    no connection is spent on finding out)."""
-    with open("/proc/net/tcp") as table:
-        for row in table.readlines()[1:]:
-            local, state = row.split()[1], row.split()[3]
-            if state == "0A" and int(local.split(":")[1], 16) == port:
-                return True
-    return False
 
 
 class Tmux:

@@ -111,19 +111,25 @@ with HostTree() as tree:
     check(changed_files(before, tree_files(tree)) == [],
           "check, demo tree: nothing written")
 
-for name, breaking, words in PROBLEMS:
+def check_broken(breaking):
+    """--check on a demo tree that `breaking` changed: its exit code, its
+    output, and the files it changed (none, ever)."""
     with HostTree() as tree:
         env = demo_tree(tree)
         breaking(tree, env)
         env = {k: v for k, v in env.items() if v is not None}
         before = tree_files(tree)
         code, out = run(["--check"], env)
-        found = problems(out)
-        check(code == 2, f"check, {name}: exit code 2 (got {code})", out.decode())
-        check(any(line.startswith("problem  ") and words in line for line in found),
-              f"check, {name}: the problem names {words!r}", out.decode())
-        check(changed_files(before, tree_files(tree)) == [],
-              f"check, {name}: nothing written")
+        return code, out, changed_files(before, tree_files(tree))
+
+
+for name, breaking, words in PROBLEMS:
+    code, out, changed = check_broken(breaking)
+    found = problems(out)
+    check(code == 2, f"check, {name}: exit code 2 (got {code})", out.decode())
+    check(any(line.startswith("problem  ") and words in line for line in found),
+          f"check, {name}: the problem names {words!r}", out.decode())
+    check(changed == [], f"check, {name}: nothing written")
 
 
 def control_field(tree, offset, data):
@@ -177,26 +183,20 @@ TREES = [
 ]
 
 for name, breaking, expected_code, words in TREES:
-    with HostTree() as tree:
-        env = demo_tree(tree)
-        breaking(tree, env)
-        env = {k: v for k, v in env.items() if v is not None}
-        before = tree_files(tree)
-        code, out = run(["--check"], env)
-        lines = out.decode("utf-8", "replace").splitlines()
-        check(expected_code is None or code == expected_code,
-              f"check, {name}: exit code {expected_code} (got {code})",
+    code, out, changed = check_broken(breaking)
+    lines = out.decode("utf-8", "replace").splitlines()
+    check(expected_code is None or code == expected_code,
+          f"check, {name}: exit code {expected_code} (got {code})",
+          out.decode())
+    check(any(line.startswith(words) or
+              (expected_code is None and line[9:].startswith(words))
+              for line in lines),
+          f"check, {name}: a line says {words!r}", out.decode())
+    check(changed == [], f"check, {name}: nothing written")
+    if name.startswith("the host path"):
+        check(not any("not found" in line for line in lines),
+              f"check, {name}: nothing is called missing behind it",
               out.decode())
-        check(any(line.startswith(words) or
-                  (expected_code is None and line[9:].startswith(words))
-                  for line in lines),
-              f"check, {name}: a line says {words!r}", out.decode())
-        check(changed_files(before, tree_files(tree)) == [],
-              f"check, {name}: nothing written")
-        if name.startswith("the host path"):
-            check(not any("not found" in line for line in lines),
-                  f"check, {name}: nothing is called missing behind it",
-                  out.decode())
 
 # A run meets the same trees: the window keeps its words, the line on
 # standard error names the setting; and without ROTAKEY_LINE the line is

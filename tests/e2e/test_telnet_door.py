@@ -13,7 +13,7 @@ import time
 import uuid
 
 from harness import (BINARY, FIRST_PROMPT, SECOND_PROMPT, HostTree, check,
-                     finish, skip, write_change_tree)
+                     finish, listening, skip, write_change_tree)
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 README = os.path.join(TOP, "README.md")
@@ -39,15 +39,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def listening(port):
-    with open("/proc/net/tcp") as table:
-        for row in table.readlines()[1:]:
-            local, state = row.split()[1], row.split()[3]
-            if state == "0A" and int(local.split(":")[1], 16) == port:
-                return True
-    return False
 
 
 class Panes:
