@@ -130,30 +130,57 @@ TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
         EXPECT_FALSE(line.touched());
 }
 
-TEST_F(CallerKeyTest, LocalCallerWhoseKeyboardEndedIsGone)
+// Each way the caller can type no more: the keys that came before still
+// come, then why, on a line of its own each time.
+TEST_F(CallerKeyTest, TheWaysACallerIsGone)
 {
-        make_local();
-        expect_gone(next_key(caller()), "*ERROR* Keyboard Input Ended");
-        EXPECT_FALSE(line.touched());
-        EXPECT_EQ(line.waits, 0);
-}
-
-TEST_F(CallerKeyTest, HangUpAfterTheLastKey)
-{
-        line.hang_up_when_read = true;
-        line.arrive_later("a", 1000);
-        EXPECT_EQ(next_key(caller()).key, 'a');
-        expect_gone(next_key(caller()), "*ERROR* Caller Connection Lost");
-}
-
-TEST_F(CallerKeyTest, ALineThatCannotBeOpenedIsGoneWithItsName)
-{
-        line.cannot_open     = true;
-        const CallerKey next = next_key(caller());
-        ASSERT_TRUE(next.gone);
-        EXPECT_EQ(next.gone->why, CallerGone::Why::line_not_opened);
-        EXPECT_EQ(next.gone->text, "/dev/ttyFAKE");
-        EXPECT_EQ(line.waits, 0);
+        using Why = CallerGone::Why;
+        // clang-format off
+        const struct
+        {
+                const char* label;
+                bool remote;
+                const char* typed; // at the local keyboard
+                bool hang_up;      // the line drops after an 'a'
+                bool cannot_open;
+                int key_before; // -1: none
+                Why why;
+                const char* text;
+                int waits; // -1: not looked at
+        } cases[] = {
+            {"local keyboard ended",         false, "",      false, false, -1,
+             Why::went_away,       "*ERROR* Keyboard Input Ended",      0},
+            {"hang-up after the last key",   true,  "",      true,  false, 'a',
+             Why::went_away,       "*ERROR* Caller Connection Lost",    -1},
+            {"line never opened",            true,  "",      false, true,  -1,
+             Why::line_not_opened, "/dev/ttyFAKE",                      0},
+            {"Ctrl-C at the local keyboard", false, "a\x03", false, false, 'a',
+             Why::went_away,       "*ERROR* Stopped From The Keyboard", -1},
+        };
+        // clang-format on
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                fakes::FakeLine fresh;
+                fresh.hang_up_when_read = c.hang_up;
+                if (c.hang_up)
+                        fresh.arrive_later("a", 1000);
+                fresh.cannot_open = c.cannot_open;
+                console.type(c.typed);
+                const DialogueLine on{fresh, c.remote};
+                if (c.key_before >= 0) {
+                        EXPECT_EQ(next_key(on).key, c.key_before);
+                }
+                const CallerKey next = next_key(on);
+                ASSERT_TRUE(next.gone) << "key " << next.key;
+                EXPECT_EQ(next.gone->why, c.why);
+                EXPECT_EQ(next.gone->text, c.text);
+                if (c.waits >= 0) {
+                        EXPECT_EQ(fresh.waits, c.waits);
+                }
+                if (!c.remote) {
+                        EXPECT_FALSE(fresh.touched());
+                }
+        }
 }
 
 TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
@@ -196,14 +223,6 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         EXPECT_EQ(next_caller_key(caller(), idle).key, 'a');
         EXPECT_EQ(next_caller_key(caller(), idle).key, caller_idle_warning);
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
-}
-
-TEST_F(CallerKeyTest, CtrlCFromTheKeyboardStopsALocalCallersEntry)
-{
-        make_local();
-        console.type("a\x03");
-        EXPECT_EQ(next_key(caller()).key, 'a');
-        expect_gone(next_key(caller()), "*ERROR* Stopped From The Keyboard");
 }
 
 TEST_F(CallerKeyTest, CtrlCIsAKeyLikeAnyForARemoteCaller)
