@@ -207,14 +207,14 @@ void trim_trailing_blanks(platform::TextField<41>& field)
 std::optional<ConfigProblem> save_config(ConfigRecord& record,
                                          const std::string& host_path)
 {
-        for (const PathField field : tidied_paths)
+        for (const PathField field : tidied_paths) {
                 trim_trailing_blanks(record.*field);
-        for (const PathField field : tidied_paths)
                 for (char& c : record.*field) {
                         if (c == '\0')
                                 break;
                         c = to_upper(c);
                 }
+        }
 
         std::string area = platform::field_text(record.message_area_path);
         if (area.empty() || area.back() != '\\') {

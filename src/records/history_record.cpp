@@ -32,9 +32,9 @@ RecordScan scan_history(DosFile& file,
 }
 
 RecordScan seek_history(DosFile& file, const std::string& name,
-                        HistoryRecord& record)
+                        HistoryRecord& record, std::int64_t from)
 {
-        return scan_records(file, history_record::first, history_record::size,
+        return scan_records(file, from, history_record::size,
                             [&](std::string_view bytes) {
                                     if (!holds_history_name(bytes, name))
                                             return false;
@@ -126,13 +126,8 @@ HistoryLookup look_up(DosFile& file, const std::string& name,
                       std::int64_t first)
 {
         HistoryLookup lookup;
-        const RecordScan search = scan_records(
-            file, first, history_record::size, [&](std::string_view bytes) {
-                    if (!holds_history_name(bytes, name))
-                            return false;
-                    lookup.record = decode_history(bytes);
-                    return true;
-            });
+        const RecordScan search =
+            seek_history(file, name, lookup.record, first);
         if (search.failed)
                 lookup.result = Lookup::failed;
         else if (search.found)

@@ -70,9 +70,11 @@ RecordScan scan_history(platform::DosFile& file,
                         const std::function<bool(std::string_view)>& visit);
 
 // The scan for the first record named `name` (as names are matched), which
-// is decoded into `record` when found.
+// is decoded into `record` when found; the records before `from` are not
+// looked at.
 RecordScan seek_history(platform::DosFile& file, const std::string& name,
-                        HistoryRecord& record);
+                        HistoryRecord& record,
+                        std::int64_t from = history_record::first);
 
 // Whether the record in `bytes` is named `name`, as names are matched.
 bool holds_history_name(std::string_view bytes, std::string_view name);
