@@ -263,21 +263,21 @@ TEST_F(HistoryFileTest, AFailedTransferLeavesTheFileAsItWas)
         }
 }
 
-// A new record whose flush fails leaves the file as it was or holding the
-// whole record, which says that no change was made: the caller is asked
-// again at the next call.
-TEST_F(HistoryFileTest, ANewRecordWhoseFlushFailsIsAFailedLookup)
+// A new record whose flush fails is taken back, and a short piece it was
+// written over gets its bytes again: the file is as it was.
+TEST_F(HistoryFileTest, ANewRecordWhoseFlushFailsIsTakenBack)
 {
         const std::string without = config_bytes() + history_bytes("ALICE", 1);
-        write_control(without);
-        FakeFileIo io;
-        io.only_file("ROTAKEY.CTL");
-        io.fail(FakeFileIo::Call::sync, 1);
-        const HistoryLookup lookup = create(217 + 110, 1'798'000'000);
-        EXPECT_EQ(lookup.result, Lookup::failed);
-        const std::string after = control();
-        EXPECT_TRUE(after == without ||
-                    after == without + new_record_bytes(1'798'000'000));
+        for (const std::string& file : {without, without + "PIECE"}) {
+                SCOPED_TRACE(file.size());
+                write_control(file);
+                FakeFileIo io;
+                io.only_file("ROTAKEY.CTL");
+                io.fail(FakeFileIo::Call::sync, 1);
+                const HistoryLookup lookup = create(217 + 110, 1'798'000'000);
+                EXPECT_EQ(lookup.result, Lookup::failed);
+                EXPECT_EQ(control(), file);
+        }
 }
 
 // Without the logs, so that VORNEKA can be missing. A control file that
