@@ -254,8 +254,15 @@ ssize_t FakeFileIo::append(int fd, const void* buffer, std::size_t count)
 int FakeFileIo::sync(int fd)
 {
         const std::string path = path_of(fd);
-        if (power_goes_at_flush() || !admit(Call::sync, path))
+        if (power_goes_at_flush())
                 return -1;
+        if (!admit(Call::sync, path)) {
+                const int error = errno;
+                if (failed_flush_kept())
+                        note_flushed(path);
+                errno = error;
+                return -1;
+        }
         if (!power_mode_)
                 return real_.sync(fd);
         note_flushed(path);
@@ -294,8 +301,15 @@ int FakeFileIo::remove_directory(const std::string& path)
 
 int FakeFileIo::sync_directory(const std::string& path)
 {
-        if (power_goes_at_flush() || !admit(Call::sync_directory, path))
+        if (power_goes_at_flush())
                 return -1;
+        if (!admit(Call::sync_directory, path)) {
+                const int error = errno;
+                if (failed_flush_kept())
+                        note_folder_flushed(path);
+                errno = error;
+                return -1;
+        }
         if (!power_mode_)
                 return real_.sync_directory(path);
         note_folder_flushed(path);
@@ -328,10 +342,19 @@ int FakeFileIo::close(int fd)
         return -1;
 }
 
-void FakeFileIo::lose_power_at(int nth_flush)
+void FakeFileIo::lose_power_at(int nth_flush, unsigned failed_flushes_kept)
 {
-        power_mode_    = true;
+        power_mode_          = true;
+        failed_flushes_kept_ = failed_flushes_kept;
         power_goes_at_ = nth_flush == never ? never : flushes_ + nth_flush;
+}
+
+bool FakeFileIo::failed_flush_kept()
+{
+        if (!power_mode_ || power_lost_)
+                return false;
+        const int k = failed_flushes_++;
+        return k < 32 && (failed_flushes_kept_ >> k & 1U) != 0;
 }
 
 bool FakeFileIo::power_goes_at_flush()

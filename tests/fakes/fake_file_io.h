@@ -95,10 +95,13 @@ public:
         //   a file removed since then is back with its flushed bytes;
         // and every later call fails with EIO (a close still lets go of its
         // descriptor), as on a machine that is off. Faults set with fail()
-        // and cut() apply as before; a flush that fails makes nothing
-        // durable. The program's listings of folders are forgotten.
+        // and cut() apply as before. A flush that fails makes nothing
+        // durable, but for the ones that `failed_flushes_kept` picks (bit
+        // k: the k+1st flush that fails): a disk may also have written
+        // what it then reported as not flushed, and a test can try each
+        // mix. The program's listings of folders are forgotten.
         static constexpr int never = 0;
-        void lose_power_at(int nth_flush);
+        void lose_power_at(int nth_flush, unsigned failed_flushes_kept = 0);
 
         // The flushes asked for since construction, on every file.
         int flushes() const { return flushes_; }
@@ -149,6 +152,9 @@ private:
 
         // Power loss: a flush is counted; true when the power goes at it.
         bool power_goes_at_flush();
+        // Counts a flush that failed; true when the disk kept it all the
+        // same.
+        bool failed_flush_kept();
         // What the disk holds of a file (or folder) before it changes.
         void note_before_change(const std::string& path);
         void note_made(const std::string& path, bool folder);
@@ -175,6 +181,8 @@ private:
         bool power_lost_   = false;
         int flushes_       = 0;
         int power_goes_at_ = never;                  // counted in flushes_
+        unsigned failed_flushes_kept_ = 0;
+        int failed_flushes_           = 0;
         std::map<std::string, std::string> flushed_; // path: its durable bytes
         std::vector<Entry> unflushed_entries_;
 };
