@@ -110,7 +110,7 @@ Commit commit_password_change(const std::string& control_path,
         if (!user_at.found)
                 return {CommitResult::no_user, {}};
 
-        HistoryRecord due = found_history;
+        HistoryRecord due     = found_history;
         due.last_change       = 0;
         HistoryRecord changed = found_history;
         record_password_change(changed, field_text(user.password), now);

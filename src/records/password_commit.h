@@ -33,7 +33,7 @@ enum class Left {
 struct Commit
 {
         CommitResult result = CommitResult::stored;
-        HistoryRecord history; // stored: the record as written
+        HistoryRecord history;          // stored: the record as written
         Left left = Left::old_password; // a failure: what the files hold
 };
 

@@ -177,10 +177,10 @@ private:
         std::array<int, call_kinds> counts_{};
         std::string only_name_;
 
-        bool power_mode_   = false;
-        bool power_lost_   = false;
-        int flushes_       = 0;
-        int power_goes_at_ = never;                  // counted in flushes_
+        bool power_mode_              = false;
+        bool power_lost_              = false;
+        int flushes_                  = 0;
+        int power_goes_at_            = never; // counted in flushes_
         unsigned failed_flushes_kept_ = 0;
         int failed_flushes_           = 0;
         std::map<std::string, std::string> flushed_; // path: its durable bytes
