@@ -162,7 +162,7 @@ int FakeFileIo::open(const std::string& path, int flags, mode_t mode)
         struct stat info
         {
         };
-        const bool existed = ::stat(path.c_str(), &info) == 0;
+        const bool existed = !power_mode_ || ::stat(path.c_str(), &info) == 0;
         if (existed && (flags & O_TRUNC) != 0)
                 note_before_change(path);
         const int fd = real_.open(path, flags, mode);

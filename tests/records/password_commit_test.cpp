@@ -445,7 +445,9 @@ TEST_F(CommitTest, AFailedPutBackLeavesTheHistoryMarkedDue)
         FakeFileIo io;
         io.only_file("ROTAKEY.CTL");
         io.fail(FakeFileIo::Call::pwrite, 2, FakeFileIo::always);
-        EXPECT_EQ(commit().result, CommitResult::control_file_failed);
+        const Commit done = commit();
+        EXPECT_EQ(done.result, CommitResult::control_file_failed);
+        EXPECT_EQ(done.left, Left::old_password_due);
         EXPECT_EQ(users_now(), users);
         const std::string john = history_bytes("JOHN SMITH", 2);
         EXPECT_EQ(control_now(),
