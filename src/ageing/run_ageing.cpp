@@ -74,9 +74,22 @@ ExitCode store_password(RunState& state, const DialogueLine& line,
         case CommitResult::stored:
                 break;
         case CommitResult::control_file_failed:
-                return fatal_cannot_open(state, control_path);
-        case CommitResult::user_file_failed:
-                return fatal_cannot_open(state, user_path);
+        case CommitResult::user_file_failed: {
+                const std::string& failed =
+                    commit.result == CommitResult::control_file_failed
+                        ? control_path
+                        : user_path;
+                // A new password that USER.CTL kept is a change made: it is
+                // logged, posted and told as one.
+                if (commit.left == Left::new_password) {
+                        log_event(state, "*ERROR* Unable To Open %s",
+                                  failed.c_str());
+                        break;
+                }
+                if (commit.left == Left::old_password_due)
+                        tell_password_not_saved(line, caller);
+                return fatal_cannot_open(state, failed);
+        }
         case CommitResult::no_history:
                 return fatal_cannot_locate(state, name, control_path,
                                            NOTICE_NO_HISTORY);

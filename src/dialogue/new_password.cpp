@@ -157,3 +157,9 @@ void tell_password_saved(const DialogueLine& line, const CallerInfo& caller)
         show_text(line, texts_for(caller).saved);
         flush_line(line);
 }
+
+void tell_password_not_saved(const DialogueLine& line, const CallerInfo& caller)
+{
+        show_text(line, texts_for(caller).not_saved);
+        flush_line(line);
+}

@@ -52,3 +52,9 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
 // and the history hold it, so that the caller never relies on a password
 // that a failed write took back.
 void tell_password_saved(const DialogueLine& line, const CallerInfo& caller);
+
+// Tells the caller that the new password was not stored and the old one
+// stays in effect: due when a change failed and the history was left marked
+// due, so that the next call asks again.
+void tell_password_not_saved(const DialogueLine& line,
+                             const CallerInfo& caller);

@@ -17,6 +17,9 @@ struct PasswordTexts
         const char* mismatch_line;
         // Once USER.CTL and the history hold the new password.
         const char* saved;
+        // When the change failed and could not be wholly taken back: the
+        // old password stands, and the caller is asked again next call.
+        const char* not_saved;
 };
 
 inline constexpr PasswordTexts ansi_texts = {
@@ -30,6 +33,8 @@ inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;31mPasswords Don't Match!  Please Try Again.\n",
     "\x1b[1;31mPasswords Don't Match! Please Try Again.\n",
     "\x1b[1;37m\nYour New Password Has Been Saved.\n\x1b[0m",
+    "\x1b[1;31m\nYour New Password Could Not Be Saved, Your Old Password "
+    "Stays In Effect.\n\x1b[0m",
 };
 
 inline constexpr PasswordTexts plain_texts = {
@@ -42,4 +47,6 @@ inline constexpr PasswordTexts plain_texts = {
     "Passwords Don't Match!  Please Try Again.\n",
     "Passwords Don't Match! Please Try Again.\n",
     "\nYour New Password Has Been Saved.\n",
+    "\nYour New Password Could Not Be Saved, Your Old Password Stays In "
+    "Effect.\n",
 };

@@ -211,10 +211,24 @@ void record_password_change(HistoryRecord& history,
                             std::string_view new_password, std::int64_t now)
 {
         const std::int32_t at = to_record_time(now);
-        set_field_text(history.password_3, field_text(history.password_2));
-        history.set_on_3 = history.set_on_2;
-        set_field_text(history.password_2, field_text(history.password_1));
-        history.set_on_2 = history.set_on_1;
+        // A password is remembered once. Should the record already hold the
+        // new one (another run of the caller stored it meanwhile), that
+        // copy leaves its slot instead of the oldest password.
+        const bool in_slot_1 =
+            names_match(field_text(history.password_1), new_password);
+        const bool in_slot_2 =
+            !in_slot_1 &&
+            names_match(field_text(history.password_2), new_password);
+        if (!in_slot_1 && !in_slot_2) {
+                set_field_text(history.password_3,
+                               field_text(history.password_2));
+                history.set_on_3 = history.set_on_2;
+        }
+        if (!in_slot_1) {
+                set_field_text(history.password_2,
+                               field_text(history.password_1));
+                history.set_on_2 = history.set_on_1;
+        }
         set_field_text(history.password_1, new_password);
         history.set_on_1    = at;
         history.last_change = at;

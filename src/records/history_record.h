@@ -112,6 +112,9 @@ HistoryLookup create_history(const std::string& path, const UserRecord& user,
                              std::int64_t search_from, std::int64_t now);
 
 // The slots move down by one, each password with its time; the confirmed
-// password becomes password_1, and it and last_change get `now`.
+// password becomes password_1, and it and last_change get `now`. A slot
+// that holds the confirmed password already (letters compared without
+// regard to case) is the one dropped, not the oldest: no password is
+// remembered twice.
 void record_password_change(HistoryRecord& history,
                             std::string_view new_password, std::int64_t now);

@@ -2,6 +2,7 @@
 
 #include "platform/dos_file.h"
 
+#include <array>
 #include <optional>
 
 using namespace platform;
@@ -39,12 +40,47 @@ PasswordBytes password_field(const UserRecord& record)
         return bytes;
 }
 
-// One record of the change: where it lies and what it held there.
-struct Held
+// One write of the change, between two neighbouring states: where it goes
+// and the bytes it puts there on the way to the change and on the way back.
+struct Step
 {
         DosFile& file;
         std::int64_t offset;
+        std::string forward;
+        std::string back;
 };
+
+template <std::size_t N>
+std::string as_bytes(const std::array<std::uint8_t, N>& bytes)
+{
+        return std::string(bytes.begin(), bytes.end());
+}
+
+// Turns the change back from state `reached` (the number of steps made),
+// step by step. A step back that is not written leaves the state where it
+// is; one whose flush fails is on the file but perhaps not on the disk,
+// and the step after it would write the other file, which the disk might
+// then hold without it: the way back ends at either.
+Left turn_back(std::array<Step, 3>& steps, std::size_t reached)
+{
+        while (reached > 0) {
+                Step& step    = steps[reached - 1];
+                const Put put = put_at(step.file, step.offset, step.back);
+                if (put == Put::not_written)
+                        break;
+                --reached;
+                if (put == Put::not_flushed)
+                        break;
+        }
+        switch (reached) {
+        case 0:
+                return Left::old_password;
+        case 1:
+                return Left::old_password_due;
+        default:
+                return Left::new_password;
+        }
+}
 
 } // namespace
 
@@ -74,40 +110,35 @@ Commit commit_password_change(const std::string& control_path,
         if (!user_at.found)
                 return {CommitResult::no_user, {}};
 
-        const Held history{*control, *history_at.found};
-        const Held password{*users, *user_at.found +
-                                        std::int64_t{user_record::password}};
-        // What was written is put back, the later file first. Should the
-        // old password not go back, the history stays marked due, so that
-        // the caller is asked again at the next call.
-        const auto put_back = [&](bool password_on_file) {
-                if (password_on_file &&
-                    put_at(password.file, password.offset,
-                           password_field(found_user)) != Put::flushed)
-                        return;
-                put_at(history.file, history.offset,
-                       encode_history(found_history));
-        };
-
-        HistoryRecord due = found_history;
-        due.last_change   = 0;
-        if (put_at(history.file, history.offset, encode_history(due)) !=
-            Put::flushed) {
-                put_back(false);
-                return {CommitResult::control_file_failed, {}};
-        }
-        if (const Put put =
-                put_at(password.file, password.offset, encode_password(user));
-            put != Put::flushed) {
-                put_back(put == Put::not_flushed);
-                return {CommitResult::user_file_failed, {}};
-        }
+        HistoryRecord due     = found_history;
+        due.last_change       = 0;
         HistoryRecord changed = found_history;
         record_password_change(changed, field_text(user.password), now);
-        if (put_at(history.file, history.offset, encode_history(changed)) !=
-            Put::flushed) {
-                put_back(true);
-                return {CommitResult::control_file_failed, {}};
+        const std::int64_t password_at =
+            *user_at.found + std::int64_t{user_record::password};
+        // The writes from state A to D (see the header), each with its way
+        // back.
+        std::array steps{
+            Step{*control, *history_at.found, as_bytes(encode_history(due)),
+                 as_bytes(encode_history(found_history))},
+            Step{*users,   password_at,       as_bytes(encode_password(user)),
+                 as_bytes(password_field(found_user))   },
+            Step{*control, *history_at.found, as_bytes(encode_history(changed)),
+                 as_bytes(encode_history(due))          },
+        };
+        for (std::size_t made = 0; made < steps.size(); ++made) {
+                Step& step    = steps[made];
+                const Put put = put_at(step.file, step.offset, step.forward);
+                if (put == Put::flushed)
+                        continue;
+                const CommitResult failed =
+                    &step.file == &*control ? CommitResult::control_file_failed
+                                            : CommitResult::user_file_failed;
+                // A write that failed was taken back by the file layer; one
+                // that was not flushed is on the file.
+                const std::size_t reached =
+                    put == Put::not_written ? made : made + 1;
+                return {failed, {}, turn_back(steps, reached)};
         }
         // The file holds every caller's last passwords: whoever made it
         // readable to others, a change makes it private again. A file that

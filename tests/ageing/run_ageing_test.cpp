@@ -450,4 +450,66 @@ TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
         EXPECT_EQ(fakes::descriptors_on(control), 0);
 }
 
+// A change whose put-back fails too: the caller, on the line and on the
+// local screen, is told which password is in effect, and a password that
+// USER.CTL kept is logged as a change. The flushes of the change count
+// from 1: the control file's, USER.CTL's, the control file's; then the
+// put-back's, in the same order backwards.
+TEST(RunAgeing, APutBackThatFailsTellsThePasswordInEffect)
+{
+        const struct
+        {
+                const char* label;
+                int flushes_failing[2];
+                ExitCode exit_code;
+                const char* told;
+                std::vector<std::string> events;
+                const char* password;
+        } cases[] = {
+            {"the old password not flushed back",
+             {3, 5},
+             ExitCode::cannot_open,
+             plain_texts.not_saved,
+             {"*ERROR* Unable To Open " + control_file},
+             "OLDPASS"},
+            {"the mark not flushed back",
+             {3, 4},
+             ExitCode::done,
+             plain_texts.saved,
+             {"*ERROR* Unable To Open " + control_file, changed_event},
+             "ABCD"   },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                Host h;
+                platform::set_field_text(h.r.user.password, "OLDPASS");
+                h.write_users({Host::jane(), h.r.user});
+                while_typing(h, [&h, &c] {
+                        for (const int nth : c.flushes_failing)
+                                h.io.fail(Call::sync, nth);
+                });
+                EXPECT_EQ(h.run(), c.exit_code);
+                std::vector<std::string> events;
+                for (const std::string& event : c.events)
+                        events.push_back(in_host(event, h));
+                EXPECT_EQ(h.events(), events);
+                // The line gets each line end as LF CR CR.
+                std::string on_line;
+                for (const char byte : std::string(c.told))
+                        on_line += byte == '\n' ? std::string("\n\r\r")
+                                                : std::string(1, byte);
+                EXPECT_TRUE(h.line.sent.ends_with(on_line));
+                EXPECT_TRUE(h.console.stdout_bytes.ends_with(c.told));
+                const std::string users = h.tree.read("USER.CTL");
+                EXPECT_EQ(
+                    platform::field_text(
+                        decode_user(users.substr(user_record::size)).password),
+                    c.password);
+                const HistoryRecord history = decode_history(
+                    h.tree.read("VORNEKA/ROTAKEY.CTL")
+                        .substr(history_record::first + history_record::size));
+                EXPECT_EQ(history.last_change, 0);
+        }
+}
+
 } // namespace

@@ -11,7 +11,15 @@ done, sends the signal and lets the program go on:
   never a message text without its header once the next post is made.
 
 Every file is compared byte for byte. A post cut off between the text and
-its header (a crash there) is cut off from the text file by the next post."""
+its header (a crash there) is cut off from the text file by the next post.
+
+Then the put-back: a flush fails (the preload's FAIL_SYNC), and the run is
+killed before each call it then makes on USER.CTL and the control file.
+Whatever the moment, the two files are in one of the change's four states
+(A old and as found, B old and marked due, C new and marked due, D new and
+changed), each no further on than the one before, and a state marked due
+asks again at the next call. Two failures, the second in the put-back:
+the caller is told which password is in effect."""
 
 import os
 import signal
@@ -20,7 +28,7 @@ import time
 
 from harness import (HostTree, PausedWrite, Pty, asks_again, changed_files,
                      check, dos_text, finish, history_record, locked_by_other,
-                     message_header, reach_stage, run_change, start,
+                     message_header, reach_stage, run_change, shown, start,
                      tree_files, user_record, wait_ended, write_change_tree)
 
 os.environ["TZ"] = "UTC"  # the program's clock, for the expected stamps
@@ -229,4 +237,153 @@ def unfinished_post():
 
 
 unfinished_post()
+
+def state_of(files, before, window):
+    """Which of the four states USER.CTL and the control file are in, or
+    "?" for any other."""
+    users, control = files.get(USERS, b""), files.get(CONTROL, b"")
+    old, new = users == before[USERS], users == new_users()
+    if control == before[CONTROL]:
+        return "A" if old else "?"
+    if control == marked_due(before[CONTROL]):
+        return "B" if old else "C" if new else "?"
+    at = struct.unpack("<i", control[JOHN + 52:JOHN + 56].ljust(4, b"\0"))[0]
+    if window[0] <= at <= window[1] and \
+            control == changed_history(before[CONTROL], at):
+        return "D" if new else "?"
+    return "?"
+
+
+def failing_run(failures, pause_at=None):
+    """A change in which the flushes `failures` (the preload's FAIL_SYNC)
+    fail; with `pause_at`, killed before that call of the put-back. Gives
+    the exit code, the console's output, the tree before and after, the
+    run's time window, the number of the put-back's calls and the
+    environment of the tree."""
+    with HostTree() as tree, Pty() as console, \
+            PausedWrite("ROTAKEY.CTL,USER.CTL") as pause:
+        env = write_change_tree(tree)
+        before = tree_files(tree)
+        started = int(time.time())
+        run_env = dict(pause.environment(env), FAIL_SYNC=failures,
+                       PAUSE_AT_CALL=str(pause_at or 1_000_000))
+        proc = start([], run_env, console=console)
+        reached = reach_stage("second prompt", console, proc)
+        check(reached, f"{failures}: the dialogue reaches the second prompt",
+              console.output)
+        console.send(NEW + b"\r")
+        if pause_at:
+            paused = pause.wait_paused()
+            check(paused, f"{failures}: stopped before call {pause_at}",
+                  console.output[-2000:])
+            proc.send_signal(signal.SIGKILL)
+            code = wait_ended(proc)
+        else:
+            code = wait_ended(proc)
+        after = tree_files(tree)
+        calls_file = os.path.join(pause.dir, "calls")
+        calls = 0
+        if os.path.exists(calls_file):
+            with open(calls_file) as f:
+                calls = int(f.read())
+        window = (started, int(time.time()))
+        state = state_of(after, before, window)
+        if state in "BC":
+            asks_again(env, f"{failures}, call {pause_at}, state {state}")
+        return code, console.output, before, after, state, calls
+
+
+# Each flush whose failure starts a put-back, and the way back it takes.
+PUT_BACKS = [
+    ("ROTAKEY.CTL:1", "the mark not flushed", "BA"),
+    ("USER.CTL:1", "the password not flushed", "CBA"),
+    ("ROTAKEY.CTL:2", "the new history not flushed", "DCBA"),
+]
+for failures, name, way in PUT_BACKS:
+    code, out, before, after, state, calls = failing_run(failures)
+    check(code == 2 and state == "A",
+          f"{name}: put back whole, exit code 2 (got {code}, state {state})",
+          out[-2000:])
+    log = after[LOG][len(before[LOG]):]
+    check(b"*ERROR* Unable To Open" in log and b"Changed Password" not in log,
+          f"{name}: the log tells the failure, not a change", log)
+    check(not shown(out, "Your New Password Has Been Saved.") and
+          not shown(out, "Could Not Be Saved"),
+          f"{name}: the caller is told nothing of a change", out[-2000:])
+    check(calls > 4, f"{name}: the put-back's calls counted ({calls})")
+    seen = []
+    for at in range(1, calls + 1):
+        code, out, before, after, state, _ = failing_run(failures, at)
+        check(code == -signal.SIGKILL,
+              f"{name}, call {at}: killed (got {code})", out[-2000:])
+        check(state in way and (not seen or way.index(state) >=
+                                way.index(seen[-1])),
+              f"{name}, call {at}: state {state} after {seen}")
+        seen.append(state)
+    check(set(seen) == set(way),
+          f"{name}: the kills met every state of the way back ({seen})")
+
+
+# Two failures, the second in the put-back: the end state, the exit code,
+# what the caller is told and what the log says.
+TOLD = [
+    ("ROTAKEY.CTL:2,USER.CTL:2", "the old password not flushed back", "B", 2,
+     "Your New Password Could Not Be Saved, Your Old Password Stays In "
+     "Effect.", False),
+    ("ROTAKEY.CTL:2,ROTAKEY.CTL:3", "the mark not flushed back", "C", 0,
+     "Your New Password Has Been Saved.", True),
+]
+for failures, name, want, want_code, told, logged in TOLD:
+    code, out, before, after, state, _ = failing_run(failures)
+    check(state == want and code == want_code,
+          f"{name}: state {want}, exit code {want_code} (got {state}, {code})",
+          out[-2000:])
+    check(shown(out, told), f"{name}: the caller is told {told!r}",
+          out[-2000:])
+    log = after[LOG][len(before[LOG]):]
+    check(b"*ERROR* Unable To Open C:\\GT\\VORNEKA\\ROTAKEY.CTL" in log,
+          f"{name}: the log names the control file", log)
+    check((b"JOHN SMITH Changed Password" in log) == logged and
+          (len(after[INDEX]) > len(before[INDEX])) == logged,
+          f"{name}: a change logged and posted exactly when USER.CTL holds "
+          "it", log)
+
+
+def same_password_at_once():
+    """Two runs of the caller at once choose the same password: A stops
+    within its change, holding the locks, B confirms and waits for them.
+    The history then holds the password once, above the two before it, as
+    after one change."""
+    name = "one password from two runs at once"
+    with HostTree() as tree, Pty() as line_a, Pty() as line_b, \
+            PausedWrite("USER.CTL", 1) as pause_a, \
+            PausedWrite(busy="ROTAKEY.CTL") as busy_b:
+        env = write_change_tree(tree)
+        before = tree_files(tree)
+        started = int(time.time())
+        run_a = start([], pause_a.environment(env), console=line_a)
+        run_b = start([], busy_b.environment(env), console=line_b)
+        check(reach_stage("second prompt", line_a, run_a) and
+              reach_stage("second prompt", line_b, run_b),
+              f"{name}: both reach the second prompt",
+              line_a.output[-1500:] + line_b.output[-1500:])
+        line_a.send(NEW + b"\r")
+        check(pause_a.wait_paused(), f"{name}: A stops within its change")
+        line_b.send(NEW + b"\r")
+        check(busy_b.wait_busy(), f"{name}: B waits for A's lock")
+        pause_a.release()
+        codes = [wait_ended(run_a), wait_ended(run_b)]
+        check(codes == [0, 0], f"{name}: both end with 0 (got {codes})",
+              line_a.output[-1500:] + line_b.output[-1500:])
+        after = tree_files(tree)
+        at = struct.unpack("<i", after[CONTROL][JOHN + 52:JOHN + 56])[0]
+        check(started <= at <= int(time.time()) and
+              after[CONTROL] == changed_history(before[CONTROL], at) and
+              after[USERS] == new_users(),
+              f"{name}: remembered once, the two before it kept",
+              after[CONTROL][JOHN:])
+
+
+same_password_at_once()
+
 finish()

@@ -1,5 +1,6 @@
 // File services for tests: every call goes to the real files, except the
-// ones a test tells to fail or to come up short.
+// ones a test tells to fail or to come up short, and a power loss that a
+// test can have come at a chosen flush.
 #pragma once
 
 #include "platform/file_io.h"
@@ -7,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ public:
                 remove_directory,
                 sync_directory,
                 set_blocking,
+                set_mode,
                 close,
         };
         static constexpr std::size_t call_kinds =
@@ -71,6 +74,41 @@ public:
         // directory's removal and flush on the directory.
         int calls(Call call) const;
 
+        // Power loss, as a crash-testing file system has it: the disk keeps
+        // only what was flushed.
+        //
+        //   FakeFileIo io;
+        //   io.lose_power_at(n);     // before the code under test runs
+        //   ... run it ...
+        //   // the files now hold what the disk held when the power went
+        //
+        // From this call on, a flush (Call::sync of a file,
+        // Call::sync_directory of a folder) is not asked of the disk: the fake
+        // notes what it made durable instead, so a sweep over many runs costs
+        // no disk flushes. The nth flush from now (1-based, counted on every
+        // file whatever only_file selects; `never`: none) does not complete: at
+        // that moment
+        // - every file written since it was first written under this mode
+        //   gets back the bytes it had at its last flush (the bytes it had
+        //   when this mode first saw it, if it was never flushed since);
+        // - a file or folder made since its folder's last flush is gone, and
+        //   a file removed since then is back with its flushed bytes;
+        // and every later call fails with EIO (a close still lets go of its
+        // descriptor), as on a machine that is off. Faults set with fail()
+        // and cut() apply as before. A flush that fails makes nothing
+        // durable, but for the ones that `failed_flushes_kept` picks (bit
+        // k: the k+1st flush that fails): a disk may also have written
+        // what it then reported as not flushed, and a test can try each
+        // mix. The program's listings of folders are forgotten.
+        static constexpr int never = 0;
+        void lose_power_at(int nth_flush, unsigned failed_flushes_kept = 0);
+
+        // The flushes asked for since construction, on every file.
+        int flushes() const { return flushes_; }
+
+        // Whether the power went.
+        bool power_lost() const { return power_lost_; }
+
         int open(const std::string& path, int flags, mode_t mode) override;
         int stat(const std::string& path, struct stat& info) override;
         int fstat(int fd, struct stat& info) override;
@@ -90,6 +128,7 @@ public:
         int remove_directory(const std::string& path) override;
         int sync_directory(const std::string& path) override;
         int set_blocking(int fd) override;
+        int set_mode(int fd, mode_t mode) override;
         int close(int fd) override;
 
 private:
@@ -111,10 +150,41 @@ private:
         // The path a descriptor was opened with, when only_file needs it.
         std::string path_of(int fd) const;
 
+        // Power loss: a flush is counted; true when the power goes at it.
+        bool power_goes_at_flush();
+        // Counts a flush that failed; true when the disk kept it all the
+        // same.
+        bool failed_flush_kept();
+        // What the disk holds of a file (or folder) before it changes.
+        void note_before_change(const std::string& path);
+        void note_made(const std::string& path, bool folder);
+        void note_removed(const std::string& path, bool folder, mode_t mode);
+        void note_flushed(const std::string& path);
+        void note_folder_flushed(const std::string& path);
+        void lose_power();
+
+        // A folder entry made or removed since its folder's last flush.
+        struct Entry
+        {
+                std::string path;
+                bool made; // else removed
+                bool folder;
+                mode_t mode;
+        };
+
         platform::FileIo real_;
         std::vector<Fault> faults_;
         std::array<int, call_kinds> counts_{};
         std::string only_name_;
+
+        bool power_mode_              = false;
+        bool power_lost_              = false;
+        int flushes_                  = 0;
+        int power_goes_at_            = never; // counted in flushes_
+        unsigned failed_flushes_kept_ = 0;
+        int failed_flushes_           = 0;
+        std::map<std::string, std::string> flushed_; // path: its durable bytes
+        std::vector<Entry> unflushed_entries_;
 };
 
 } // namespace fakes

@@ -77,6 +77,39 @@ TEST(HistoryRecordChange, SlotsMoveDownWithTheirTimes)
         EXPECT_EQ(encode_history(after), encode_history(expected));
 }
 
+// Another run of the caller stored the same password meanwhile: the copy
+// already held leaves its slot, and no remembered password is lost to a
+// second copy.
+TEST(HistoryRecordChange, APasswordHeldAlreadyIsRememberedOnce)
+{
+        const HistoryRecord before = history_of("JOHN SMITH", "OLD", 100, 1);
+        const struct
+        {
+                const char* password;
+                const char* slots[3];
+                std::int32_t times[3];
+        } cases[] = {
+            {"OLD1", {"OLD1", "OLD2", "OLD3"}, {5000, 102, 101}},
+            {"old1", {"old1", "OLD2", "OLD3"}, {5000, 102, 101}},
+            {"OLD2", {"OLD2", "OLD1", "OLD3"}, {5000, 103, 101}},
+            {"OLD3", {"OLD3", "OLD1", "OLD2"}, {5000, 103, 102}},
+            {"NEW",  {"NEW", "OLD1", "OLD2"},  {5000, 103, 102}},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.password);
+                HistoryRecord after = before;
+                record_password_change(after, c.password, 5000);
+                EXPECT_EQ(field_text(after.password_1), c.slots[0]);
+                EXPECT_EQ(field_text(after.password_2), c.slots[1]);
+                EXPECT_EQ(field_text(after.password_3), c.slots[2]);
+                EXPECT_EQ(after.set_on_1, c.times[0]);
+                EXPECT_EQ(after.set_on_2, c.times[1]);
+                EXPECT_EQ(after.set_on_3, c.times[2]);
+                EXPECT_EQ(after.last_change, 5000);
+                EXPECT_EQ(field_text(after.name), "JOHN SMITH");
+        }
+}
+
 class HistoryFileTest : public ageing_test::RecordTest
 {
 protected:

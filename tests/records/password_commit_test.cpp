@@ -4,8 +4,11 @@
 #include "platform/dos_path.h"
 #include "record_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -32,7 +35,7 @@ std::string zero_filled(const std::string& text)
 // new password ABCD.
 class CommitTest : public ageing_test::RecordTest
 {
-protected:
+public:
         void SetUp() override
         {
                 users = user_bytes("ALICE", "APASS1", 1) +
@@ -95,6 +98,55 @@ protected:
         {
                 return front + as_string(encode_history(changed_history())) +
                        back;
+        }
+
+        // The control file with the caller's record marked due.
+        std::string due_control() const
+        {
+                HistoryRecord due = history_of("JOHN SMITH", "PW", 2000, 2);
+                due.last_change   = 0;
+                return front + as_string(encode_history(due)) + back;
+        }
+
+        // Which of the change's states the files hold (A to D, as the
+        // commit's header names them), or '?' for any other.
+        char state_now() const
+        {
+                const std::string user_file = users_now();
+                const std::string history   = control_now();
+                const bool old_password     = user_file == users;
+                const bool new_password     = user_file == changed_users(users);
+                if (history == control)
+                        return old_password ? 'A' : '?';
+                if (history == due_control())
+                        return old_password ? 'B' : new_password ? 'C' : '?';
+                if (history == changed_control())
+                        return new_password ? 'D' : '?';
+                return '?';
+        }
+
+        // The states that the commit's outcome says the files are in.
+        static std::string states_told(const Commit& done)
+        {
+                switch (done.result) {
+                case CommitResult::stored:
+                        return "D";
+                case CommitResult::control_file_failed:
+                case CommitResult::user_file_failed:
+                        switch (done.left) {
+                        case Left::old_password:
+                                return "A";
+                        case Left::old_password_due:
+                                return "B";
+                        case Left::new_password:
+                                return "CD";
+                        }
+                        break;
+                case CommitResult::no_history:
+                case CommitResult::no_user:
+                        break;
+                }
+                return "";
         }
 
         // Both files as the commit found them.
@@ -393,12 +445,252 @@ TEST_F(CommitTest, AFailedPutBackLeavesTheHistoryMarkedDue)
         FakeFileIo io;
         io.only_file("ROTAKEY.CTL");
         io.fail(FakeFileIo::Call::pwrite, 2, FakeFileIo::always);
-        EXPECT_EQ(commit().result, CommitResult::control_file_failed);
+        const Commit done = commit();
+        EXPECT_EQ(done.result, CommitResult::control_file_failed);
+        EXPECT_EQ(done.left, Left::old_password_due);
         EXPECT_EQ(users_now(), users);
         const std::string john = history_bytes("JOHN SMITH", 2);
         EXPECT_EQ(control_now(),
                   front + john.substr(0, history_record::last_change) +
                       std::string(4, '\0') + back);
+}
+
+// Two runs of the caller chose the same password at once: the second one
+// finds it stored by the first, and the history holds it once, the two
+// passwords before it kept.
+TEST_F(CommitTest, TheSamePasswordStoredTwiceIsRememberedOnce)
+{
+        ASSERT_EQ(commit().result, CommitResult::stored);
+        const Commit again = commit_password_change(control_path(), user_path(),
+                                                    caller, fixed_now + 5);
+        ASSERT_EQ(again.result, CommitResult::stored);
+        const HistoryRecord& history = again.history;
+        EXPECT_EQ(field_text(history.password_1), "ABCD");
+        EXPECT_EQ(field_text(history.password_2), "PW1");
+        EXPECT_EQ(field_text(history.password_3), "PW2");
+        EXPECT_EQ(history.set_on_1, fixed_now + 5);
+        EXPECT_EQ(history.set_on_2, 2003);
+        EXPECT_EQ(history.set_on_3, 2002);
+        EXPECT_EQ(control_now(),
+                  front + as_string(encode_history(history)) + back);
+        EXPECT_EQ(users_now(), changed_users(users));
+}
+
+using Call   = FakeFileIo::Call;
+using Counts = std::array<int, FakeFileIo::call_kinds>;
+
+// A failed call: its kind and its number among the calls of that kind on
+// both files, counted from the start of the commit.
+struct FailedCall
+{
+        Call call;
+        int nth;
+        int error = EIO;
+        int times = 1;
+};
+
+// The commit with the calls given failing, and a power loss at the flush
+// `power_goes_at` (FakeFileIo::never: none), the disk having kept what the
+// failed flushes that `failed_flushes_kept` picks were given; `made` gets
+// the calls it made of each kind. The fake keeps the flushes itself either way,
+// so that a sweep of many commits asks the disk for none.
+Commit commit_with(const CommitTest& test,
+                   const std::vector<FailedCall>& failures, Counts& made,
+                   int power_goes_at            = FakeFileIo::never,
+                   unsigned failed_flushes_kept = 0);
+
+// The second failure of each row comes in the way back from the first;
+// the calls on both files are counted together: the flushes go to the
+// control file (1), USER.CTL (2), the control file (3), then the way back's
+// history (4), password (5) and history (6); the writes likewise.
+TEST_F(CommitTest, AFailedPutBackEndsInADocumentedState)
+{
+        const auto control_failed = CommitResult::control_file_failed;
+        const auto user_failed    = CommitResult::user_file_failed;
+        // clang-format off
+        const struct
+        {
+                const char* label;
+                std::vector<FailedCall> failures;
+                CommitResult result;
+                Left left;
+                char state;
+        } cases[] = {
+            {"new history not flushed, not marked due again",
+             {{Call::sync, 3}, {Call::pwrite, 4}},
+             control_failed, Left::new_password, 'D'},
+            {"new history not flushed, mark not flushed again",
+             {{Call::sync, 3}, {Call::sync, 4}},
+             control_failed, Left::new_password, 'C'},
+            {"every flush from the third on fails",
+             {{Call::sync, 3, EIO, FakeFileIo::always}},
+             control_failed, Left::new_password, 'C'},
+            {"new history not flushed, old password not put back",
+             {{Call::sync, 3}, {Call::pwrite, 5}},
+             control_failed, Left::new_password, 'C'},
+            {"new history not flushed, old password not flushed",
+             {{Call::sync, 3}, {Call::sync, 5}},
+             control_failed, Left::old_password_due, 'B'},
+            {"new history not flushed, found record not put back",
+             {{Call::sync, 3}, {Call::pwrite, 6}},
+             control_failed, Left::old_password_due, 'B'},
+            {"new history on a full disk, old password not put back",
+             {{Call::pwrite, 3, ENOSPC}, {Call::pwrite, 4}},
+             control_failed, Left::new_password, 'C'},
+            {"password not flushed, old password not put back",
+             {{Call::sync, 2}, {Call::pwrite, 3}},
+             user_failed, Left::new_password, 'C'},
+            {"password not flushed, found record not put back",
+             {{Call::sync, 2}, {Call::pwrite, 4}},
+             user_failed, Left::old_password_due, 'B'},
+            {"password not written, found record not put back",
+             {{Call::pwrite, 2, ENOSPC}, {Call::pwrite, 3}},
+             user_failed, Left::old_password_due, 'B'},
+            {"mark not flushed, found record not put back",
+             {{Call::sync, 1}, {Call::pwrite, 2}},
+             control_failed, Left::old_password_due, 'B'},
+            {"mark not flushed, found record not flushed",
+             {{Call::sync, 1}, {Call::sync, 2}},
+             control_failed, Left::old_password, 'A'},
+        };
+        // clang-format on
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                Counts made{};
+                const Commit done = commit_with(*this, c.failures, made);
+                EXPECT_EQ(done.result, c.result);
+                EXPECT_EQ(done.left, c.left);
+                EXPECT_EQ(state_now(), c.state);
+        }
+}
+
+// Every pair of calls failing, of every kind the file layer has: the first
+// among the calls of a commit that succeeds, the second among those of
+// the commit that the first failure makes. The outcome always tells the
+// state the files are in, and that state is one of the four; so is the
+// state that the disk keeps when the power goes at any flush of it.
+TEST_F(CommitTest, EveryPairOfFailedCallsEndsInTheStateTold)
+{
+        Counts clean{};
+        ASSERT_EQ(commit_with(*this, {}, clean).result, CommitResult::stored);
+        std::set<Left> ends;
+        const auto check = [&](const std::vector<FailedCall>& failures,
+                               Counts& made) {
+                const Commit done = commit_with(*this, failures, made);
+                const char state  = state_now();
+                EXPECT_NE(states_told(done).find(state), std::string::npos)
+                    << "state " << state;
+                if (done.result != CommitResult::stored)
+                        ends.insert(done.left);
+                const int flushes = made[static_cast<std::size_t>(Call::sync)];
+                for (int at = 1; at <= flushes; ++at) {
+                        // Each mix of the failed flushes, kept and lost.
+                        const auto failed_flushes = std::count_if(
+                            failures.begin(), failures.end(),
+                            [](const FailedCall& failure) {
+                                    return failure.call == Call::sync;
+                            });
+                        for (unsigned kept_anyway = 0;
+                             kept_anyway < 1U << failed_flushes;
+                             ++kept_anyway) {
+                                Counts unused{};
+                                commit_with(*this, failures, unused, at,
+                                            kept_anyway);
+                                const char kept = state_now();
+                                EXPECT_NE(std::string("ABCD").find(kept),
+                                          std::string::npos)
+                                    << "state " << kept
+                                    << ", power lost at flush " << at
+                                    << ", failed flushes kept " << kept_anyway;
+                        }
+                }
+        };
+        for (std::size_t first = 0; first < clean.size(); ++first) {
+                for (int n = 1; n <= clean[first]; ++n) {
+                        const FailedCall one{static_cast<Call>(first), n};
+                        SCOPED_TRACE("first: kind " + std::to_string(first) +
+                                     " #" + std::to_string(n));
+                        Counts after_one{};
+                        check({one}, after_one);
+                        for (std::size_t second = 0; second < clean.size();
+                             ++second) {
+                                for (int m = 1; m <= after_one[second]; ++m) {
+                                        if (second == first && m == n)
+                                                continue;
+                                        SCOPED_TRACE("second: kind " +
+                                                     std::to_string(second) +
+                                                     " #" + std::to_string(m));
+                                        Counts unused{};
+                                        check(
+                                            {
+                                                one,
+                                                {static_cast<Call>(second), m}
+                                        },
+                                            unused);
+                                }
+                        }
+                }
+        }
+        EXPECT_EQ(ends,
+                  (std::set<Left>{Left::old_password, Left::old_password_due,
+                                  Left::new_password}));
+}
+
+// The power goes at each flush of the commit, alone and after each call
+// that fails: what the disk kept is one of the four states.
+TEST_F(CommitTest, APowerLossAtEveryFlushLeavesOneOfTheStates)
+{
+        Counts clean{};
+        ASSERT_EQ(commit_with(*this, {}, clean).result, CommitResult::stored);
+        std::vector<std::vector<FailedCall>> runs = {{}};
+        for (std::size_t kind = 0; kind < clean.size(); ++kind)
+                for (int n = 1; n <= clean[kind]; ++n)
+                        runs.push_back({
+                            {static_cast<Call>(kind), n}
+                        });
+        std::set<char> kept;
+        for (const auto& failures : runs) {
+                Counts made{};
+                commit_with(*this, failures, made);
+                const int flushes =
+                    made[static_cast<std::size_t>(Call::sync)] +
+                    made[static_cast<std::size_t>(Call::sync_directory)];
+                for (int at = 1; at <= flushes; ++at) {
+                        SCOPED_TRACE(
+                            (failures.empty()
+                                 ? std::string("no failure")
+                                 : "kind " +
+                                       std::to_string(
+                                           static_cast<int>(failures[0].call)) +
+                                       " #" + std::to_string(failures[0].nth)) +
+                            ", power lost at flush " + std::to_string(at));
+                        Counts unused{};
+                        commit_with(*this, failures, unused, at);
+                        const char state = state_now();
+                        EXPECT_NE(std::string("ABCD").find(state),
+                                  std::string::npos)
+                            << "state " << state;
+                        kept.insert(state);
+                }
+        }
+        EXPECT_EQ(kept, (std::set<char>{'A', 'B', 'C'}));
+}
+
+Commit commit_with(const CommitTest& test,
+                   const std::vector<FailedCall>& failures, Counts& made,
+                   int power_goes_at, unsigned failed_flushes_kept)
+{
+        test.write_files();
+        FakeFileIo io;
+        io.lose_power_at(power_goes_at, failed_flushes_kept);
+        for (const FailedCall& failure : failures)
+                io.fail(failure.call, failure.nth, failure.times,
+                        failure.error);
+        const Commit done = test.commit();
+        for (std::size_t kind = 0; kind < made.size(); ++kind)
+                made[kind] = io.calls(static_cast<Call>(kind));
+        EXPECT_EQ(io.power_lost(), power_goes_at != FakeFileIo::never);
+        return done;
 }
 
 } // namespace
