@@ -87,7 +87,8 @@ std::string parent_of(std::string path)
 } // namespace
 
 std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
-                                     Transfer transfer, Owner owner)
+                                     Transfer transfer, Owner owner,
+                                     Links links)
 {
         const auto path = resolve_dos_path(dos_path);
         if (!path)
@@ -103,7 +104,8 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         if (existed && !S_ISREG(info.st_mode))
                 return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
-        const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                          (links == Links::refuse ? O_NOFOLLOW : 0);
         // A file that is not there is made with O_EXCL, so that the open
         // knows whether it made it: only a file it made is removed again.
         bool created = !existed && (flags & O_CREAT) != 0;
@@ -471,6 +473,16 @@ bool file_exists(const std::string& dos_path)
         {
         };
         return path && file_io().stat(*path, info) == 0;
+}
+
+bool is_symbolic_link(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        struct stat info
+        {
+        };
+        return path && file_io().link_stat(*path, info) == 0 &&
+               S_ISLNK(info.st_mode);
 }
 
 bool is_directory(const std::string& dos_path)
