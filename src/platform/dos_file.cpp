@@ -58,10 +58,17 @@ int open_flags(OpenMode mode)
                 return O_RDWR | O_CREAT;
         case OpenMode::append_create:
                 return O_WRONLY | O_APPEND | O_CREAT;
+        case OpenMode::append:
+                return O_WRONLY | O_APPEND;
         case OpenMode::create_empty:
                 return O_RDWR | O_CREAT | O_TRUNC;
         }
         return O_RDONLY;
+}
+
+bool appends(OpenMode mode)
+{
+        return mode == OpenMode::append_create || mode == OpenMode::append;
 }
 
 int open_retrying(const std::string& path, int flags, mode_t mode)
@@ -289,7 +296,7 @@ bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,
         done = 0;
         while (done < count) {
                 const ssize_t put =
-                    mode_ == OpenMode::append_create
+                    appends(mode_)
                         ? file_io().append(fd_, data + done, count - done)
                         : file_io().pwrite(
                               fd_, data + done, count - done,
@@ -341,7 +348,7 @@ bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
         buffered_            = 0;
-        const bool appending = mode_ == OpenMode::append_create;
+        const bool appending = appends(mode_);
         const std::optional<std::int64_t> length = size();
         const std::int64_t at =
             appending ? length.value_or(position_) : position_;

@@ -16,6 +16,7 @@ enum class OpenMode {
         read_write,        // "r+": the file must exist; nothing is cut
         read_write_create, // created when missing, never truncated
         append_create,     // "a": created when missing, writes go to the end
+        append,            // the file must exist; writes go to the end
         create_empty,      // "w+": created when missing, emptied when present
 };
 

@@ -255,12 +255,48 @@ bool same_end(const IndexEnd& a, const IndexEnd& b)
 // text back and posts after the host's.
 constexpr int post_tries = 3;
 
+enum class HeaderWrite { written, host_first, failed };
+
+// Puts our header where the index ends, flushed. It is appended, so that it
+// never goes over a header that the host appended since the end was found;
+// one that lands after such a header is taken off again (host_first). In an
+// index shorter than one record it goes over the bytes there. On failed the
+// index may hold our header, or part of it.
+HeaderWrite write_header(DosFile& index, const std::string& index_name,
+                         const IndexEnd& end, const std::string& header)
+{
+        if (end.next_offset != end.length)
+                return write_at(index, end.next_offset, header) && index.sync()
+                           ? HeaderWrite::written
+                           : HeaderWrite::failed;
+        auto appender = DosFile::open(index_name, OpenMode::append,
+                                      Transfer::binary, Owner::host);
+        if (!appender || !appender->write(header))
+                return HeaderWrite::failed;
+        std::string there(header.size(), '\0');
+        if (!index.seek(end.next_offset) ||
+            !index.read_exact(there.data(), there.size()))
+                return HeaderWrite::failed;
+        if (there != header) {
+                // Ours is taken off while it still ends the index.
+                const std::int64_t after = appender->tell();
+                const auto length        = appender->size();
+                const std::int64_t ours =
+                    after - static_cast<std::int64_t>(header.size());
+                return length && *length == after && ours > end.next_offset &&
+                               cut_back(index, ours)
+                           ? HeaderWrite::host_first
+                           : HeaderWrite::failed;
+        }
+        return appender->sync() ? HeaderWrite::written : HeaderWrite::failed;
+}
+
 // Appends the message to its text file, then its header to the index, each
 // flushed to disk, all under the index's lock. The text is written first,
 // and the header goes where the index ends once the text is on disk, never
-// over a header of the host's: should the host have posted meanwhile, the
-// text is taken back and posted again after the host's message, so that
-// its place and its number agree. Should the header fail, the text is
+// over a header of the host's, which does not take our lock: should the
+// host have posted meanwhile, the text is taken back and posted again
+// after the host's message, so that its place and its number agree. Should the header fail, the text is
 // withdrawn, and should the index not be put back, the text stays with the
 // header it has. The result is the name of the file that could not be
 // opened, locked, read or written; the files of the area are then as they
@@ -295,14 +331,22 @@ std::optional<std::string> post_message(const std::string& area,
                 }
                 const MessageHeaderBytes header = encode_message_header(
                     next_message_header(found->last, sysop, now));
-                if (!write_at(*index.file, found->next_offset,
-                              std::string(header.begin(), header.end())) ||
-                    !index.file->sync()) {
+                switch (write_header(*index.file, index_name, *found,
+                                     std::string(header.begin(),
+                                                 header.end()))) {
+                case HeaderWrite::written:
+                        return std::nullopt;
+                case HeaderWrite::failed:
                         if (restore_index(*index.file, *found))
                                 withdraw_text(*text);
                         return index_name;
+                case HeaderWrite::host_first:
+                        break;
                 }
-                return std::nullopt;
+                const auto again = read_index_end(*index.file);
+                if (!withdraw_text(*text) || !again)
+                        return index_name;
+                end = *again;
         }
         return index_name;
 }

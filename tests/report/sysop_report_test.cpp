@@ -353,7 +353,8 @@ TEST_F(SysopReportTest, ATextFileThatCannotBeRemovedIsLeftEmpty)
         std::optional<std::string> outcome;
         {
                 fakes::FakeFileIo io;
-                io.fail(Call::pwrite, 1, 1, ENOSPC); // the header
+                // The text is the first append, the header the second.
+                io.fail(Call::append, 2, 1, ENOSPC);
                 io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
                 outcome = post();
                 EXPECT_EQ(io.calls(Call::unlink), 1);
@@ -396,13 +397,13 @@ TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
              "00002.MES", Call::append, true, "MSG\\GTMSGS\\00002.MES"},
             {"header fails",
              index, "MSG/GTMSGS/00002.MES", old_text,
-             "MESSAGE.CTL", Call::pwrite, false, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, false, "MSG\\MESSAGE.CTL"},
             {"header fails, new text file",
              index, "MSG/GTMSGS/00002.MES", std::nullopt,
-             "MESSAGE.CTL", Call::pwrite, false, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, false, "MSG\\MESSAGE.CTL"},
             {"header short",
              index, "MSG/GTMSGS/00002.MES", old_text,
-             "MESSAGE.CTL", Call::pwrite, true, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, true, "MSG\\MESSAGE.CTL"},
             {"header short over a short index",
              std::string(50, '\x5A'), "MSG/GTMSGS/00001.MES", std::nullopt,
              "MESSAGE.CTL", Call::pwrite, true, "MSG\\MESSAGE.CTL"},
@@ -918,6 +919,10 @@ TEST_F(SysopReportTest, AMessageTheHostPostsMeanwhileKeepsItsHeader)
              {{"", host_15}},
              old_text + expected_message(5),
              index + host_15,
+             16},
+            // MESSAGE.CTL is opened a second time to append our header.
+            {"a header, just before ours", Call::open, "MESSAGE.CTL", 2,
+             {{"", host_15}}, old_text + expected_message(5), index + host_15,
              16},
             {"one at every try",
              Call::fstat,
