@@ -347,8 +347,8 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
-        buffered_            = 0;
-        const bool appending = appends(mode_);
+        buffered_                                = 0;
+        const bool appending                     = appends(mode_);
         const std::optional<std::int64_t> length = size();
         const std::int64_t at =
             appending ? length.value_or(position_) : position_;

@@ -296,11 +296,11 @@ HeaderWrite write_header(DosFile& index, const std::string& index_name,
 // and the header goes where the index ends once the text is on disk, never
 // over a header of the host's, which does not take our lock: should the
 // host have posted meanwhile, the text is taken back and posted again
-// after the host's message, so that its place and its number agree. Should the header fail, the text is
-// withdrawn, and should the index not be put back, the text stays with the
-// header it has. The result is the name of the file that could not be
-// opened, locked, read or written; the files of the area are then as they
-// were.
+// after the host's message, so that its place and its number agree. Should the
+// header fail, the text is withdrawn, and should the index not be put back, the
+// text stays with the header it has. The result is the name of the file that
+// could not be opened, locked, read or written; the files of the area are then
+// as they were.
 std::optional<std::string> post_message(const std::string& area,
                                         const std::string& report,
                                         const std::string& sysop,
@@ -331,9 +331,9 @@ std::optional<std::string> post_message(const std::string& area,
                 }
                 const MessageHeaderBytes header = encode_message_header(
                     next_message_header(found->last, sysop, now));
-                switch (write_header(*index.file, index_name, *found,
-                                     std::string(header.begin(),
-                                                 header.end()))) {
+                switch (
+                    write_header(*index.file, index_name, *found,
+                                 std::string(header.begin(), header.end()))) {
                 case HeaderWrite::written:
                         return std::nullopt;
                 case HeaderWrite::failed:
