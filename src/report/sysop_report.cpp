@@ -296,11 +296,13 @@ HeaderWrite write_header(DosFile& index, const std::string& index_name,
 // and the header goes where the index ends once the text is on disk, never
 // over a header of the host's, which does not take our lock: should the
 // host have posted meanwhile, the text is taken back and posted again
-// after the host's message, so that its place and its number agree. Should the
-// header fail, the text is withdrawn, and should the index not be put back, the
-// text stays with the header it has. The result is the name of the file that
-// could not be opened, locked, read or written; the files of the area are then
-// as they were.
+// after the host's message, so that its place and its number agree. A text
+// of ours that the host's own text already follows cannot be taken back
+// without moving the host's: the post then ends without its header. Should
+// the header fail, the text is withdrawn, and should the index not be put
+// back, the text stays with the header it has. The result is the name of
+// the file that could not be opened, locked, read or written; the files of
+// the area are then as they were, but for that text.
 std::optional<std::string> post_message(const std::string& area,
                                         const std::string& report,
                                         const std::string& sysop,

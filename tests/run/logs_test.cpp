@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 
 namespace {
 
@@ -179,40 +178,37 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
         const std::string name = tree.state.host_path + "VORNEKA\\RKMSGLOG.TXT";
         const std::string link_line =
             name + " is a symbolic link and is not followed";
+        enum class Kind { no_folder, refused, fifo, link_to_file, dangling };
         const struct
         {
                 const char* label;
-                std::function<void()> set_up;
+                Kind kind;
                 int open_error; // 0: no fault
                 bool link;
         } cases[] = {
-            {"no VORNEKA folder",   [] {},                             0,      false},
-            {"refused (read-only)",
-             [&] { tree.write("VORNEKA/RKMSGLOG.TXT", "old", 0400); }, EACCES,
-             false                                                                  },
-            {"a FIFO",
-             [&] {
-                     tree.make_dir("VORNEKA");
-                     ASSERT_EQ(
-                         ::mkfifo(tree.path("VORNEKA/RKMSGLOG.TXT").c_str(),
-                                  0600),
-                         0);
-             },                                                        0,      false},
-            {"a link to a file",
-             [&] {
-                     tree.write("OTHER.TXT", "the sysop's own file");
-                     tree.make_dir("VORNEKA");
-                     std::filesystem::create_symlink(
-                         tree.path("OTHER.TXT"),
-                         tree.path("VORNEKA/RKMSGLOG.TXT"));
-             },                                                        0,      true },
-            {"a link to nothing",
-             [&] {
-                     tree.make_dir("VORNEKA");
-                     std::filesystem::create_symlink(
-                         tree.path("MISSING.TXT"),
-                         tree.path("VORNEKA/RKMSGLOG.TXT"));
-             },                                                        0,      true },
+            {"no VORNEKA folder",   Kind::no_folder,    0,      false},
+            {"refused (read-only)", Kind::refused,      EACCES, false},
+            {"a FIFO",              Kind::fifo,         0,      false},
+            {"a link to a file",    Kind::link_to_file, 0,      true },
+            {"a link to nothing",   Kind::dangling,     0,      true },
+        };
+        const auto set_up = [&](Kind kind) {
+                const std::string buffer = tree.path("VORNEKA/RKMSGLOG.TXT");
+                if (kind != Kind::no_folder)
+                        tree.make_dir("VORNEKA");
+                if (kind == Kind::refused)
+                        tree.write("VORNEKA/RKMSGLOG.TXT", "old", 0400);
+                if (kind == Kind::fifo) {
+                        ASSERT_EQ(::mkfifo(buffer.c_str(), 0600), 0);
+                }
+                if (kind == Kind::link_to_file) {
+                        tree.write("OTHER.TXT", "the sysop's own file");
+                        std::filesystem::create_symlink(tree.path("OTHER.TXT"),
+                                                        buffer);
+                }
+                if (kind == Kind::dangling)
+                        std::filesystem::create_symlink(
+                            tree.path("MISSING.TXT"), buffer);
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
@@ -221,7 +217,7 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
                 platform::clear_screen(console.screen, 0x07);
                 console.delayed_ms = 0;
                 console.stderr_lines.clear();
-                c.set_up();
+                set_up(c.kind);
                 {
                         fakes::FakeFileIo io;
                         io.only_file("RKMSGLOG.TXT");
