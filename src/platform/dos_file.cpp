@@ -58,10 +58,17 @@ int open_flags(OpenMode mode)
                 return O_RDWR | O_CREAT;
         case OpenMode::append_create:
                 return O_WRONLY | O_APPEND | O_CREAT;
+        case OpenMode::append:
+                return O_WRONLY | O_APPEND;
         case OpenMode::create_empty:
                 return O_RDWR | O_CREAT | O_TRUNC;
         }
         return O_RDONLY;
+}
+
+bool appends(OpenMode mode)
+{
+        return mode == OpenMode::append_create || mode == OpenMode::append;
 }
 
 int open_retrying(const std::string& path, int flags, mode_t mode)
@@ -87,7 +94,8 @@ std::string parent_of(std::string path)
 } // namespace
 
 std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
-                                     Transfer transfer, Owner owner)
+                                     Transfer transfer, Owner owner,
+                                     Links links)
 {
         const auto path = resolve_dos_path(dos_path);
         if (!path)
@@ -103,7 +111,8 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         if (existed && !S_ISREG(info.st_mode))
                 return std::nullopt;
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
-        const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                          (links == Links::refuse ? O_NOFOLLOW : 0);
         // A file that is not there is made with O_EXCL, so that the open
         // knows whether it made it: only a file it made is removed again.
         bool created = !existed && (flags & O_CREAT) != 0;
@@ -287,7 +296,7 @@ bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,
         done = 0;
         while (done < count) {
                 const ssize_t put =
-                    mode_ == OpenMode::append_create
+                    appends(mode_)
                         ? file_io().append(fd_, data + done, count - done)
                         : file_io().pwrite(
                               fd_, data + done, count - done,
@@ -338,8 +347,8 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
-        buffered_            = 0;
-        const bool appending = mode_ == OpenMode::append_create;
+        buffered_                                = 0;
+        const bool appending                     = appends(mode_);
         const std::optional<std::int64_t> length = size();
         const std::int64_t at =
             appending ? length.value_or(position_) : position_;
@@ -471,6 +480,16 @@ bool file_exists(const std::string& dos_path)
         {
         };
         return path && file_io().stat(*path, info) == 0;
+}
+
+bool is_symbolic_link(const std::string& dos_path)
+{
+        const auto path = resolve_dos_path(dos_path);
+        struct stat info
+        {
+        };
+        return path && file_io().link_stat(*path, info) == 0 &&
+               S_ISLNK(info.st_mode);
 }
 
 bool is_directory(const std::string& dos_path)

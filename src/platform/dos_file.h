@@ -16,6 +16,7 @@ enum class OpenMode {
         read_write,        // "r+": the file must exist; nothing is cut
         read_write_create, // created when missing, never truncated
         append_create,     // "a": created when missing, writes go to the end
+        append,            // the file must exist; writes go to the end
         create_empty,      // "w+": created when missing, emptied when present
 };
 
@@ -42,6 +43,11 @@ constexpr int lock_wait_ms = 10'000;
 // their owner (0600); files in the host's areas get 0666 less the umask.
 enum class Owner { system, host };
 
+// Whether an open goes through a symbolic link that stands in the file's
+// place. A file that is emptied at every start is never reached through
+// one: the open would empty the file it points to.
+enum class Links { follow, refuse };
+
 // An open DOS file. Reads are buffered; writes go straight to the file, so
 // that what was written is on disk on every way out of the process.
 // Every transfer loops until it is done; a failed or short transfer sets the
@@ -53,7 +59,8 @@ class DosFile
 public:
         static std::optional<DosFile> open(const std::string& dos_path,
                                            OpenMode mode, Transfer transfer,
-                                           Owner owner = Owner::system);
+                                           Owner owner = Owner::system,
+                                           Links links = Links::follow);
 
         DosFile(DosFile&& other) noexcept;
         DosFile& operator=(DosFile&& other) noexcept;
@@ -145,6 +152,10 @@ private:
 
 // True when the DOS path names an existing file or directory.
 bool file_exists(const std::string& dos_path);
+
+// True when the DOS path names a symbolic link (whether or not what it
+// points to exists).
+bool is_symbolic_link(const std::string& dos_path);
 
 // True when the DOS path names an existing directory.
 bool is_directory(const std::string& dos_path);

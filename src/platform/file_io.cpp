@@ -32,6 +32,11 @@ int FileIo::stat(const std::string& path, struct stat& info)
         return ::stat(path.c_str(), &info);
 }
 
+int FileIo::link_stat(const std::string& path, struct stat& info)
+{
+        return ::lstat(path.c_str(), &info);
+}
+
 int FileIo::fstat(int fd, struct stat& info)
 {
         return ::fstat(fd, &info);

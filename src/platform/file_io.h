@@ -18,6 +18,8 @@ public:
         virtual ~FileIo() = default;
         virtual int open(const std::string& path, int flags, mode_t mode);
         virtual int stat(const std::string& path, struct stat& info);
+        // The entry itself, a symbolic link not followed (lstat).
+        virtual int link_stat(const std::string& path, struct stat& info);
         virtual int fstat(int fd, struct stat& info);
         // Permission as the effective ids have it, as an open would judge.
         virtual int access(const std::string& path, int mode);

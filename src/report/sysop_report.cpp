@@ -70,9 +70,14 @@ std::optional<IndexEnd> read_index_end(DosFile& index)
 }
 
 // Puts the index back as read_index_end found it, flushed; tried twice, as
-// a cut is.
+// a cut is. Not when the host has appended after our header: its records
+// stay, and so does ours.
 bool restore_index(DosFile& index, const IndexEnd& end)
 {
+        const auto ours_end =
+            end.next_offset + static_cast<std::int64_t>(message_header::size);
+        if (const auto length = index.size(); length && *length > ours_end)
+                return false;
         for (int tries = 0; tries < 2; ++tries) {
                 if ((end.replaced.empty() ||
                      write_at(index, end.next_offset, end.replaced)) &&
@@ -82,73 +87,104 @@ bool restore_index(DosFile& index, const IndexEnd& end)
         return false;
 }
 
+// A text as it lies in a text file: every LF as CR LF.
+std::string as_stored(std::string_view text)
+{
+        std::string bytes;
+        for (const char c : text) {
+                if (c == '\n')
+                        bytes += '\r';
+                bytes += c;
+        }
+        return bytes;
+}
+
+// A text of ours in its text file, and where it lies there.
+struct PlacedText
+{
+        DosFile file;
+        std::string name;
+        std::int64_t start;
+        std::int64_t end;
+};
+
 // A message that cannot be posted whole is taken out of its text file
 // again, and a text file made for it is removed (or, when it cannot be,
 // left empty): the host must never meet a message text without its header.
-bool withdraw_text(DosFile& text, const std::string& name,
-                   std::int64_t former_length)
+bool take_out(PlacedText& text)
 {
-        if (text.created() && platform::remove_file(name))
+        if (text.file.created() && platform::remove_file(text.name))
                 return true;
-        return cut_back(text, text.created() ? 0 : former_length);
+        return cut_back(text.file, text.file.created() ? 0 : text.start);
 }
 
-// What the tail of a text file holds: whether it could be read, and where
-// a text of ours at `place` begins that runs to the end of the file, with
-// no message after it.
+// A whole text of ours is taken out only while it still ends its file:
+// what the host appended after it is the host's, and stays.
+bool withdraw_text(PlacedText& text)
+{
+        if (const auto length = text.file.size(); length && *length > text.end)
+                return false;
+        return take_out(text);
+}
+
+// What the tail of a text file holds: whether it could be read, its
+// length, and where a text of ours at `place` begins that runs to the end
+// of the file, with no message after it.
 struct TailLook
 {
         bool read;
+        std::int64_t length;
         std::optional<std::int64_t> orphan;
 };
 
 // Only the tail that one text of ours can fill is read, and the byte
-// before it: a host's text file may be of any size.
+// before it: a host's text file may be of any size. Our text follows
+// whatever byte the host's text ended with, a line end or not.
 TailLook look_at_tail(DosFile& file, int place)
 {
         const auto length = file.size();
         if (!length)
-                return {false, std::nullopt};
+                return {false, 0, std::nullopt};
         const std::int64_t count = std::min<std::int64_t>(
             *length, static_cast<std::int64_t>(longest_message_bytes) + 1);
         const std::int64_t from = *length - count;
         std::string tail(static_cast<std::size_t>(count), '\0');
         if (!file.seek(from) || !file.read_exact(tail.data(), tail.size()))
-                return {false, std::nullopt};
+                return {false, *length, std::nullopt};
         // The message's own lines before the report text, as written.
-        std::string head;
-        for (const char c : message_text(place, "")) {
-                if (c == '\n')
-                        head += '\r';
-                head += c;
-        }
+        std::string head = as_stored(message_text(place, ""));
         head.resize(head.size() - 2); // the line end after the text
         const std::size_t start = tail.rfind(head);
         // A text that starts at the first byte read is longer than any of
         // ours, unless the file starts there.
         if (start == std::string::npos || (start == 0 && from > 0) ||
-            (start > 0 && tail[start - 1] != '\n') ||
             tail.find('\x18', start + 1) != std::string::npos)
-                return {true, std::nullopt};
-        return {true, from + static_cast<std::int64_t>(start)};
+                return {true, *length, std::nullopt};
+        return {true, *length, from + static_cast<std::int64_t>(start)};
 }
 
 // Cuts off a text of ours at `place` that ends the text file and that no
-// header names. None when there is none, or it was cut; else the file's
-// name.
+// header names. A text file of the first place that is empty was made for
+// a message whose text never came (a run ended between the two): with
+// `remove_empty` it is removed. None when there is nothing to do, or it was
+// done; else the file's name.
 std::optional<std::string> cut_unfinished_post(const std::string& text_name,
-                                               int place)
+                                               int place, bool remove_empty)
 {
         if (!platform::file_exists(text_name))
                 return std::nullopt;
         // Looked at read-only: in an area where all is well nothing is
         // opened for writing.
-        TailLook look{false, std::nullopt};
+        TailLook look{false, 0, std::nullopt};
         if (auto file = DosFile::open(text_name, OpenMode::read,
                                       Transfer::binary, Owner::host))
                 look = look_at_tail(*file, place);
         if (!look.read)
                 return text_name;
+        if (remove_empty && place == 0 && look.length == 0)
+                return platform::remove_file(text_name)
+                           ? std::nullopt
+                           : std::optional<std::string>(text_name);
         if (!look.orphan)
                 return std::nullopt;
         auto file = DosFile::open(text_name, OpenMode::read_write,
@@ -176,12 +212,97 @@ LockedIndex lock_index(const std::string& index_name)
         return index;
 }
 
+// Appends the text of the message at `place` to its text file, flushed.
+// None when it could not be opened, written or flushed; the file is then as
+// it was.
+std::optional<PlacedText> append_text(const std::string& text_name, int place,
+                                      const std::string& report)
+{
+        if (cut_unfinished_post(text_name, place, false))
+                return std::nullopt;
+        auto file = DosFile::open(text_name, OpenMode::append_create,
+                                  Transfer::text, Owner::host);
+        if (!file)
+                return std::nullopt;
+        const auto length = file->size();
+        if (!length) {
+                if (file->created())
+                        platform::remove_file(text_name);
+                return std::nullopt;
+        }
+        const std::string text = message_text(place, report);
+        PlacedText placed{std::move(*file), text_name, *length, *length};
+        if (!placed.file.write(text)) {
+                take_out(placed);
+                return std::nullopt;
+        }
+        placed.end += static_cast<std::int64_t>(as_stored(text).size());
+        if (!placed.file.sync()) {
+                withdraw_text(placed);
+                return std::nullopt;
+        }
+        return placed;
+}
+
+// The host does not take our lock: it may have posted while our text was
+// written. The same end holds the same newest message.
+bool same_end(const IndexEnd& a, const IndexEnd& b)
+{
+        return a.length == b.length && a.last.number == b.last.number;
+}
+
+// Each try that meets a message of the host's, posted meanwhile, takes its
+// text back and posts after the host's.
+constexpr int post_tries = 3;
+
+enum class HeaderWrite { written, host_first, failed };
+
+// Puts our header where the index ends, flushed. It is appended, so that it
+// never goes over a header that the host appended since the end was found;
+// one that lands after such a header is taken off again (host_first). In an
+// index shorter than one record it goes over the bytes there. On failed the
+// index may hold our header, or part of it.
+HeaderWrite write_header(DosFile& index, const std::string& index_name,
+                         const IndexEnd& end, const std::string& header)
+{
+        if (end.next_offset != end.length)
+                return write_at(index, end.next_offset, header) && index.sync()
+                           ? HeaderWrite::written
+                           : HeaderWrite::failed;
+        auto appender = DosFile::open(index_name, OpenMode::append,
+                                      Transfer::binary, Owner::host);
+        if (!appender || !appender->write(header))
+                return HeaderWrite::failed;
+        std::string there(header.size(), '\0');
+        if (!index.seek(end.next_offset) ||
+            !index.read_exact(there.data(), there.size()))
+                return HeaderWrite::failed;
+        if (there != header) {
+                // Ours is taken off while it still ends the index.
+                const std::int64_t after = appender->tell();
+                const auto length        = appender->size();
+                const std::int64_t ours =
+                    after - static_cast<std::int64_t>(header.size());
+                return length && *length == after && ours > end.next_offset &&
+                               cut_back(index, ours)
+                           ? HeaderWrite::host_first
+                           : HeaderWrite::failed;
+        }
+        return appender->sync() ? HeaderWrite::written : HeaderWrite::failed;
+}
+
 // Appends the message to its text file, then its header to the index, each
-// flushed to disk, all under the index's lock. The text is written first:
-// should the header fail, the text is withdrawn, and should the index not
-// be put back, the text stays with the header it has. The result is the
-// name of the file that could not be opened, locked, read or written; the
-// files of the area are then as they were.
+// flushed to disk, all under the index's lock. The text is written first,
+// and the header goes where the index ends once the text is on disk, never
+// over a header of the host's, which does not take our lock: should the
+// host have posted meanwhile, the text is taken back and posted again
+// after the host's message, so that its place and its number agree. A text
+// of ours that the host's own text already follows cannot be taken back
+// without moving the host's: the post then ends without its header. Should
+// the header fail, the text is withdrawn, and should the index not be put
+// back, the text stays with the header it has. The result is the name of
+// the file that could not be opened, locked, read or written; the files of
+// the area are then as they were, but for that text.
 std::optional<std::string> post_message(const std::string& area,
                                         const std::string& report,
                                         const std::string& sysop,
@@ -191,38 +312,45 @@ std::optional<std::string> post_message(const std::string& area,
         LockedIndex index            = lock_index(index_name);
         if (!index.end)
                 return index_name;
-        const IndexEnd& end = *index.end;
-
-        const MessagePlace place = place_after(end.last.number);
-        const std::string text_name =
-            message_file_name(area, place.file_number);
-        if (auto failed = cut_unfinished_post(text_name, place.place))
-                return failed;
-        auto text = DosFile::open(text_name, OpenMode::append_create,
-                                  Transfer::text, Owner::host);
-        if (!text)
-                return text_name;
-        const auto length = text->size();
-        if (!length) {
-                if (text->created())
-                        withdraw_text(*text, text_name, 0);
-                return text_name;
+        IndexEnd end = *index.end;
+        for (int tries = 0; tries < post_tries; ++tries) {
+                const MessagePlace place = place_after(end.last.number);
+                const std::string text_name =
+                    message_file_name(area, place.file_number);
+                auto text = append_text(text_name, place.place, report);
+                if (!text)
+                        return text_name;
+                const auto found = read_index_end(*index.file);
+                if (!found) {
+                        withdraw_text(*text);
+                        return index_name;
+                }
+                if (!same_end(end, *found)) {
+                        if (!withdraw_text(*text))
+                                return index_name;
+                        end = *found;
+                        continue;
+                }
+                const MessageHeaderBytes header = encode_message_header(
+                    next_message_header(found->last, sysop, now));
+                switch (
+                    write_header(*index.file, index_name, *found,
+                                 std::string(header.begin(), header.end()))) {
+                case HeaderWrite::written:
+                        return std::nullopt;
+                case HeaderWrite::failed:
+                        if (restore_index(*index.file, *found))
+                                withdraw_text(*text);
+                        return index_name;
+                case HeaderWrite::host_first:
+                        break;
+                }
+                const auto again = read_index_end(*index.file);
+                if (!withdraw_text(*text) || !again)
+                        return index_name;
+                end = *again;
         }
-        if (!text->write(message_text(place.place, report)) || !text->sync()) {
-                withdraw_text(*text, text_name, *length);
-                return text_name;
-        }
-
-        const MessageHeaderBytes header =
-            encode_message_header(next_message_header(end.last, sysop, now));
-        if (!write_at(*index.file, end.next_offset,
-                      std::string(header.begin(), header.end())) ||
-            !index.file->sync()) {
-                if (restore_index(*index.file, end))
-                        withdraw_text(*text, text_name, *length);
-                return index_name;
-        }
-        return std::nullopt;
+        return index_name;
 }
 
 } // namespace
@@ -230,7 +358,7 @@ std::optional<std::string> post_message(const std::string& area,
 std::optional<std::string> post_sysop_report(const ConfigRecord& record,
                                              const RunState& state)
 {
-        if (state.report_enabled == 0 || !state.report_buffer)
+        if (!state.report_on)
                 return std::nullopt;
         const platform::LocalTime now =
             platform::local_time(platform::wall_clock_now());
@@ -250,5 +378,5 @@ std::optional<std::string> repair_unfinished_post(const ConfigRecord& record)
                 return index_name;
         const MessagePlace place = place_after(index.end->last.number);
         return cut_unfinished_post(message_file_name(area, place.file_number),
-                                   place.place);
+                                   place.place, true);
 }

@@ -10,7 +10,8 @@
 struct RunState;
 
 // Posts the report lines that this run wrote as a new message of the message
-// area in `record`. Shows nothing and never ends the process. The result is
+// area in `record`, from the run's own text whatever became of the report
+// buffer file. Shows nothing and never ends the process. The result is
 // the name of the file that could not be opened, locked, read or written,
 // with every file of the message area as it was found; none when the
 // message was posted, or when the report is off.
@@ -19,7 +20,9 @@ std::optional<std::string> post_sysop_report(const ConfigRecord& record,
 
 // Cuts off a text of ours that a post left without its header (a run ended
 // between the two), where the next message of the area in `record` goes,
-// so that the host never posts after it. Under MESSAGE.CTL's lock, flushed.
-// None when there was none or it was cut; else the name of the file that
-// could not be opened, locked, read or cut.
+// so that the host never posts after it; a text file made for the first
+// message of a file and left without its text is removed. Under
+// MESSAGE.CTL's lock, flushed. None when there was nothing to do or it was
+// done; else the name of the file that could not be opened, locked, read,
+// cut or removed.
 std::optional<std::string> repair_unfinished_post(const ConfigRecord& record);

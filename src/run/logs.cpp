@@ -1,5 +1,6 @@
 #include "run/logs.h"
 
+#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "run/notices.h"
 #include "run/run_state.h"
@@ -11,8 +12,7 @@
 namespace {
 
 // A write that fails (a full disk) is handled as a log that could not be
-// opened: the sysop is told once and the stream is given up; a report
-// whose buffer lacks a line is not posted either.
+// opened: the sysop is told once and the stream is given up.
 bool write_or_give_up(const RunState& state,
                       std::optional<platform::DosFile>& file,
                       std::int16_t& enabled, const std::string& name,
@@ -57,10 +57,24 @@ std::string log_line(const platform::LocalTime& when, std::string_view text)
 
 void open_report_buffer(RunState& state)
 {
-        state.report_buffer_name = state.host_path + "VORNEKA\\RKMSGLOG.TXT";
+        const std::string name   = state.host_path + "VORNEKA\\RKMSGLOG.TXT";
+        state.report_buffer_name = name;
         state.report_text.clear();
-        open_log(state, state.report_buffer, state.report_enabled,
-                 state.report_buffer_name, platform::OpenMode::create_empty);
+        state.report_on = true;
+        // Emptied at every start: through a link it would empty the file
+        // the link points to.
+        state.report_buffer = platform::DosFile::open(
+            name, platform::OpenMode::create_empty, platform::Transfer::text,
+            platform::Owner::system, platform::Links::refuse);
+        if (state.report_buffer) {
+                state.report_enabled = 1;
+                return;
+        }
+        state.report_enabled = 0;
+        if (platform::is_symbolic_link(name))
+                platform::standard_streams().write_stderr_line(
+                    name + " is a symbolic link and is not followed");
+        warn_log_failed(state, name.c_str());
 }
 
 void open_activity_log(RunState& state, const std::string& file_name)
@@ -75,16 +89,20 @@ void open_activity_log(RunState& state, const std::string& file_name)
 
 void report_line(RunState& state, const char* format, ...)
 {
-        if (state.report_enabled == 0 || !state.report_buffer)
+        if (!state.report_on)
                 return;
         va_list args;
         va_start(args, format);
         std::string text(1, ' ');
         text += format_text_v(format, args);
         va_end(args);
-        if (write_or_give_up(state, state.report_buffer, state.report_enabled,
-                             state.report_buffer_name, text))
-                state.report_text += text;
+        // The report is posted from the run's own text: a buffer file that
+        // fails costs that file only.
+        state.report_text += text;
+        if (state.report_enabled != 0 && state.report_buffer)
+                write_or_give_up(state, state.report_buffer,
+                                 state.report_enabled, state.report_buffer_name,
+                                 text);
 }
 
 void log_event(RunState& state, const char* format, ...)

@@ -8,15 +8,18 @@
 
 struct RunState;
 
-// Opens (creates or empties) the host path's VORNEKA\RKMSGLOG.TXT, and
-// starts the run's report text (`report_text`) empty.
+// Switches the sysop report on for the run, with the run's report text
+// (`report_text`) empty, and opens (creates or empties) the host path's
+// VORNEKA\RKMSGLOG.TXT, never through a symbolic link. A buffer file that
+// cannot be opened is told to the sysop; the report goes on without it.
 void open_report_buffer(RunState& state);
 
 // Opens the activity log for appending; a new file gets the start line.
 void open_activity_log(RunState& state, const std::string& file_name);
 
-// Appends a blank and the formatted text to the report buffer, when open,
-// and to the run's report text, from which the report is posted.
+// Appends a blank and the formatted text to the run's report text, from
+// which the report is posted, when the report is on, and to the report
+// buffer file, when open.
 [[gnu::format(printf, 2, 3)]] void report_line(RunState& state,
                                                const char* format, ...);
 

@@ -20,8 +20,11 @@ struct RunState
         // failed write.
         std::string report_buffer_name;
         std::string activity_log_name;
-        // What report_line wrote to the report buffer in this run, with LF
-        // line ends: the text of the run's message, whatever another start
-        // does to the file meanwhile.
+        // The sysop report is on for this run: report_line keeps its texts
+        // and the report is posted, whatever becomes of the buffer file.
+        bool report_on = false;
+        // What report_line wrote in this run, with LF line ends: the text of
+        // the run's message, whatever another start does to the buffer file
+        // meanwhile, and also when that file could not be opened or written.
         std::string report_text;
 };

@@ -17,8 +17,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 from harness import (FIRST_PROMPT, HostTree, SmallDisk, changed_files, check,
                      dos_text, finish, history_record, message_header,
-                     run_change, shown, skip, tree_files, user_record,
-                     write_change_tree)
+                     run_change, shown, skip, succeeds, tree_files,
+                     user_record, write_change_tree)
 
 PAGE = SmallDisk.PAGE
 LOG = "GT/VORNEKA/ROTAKEY.LOG"
@@ -93,20 +93,29 @@ def run_on_full_disk(setup, disk, with_history=True):
     with HostTree() as tree:
         env = write_change_tree(tree, with_history=with_history)
         places = setup(tree, disk)
+        if places is None:
+            return None
         fill(disk)
         before = tree_files(tree)
         on_disk = {p: read(p) for p in places}
         code, out = run_change(env)
         after = tree_files(tree)
         kept = {p: (data, read(p)) for p, data in on_disk.items()}
+        for bound in getattr(disk, "binds", []):
+            succeeds(["umount", bound])
     return Outcome(code, out, before, after, kept)
 
 
 def log_failed(name, setup, disk, failed_file):
     """A log or the report buffer fails mid-run: the notice names it, and
     the run goes on. The password is changed, the failed file is as before,
-    and a report is posted only from a whole report buffer."""
-    code, out, before, after, kept = run_on_full_disk(setup, disk)
+    and the report is posted from the run's own lines, whatever the report
+    buffer does."""
+    outcome = run_on_full_disk(setup, disk)
+    if outcome is None:
+        skip(f"{name}: the file on the small disk cannot be mounted in place")
+        return
+    code, out, before, after, kept = outcome
     check(code == 0, f"{name}: exit code 0 (got {code})", out)
     check(shown(out, LOG_FAILED) and shown(out, failed_file),
           f"{name}: the log notice names the file", out)
@@ -116,10 +125,15 @@ def log_failed(name, setup, disk, failed_file):
         check(now == was, f"{name}: the file is as before",
               f"{was[-60:]!r} -> {now[-60:]!r}")
     if failed_file == BUFFER_NAME:
-        changed(name, before, after, [USERS, CONTROL, LOG, BUFFER])
+        changed(name, before, after, [USERS, CONTROL, LOG, BUFFER, INDEX, TEXT])
         check(after[LOG].endswith(b"JOHN SMITH Changed Password ******** "
                                   b"to ********\r\n"),
               f"{name}: the change is logged", after[LOG])
+        posted = after[TEXT][len(before[TEXT]):]
+        check(b"   JOHN SMITH Has Changed Password From ******** to ********"
+              in posted and posted.endswith(b"Rotakey 1.00\r\n") and
+              len(after[INDEX]) == len(before[INDEX]) + 128,
+              f"{name}: the report is posted, whole", repr(posted))
     else:
         check(INDEX in changed_files(before, after),
               f"{name}: the report is posted", out)
@@ -141,8 +155,15 @@ def log_on_dev_full(tree, disk):
 
 
 def buffer_on_disk(tree, disk):
+    # A symbolic link in the buffer's place is never followed: the file on
+    # the small disk is mounted over it instead, and taken off after the run.
     tree.write(BUFFER, b"")
-    return [to_disk(tree, disk, BUFFER)]
+    target = disk.path("RKMSGLOG.TXT")
+    open(target, "wb").close()
+    if not succeeds(["mount", "--bind", target, tree.path(BUFFER)]):
+        return None
+    disk.binds = [tree.path(BUFFER)]
+    return [target]
 
 
 def buffer_on_dev_full(tree, disk):

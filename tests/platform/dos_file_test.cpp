@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -468,6 +469,62 @@ TEST(DosFile, ATruncationThatFailsIsReported)
         EXPECT_EQ(tree.read("F.DAT"), "01234567");
         EXPECT_TRUE(file->truncate(4));
         EXPECT_EQ(tree.read("F.DAT"), "0123");
+}
+
+// An open that refuses links fails on a symbolic link in the file's place,
+// whether it points to a file or to nothing, and leaves what it points to
+// alone; a plain file opens as ever.
+TEST(DosFile, AnOpenThatRefusesLinksLeavesTheirTargets)
+{
+        fakes::HostTree tree;
+        tree.write("TARGET.TXT", "the target");
+        std::filesystem::create_symlink(tree.path("TARGET.TXT"),
+                                        tree.path("LINK.TXT"));
+        std::filesystem::create_symlink(tree.path("NOWHERE.TXT"),
+                                        tree.path("DANGLING.TXT"));
+        tree.write("PLAIN.TXT", "plain");
+        const struct
+        {
+                const char* name;
+                bool link;
+        } cases[] = {
+            {"LINK.TXT",     true },
+            {"DANGLING.TXT", true },
+            {"PLAIN.TXT",    false},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                EXPECT_EQ(platform::is_symbolic_link(tree.path(c.name)),
+                          c.link);
+                const auto file = DosFile::open(
+                    tree.path(c.name), OpenMode::create_empty, Transfer::text,
+                    platform::Owner::system, platform::Links::refuse);
+                EXPECT_EQ(file.has_value(), !c.link);
+        }
+        EXPECT_EQ(tree.read("TARGET.TXT"), "the target");
+        EXPECT_FALSE(tree.exists("NOWHERE.TXT"));
+        EXPECT_EQ(tree.read("PLAIN.TXT"), "");
+        EXPECT_FALSE(platform::is_symbolic_link(tree.path("MISSING.TXT")));
+}
+
+// Appending to a file that must exist: never made, and every write goes to
+// the end, wherever another writer has moved it meanwhile.
+TEST(DosFile, AnAppendToAnExistingFileGoesToItsEnd)
+{
+        fakes::HostTree tree;
+        EXPECT_FALSE(DosFile::open(tree.path("NONE.DAT"), OpenMode::append,
+                                   Transfer::binary));
+        EXPECT_FALSE(tree.exists("NONE.DAT"));
+        tree.write("F.DAT", "abc");
+        auto file = DosFile::open(tree.path("F.DAT"), OpenMode::append,
+                                  Transfer::binary);
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(file->created());
+        ASSERT_TRUE(file->write("def"));
+        tree.write("F.DAT", tree.read("F.DAT") + "XY"); // another writer
+        ASSERT_TRUE(file->write("gh"));
+        EXPECT_EQ(tree.read("F.DAT"), "abcdefXYgh");
+        EXPECT_EQ(file->tell(), 10);
 }
 
 } // namespace

@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -98,15 +100,21 @@ protected:
                 open_report_buffer(tree.state);
                 ASSERT_TRUE(tree.state.log_enabled);
                 ASSERT_TRUE(tree.state.report_enabled);
+                write_report_lines();
+                tree.make_dir("MSG/GTMSGS");
+                platform::set_field_text(config.message_area_path,
+                                         tree.state.host_path + "MSG\\");
+                tree.write("SYSOP.BBS", "GT\r\nline two\r\nJane Sysop\r\n");
+        }
+
+        // The report lines of a change, as the run writes them.
+        void write_report_lines()
+        {
                 report_line(tree.state,
                             "\n   %s Has Changed Password From %s to %s\n\n",
                             "JOHN DOE", "********", "********");
                 report_line(tree.state, "\n     Sincerely,\n\n    ");
                 report_line(tree.state, "Rotakey 1.00");
-                tree.make_dir("MSG/GTMSGS");
-                platform::set_field_text(config.message_area_path,
-                                         tree.state.host_path + "MSG\\");
-                tree.write("SYSOP.BBS", "GT\r\nline two\r\nJane Sysop\r\n");
         }
 
         std::optional<std::string> post()
@@ -299,8 +307,8 @@ TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
 TEST_F(SysopReportTest, ReportOffTouchesNothing)
 {
         tree.write("MSG/MESSAGE.CTL", host_header(5));
-        tree.state.report_enabled = 0;
-        const auto area           = message_area();
+        tree.state.report_on = false;
+        const auto area      = message_area();
         EXPECT_EQ(post(), std::nullopt);
         EXPECT_EQ(message_area(), area);
         EXPECT_TRUE(console.tones.empty());
@@ -345,7 +353,8 @@ TEST_F(SysopReportTest, ATextFileThatCannotBeRemovedIsLeftEmpty)
         std::optional<std::string> outcome;
         {
                 fakes::FakeFileIo io;
-                io.fail(Call::pwrite, 1, 1, ENOSPC); // the header
+                // The text is the first append, the header the second.
+                io.fail(Call::append, 2, 1, ENOSPC);
                 io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
                 outcome = post();
                 EXPECT_EQ(io.calls(Call::unlink), 1);
@@ -388,13 +397,13 @@ TEST_F(SysopReportTest, AFailedTransferChangesNoFileOfTheArea)
              "00002.MES", Call::append, true, "MSG\\GTMSGS\\00002.MES"},
             {"header fails",
              index, "MSG/GTMSGS/00002.MES", old_text,
-             "MESSAGE.CTL", Call::pwrite, false, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, false, "MSG\\MESSAGE.CTL"},
             {"header fails, new text file",
              index, "MSG/GTMSGS/00002.MES", std::nullopt,
-             "MESSAGE.CTL", Call::pwrite, false, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, false, "MSG\\MESSAGE.CTL"},
             {"header short",
              index, "MSG/GTMSGS/00002.MES", old_text,
-             "MESSAGE.CTL", Call::pwrite, true, "MSG\\MESSAGE.CTL"},
+             "MESSAGE.CTL", Call::append, true, "MSG\\MESSAGE.CTL"},
             {"header short over a short index",
              std::string(50, '\x5A'), "MSG/GTMSGS/00001.MES", std::nullopt,
              "MESSAGE.CTL", Call::pwrite, true, "MSG\\MESSAGE.CTL"},
@@ -610,7 +619,9 @@ TEST_F(SysopReportTest, AnUnfinishedPostIsCutAndNothingElse)
              false},
             {"ours, too long to be ours", host,
              own_text(5, std::string(longest_message_bytes, 'x')), false},
-            {"not after a line end", "x", ours, false},
+            {"after a text without a line end", "\x18SOM4\r\nhost", ours, true},
+            {"after a Ctrl-Z", host + "\x1A", ours, true},
+            {"after a lone LF", "\x18SOM4\nhost\n", ours, true},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
@@ -670,6 +681,46 @@ TEST_F(SysopReportTest, ARepairThatCannotBeDoneSaysWhichFile)
         }
 }
 
+// A text file made for the first message of a file and left empty (a run
+// ended between making it and writing the text) is removed at the start of
+// a run; an empty file at another place, or one with text, stays.
+TEST_F(SysopReportTest, AnEmptyTextFileOfTheNextMessageIsRemoved)
+{
+        const struct
+        {
+                const char* label;
+                std::uint16_t last;
+                const char* text_file;
+                std::string text;
+                bool removed;
+        } cases[] = {
+            {"empty, for place 0", 20, "MSG/GTMSGS/00003.MES", "", true},
+            {"empty, for place 5", 15, "MSG/GTMSGS/00002.MES", "", false},
+            {"the host's text, for place 0", 20, "MSG/GTMSGS/00003.MES",
+             "\x18SOM0\r\nhost\r\n", false},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                tree.write("MSG/MESSAGE.CTL", host_header(c.last));
+                tree.write(c.text_file, c.text);
+                EXPECT_EQ(repair_unfinished_post(config), std::nullopt);
+                EXPECT_EQ(tree.exists(c.text_file), !c.removed);
+                if (!c.removed) {
+                        EXPECT_EQ(tree.read(c.text_file), c.text);
+                }
+        }
+        // One that cannot be removed is named.
+        tree.write("MSG/GTMSGS/00003.MES", "");
+        tree.write("MSG/MESSAGE.CTL", host_header(20));
+        fakes::FakeFileIo io;
+        io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
+        EXPECT_EQ(repair_unfinished_post(config),
+                  area_name("GTMSGS\\00003.MES"));
+        EXPECT_TRUE(tree.exists("MSG/GTMSGS/00003.MES"));
+}
+
 // A post meets a text of ours left without its header where its own goes
 // (another run ended between the two): it cuts it off, then posts.
 TEST_F(SysopReportTest, APostCutsAnUnfinishedPostFirst)
@@ -684,6 +735,244 @@ TEST_F(SysopReportTest, APostCutsAnUnfinishedPostFirst)
         tree.write("MSG/GTMSGS/00002.MES", host + own_text(4, "cut off\n"));
         EXPECT_EQ(post(), std::nullopt);
         EXPECT_EQ(message_area(), posted);
+}
+
+// A report buffer file that fails, at its open or at a write, costs that
+// file: the message is posted from the run's own lines, and the log has no
+// line of a message not written.
+TEST_F(SysopReportTest, TheMessageIsPostedWhateverTheBufferFileDoes)
+{
+        const struct
+        {
+                const char* label;
+                std::function<void()> set_up;
+                std::optional<Call> fails; // on the buffer file, every time
+        } cases[] = {
+            {"refused at the open", [] {}, Call::open},
+            {"every write fails (full disk)", [] {}, Call::pwrite},
+            {"a FIFO",
+             [&] {
+                     ASSERT_EQ(
+                         ::mkfifo(tree.path("VORNEKA/RKMSGLOG.TXT").c_str(),
+                                  0600),
+                         0);
+             },
+             std::nullopt},
+            {"a symbolic link",
+             [&] {
+                     tree.write("ELSEWHERE.TXT", "kept");
+                     std::filesystem::create_symlink(
+                         tree.path("ELSEWHERE.TXT"),
+                         tree.path("VORNEKA/RKMSGLOG.TXT"));
+             },
+             std::nullopt},
+            {"no VORNEKA folder",
+             [&] {
+                     std::filesystem::remove(tree.path("VORNEKA/RKMSGLOG.TXT"));
+                     std::filesystem::rename(tree.path("VORNEKA"),
+                                             tree.path("KEPT"));
+             },
+             std::nullopt},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                reset_console();
+                tree.write("MSG/MESSAGE.CTL", host_header(0));
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                std::filesystem::remove(tree.path("VORNEKA/RKMSGLOG.TXT"));
+                c.set_up();
+                {
+                        fakes::FakeFileIo io;
+                        io.only_file("RKMSGLOG.TXT");
+                        if (c.fails)
+                                io.fail(*c.fails, 1, fakes::FakeFileIo::always,
+                                        ENOSPC);
+                        open_report_buffer(tree.state);
+                        write_report_lines();
+                }
+                if (tree.exists("KEPT"))
+                        std::filesystem::rename(tree.path("KEPT"),
+                                                tree.path("VORNEKA"));
+                EXPECT_EQ(tree.state.report_enabled, 0);
+                EXPECT_EQ(post(), std::nullopt);
+                EXPECT_EQ(tree.read("MSG/GTMSGS/00001.MES"),
+                          expected_message(0));
+                expect_header_at(tree.read("MSG/MESSAGE.CTL"), 128,
+                                 host_header(0), 1, "Jane Sysop");
+                EXPECT_TRUE(log_events().empty());
+                if (tree.exists("ELSEWHERE.TXT")) {
+                        EXPECT_EQ(tree.read("ELSEWHERE.TXT"), "kept");
+                }
+                std::filesystem::remove(tree.path("ELSEWHERE.TXT"));
+        }
+}
+
+// The file services of a host that posts messages of its own while ours is
+// posted, without taking our lock: from the `nth` call of the kind `when`
+// on the file `name` on, just before each call, the host posts its next
+// message: it appends the message's text to the text file 00002.MES and its
+// header to MESSAGE.CTL.
+class HostPostsMeanwhile : public fakes::FakeFileIo
+{
+public:
+        struct Post
+        {
+                std::string text;
+                std::string header;
+        };
+
+        HostPostsMeanwhile(const fakes::HostTree& tree, Call when,
+                           std::string name, int nth, std::vector<Post> posts)
+            : tree_(tree), when_(when), name_(std::move(name)), nth_(nth),
+              posts_(std::move(posts))
+        {
+        }
+
+        int open(const std::string& path, int flags, mode_t mode) override
+        {
+                meet(Call::open, path);
+                return FakeFileIo::open(path, flags, mode);
+        }
+
+        int fstat(int fd, struct stat& info) override
+        {
+                char target[4096];
+                const std::string link = "/proc/self/fd/" + std::to_string(fd);
+                const ssize_t length =
+                    ::readlink(link.c_str(), target, sizeof target);
+                meet(Call::fstat,
+                     std::string(target, static_cast<std::size_t>(
+                                             std::max<ssize_t>(length, 0))));
+                return FakeFileIo::fstat(fd, info);
+        }
+
+private:
+        void meet(Call call, const std::string& path)
+        {
+                if (call != when_ ||
+                    std::filesystem::path(path).filename() != name_ ||
+                    ++seen_ < nth_ || posted_ == posts_.size())
+                        return;
+                const Post& post = posts_[posted_++];
+                append("MSG/GTMSGS/00002.MES", post.text);
+                append("MSG/MESSAGE.CTL", post.header);
+        }
+
+        void append(const std::string& relative, const std::string& bytes)
+        {
+                std::FILE* file =
+                    std::fopen(tree_.path(relative).c_str(), "ab");
+                ASSERT_NE(file, nullptr);
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
+                std::fclose(file);
+        }
+
+        const fakes::HostTree& tree_;
+        Call when_;
+        std::string name_;
+        int nth_;
+        std::vector<Post> posts_;
+        int seen_           = 0;
+        std::size_t posted_ = 0;
+};
+
+// Our header goes where MESSAGE.CTL ends once our text is on disk, never
+// over one of the host's: a message the host posted meanwhile keeps its
+// header, and ours is posted again after it, its place in the text file and
+// its number agreeing.
+TEST_F(SysopReportTest, AMessageTheHostPostsMeanwhileKeepsItsHeader)
+{
+        const std::string old_text  = "\x18SOM3\r\nold\r\n";
+        const std::string host_text = "\x18SOM4\r\nthe host's message 15\r\n";
+        const std::string index     = host_header(13, 5) + host_header(14);
+        const std::string host_15   = host_header(15, 9);
+        const std::string host_16   = host_header(16, 11);
+        const std::string host_17   = host_header(17, 13);
+        // MESSAGE.CTL is examined twice as it is opened and locked; the
+        // third look is the one after our text is on disk.
+        constexpr int after_our_text = 3;
+        using Post                   = HostPostsMeanwhile::Post;
+        const struct
+        {
+                const char* label;
+                Call when;
+                const char* name;
+                int nth;
+                std::vector<Post> posts;
+                std::string text;  // the text file afterwards
+                std::string index; // MESSAGE.CTL afterwards, ours aside
+                std::optional<std::uint16_t> ours; // our number; none: failed
+        } cases[] = {
+            {"before ours is begun",
+             Call::open,
+             "00002.MES",
+             1,
+             {{host_text, host_15}},
+             old_text + host_text + expected_message(5),
+             index + host_15,
+             16},
+            {"a header, after our text",
+             Call::fstat,
+             "MESSAGE.CTL",
+             after_our_text,
+             {{"", host_15}},
+             old_text + expected_message(5),
+             index + host_15,
+             16},
+            // MESSAGE.CTL is opened a second time to append our header.
+            {"a header, just before ours",
+             Call::open,
+             "MESSAGE.CTL",
+             2,
+             {{"", host_15}},
+             old_text + expected_message(5),
+             index + host_15,
+             16},
+            {"one at every try",
+             Call::fstat,
+             "MESSAGE.CTL",
+             after_our_text,
+             {{"", host_15}, {"", host_16}, {"", host_17}},
+             old_text,
+             index + host_15 + host_16 + host_17,
+             std::nullopt},
+            // Ours cannot be taken out from under the host's text.
+            {"its text after ours",
+             Call::fstat,
+             "MESSAGE.CTL",
+             after_our_text,
+             {{host_text, host_15}},
+             old_text + expected_message(4) + host_text,
+             index + host_15,
+             std::nullopt},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                tree.write("MSG/GTMSGS/00002.MES", old_text);
+                tree.write("MSG/MESSAGE.CTL", index);
+                std::optional<std::string> outcome;
+                {
+                        HostPostsMeanwhile host(tree, c.when, c.name, c.nth,
+                                                c.posts);
+                        outcome = post();
+                }
+                const std::string ctl = tree.read("MSG/MESSAGE.CTL");
+                EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"), c.text);
+                ASSERT_GE(ctl.size(), c.index.size());
+                EXPECT_EQ(ctl.substr(0, c.index.size()), c.index);
+                if (c.ours) {
+                        EXPECT_EQ(outcome, std::nullopt);
+                        EXPECT_EQ(ctl.size(), c.index.size() + 128);
+                        expect_header_at(ctl, c.index.size(), host_15, *c.ours,
+                                         "Jane Sysop");
+                } else {
+                        EXPECT_EQ(outcome, area_name("MESSAGE.CTL"));
+                        EXPECT_EQ(ctl.size(), c.index.size());
+                }
+        }
 }
 
 } // namespace

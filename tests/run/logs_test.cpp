@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 platform::LocalTime at(int year_since_1900, int month, int day, int hour,
@@ -135,9 +140,9 @@ TEST_F(Logs, TheRunKeepsItsOwnReportText)
         EXPECT_EQ(report().substr(report().size() - 13), " Rotakey 1.00");
 }
 
-// A report line that cannot be written gives the report up, as a buffer
-// that could not be opened: nothing of it is posted.
-TEST_F(Logs, AFailedReportLineGivesTheReportUp)
+// A report line that cannot be written costs the buffer file, not the
+// report: the run's text keeps every line, from which the report is posted.
+TEST_F(Logs, AFailedReportLineCostsTheBufferFileOnly)
 {
         tree.make_dir("VORNEKA");
         open_report_buffer(tree.state);
@@ -148,9 +153,10 @@ TEST_F(Logs, AFailedReportLineGivesTheReportUp)
                 report_line(tree.state, "lost\n");
         }
         EXPECT_EQ(tree.state.report_enabled, 0);
+        EXPECT_TRUE(tree.state.report_on);
         EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
         report_line(tree.state, "after\n");
-        EXPECT_EQ(tree.state.report_text, " kept\n");
+        EXPECT_EQ(tree.state.report_text, " kept\n lost\n after\n");
         EXPECT_EQ(report(), " kept\r\n");
 }
 
@@ -163,14 +169,87 @@ TEST_F(Logs, NewReportBufferIsPrivate)
         EXPECT_EQ(tree.mode_of("VORNEKA/RKMSGLOG.TXT") & 0777, 0600u);
 }
 
-TEST_F(Logs, ReportBufferThatCannotBeOpenedShowsTheNotice)
+// A buffer file that cannot be opened is told to the sysop and left as it
+// is; the report goes on from the run's text. A symbolic link in its place
+// is not followed (emptying it would empty the file it points to), and the
+// host learns why from standard error.
+TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
 {
-        open_report_buffer(tree.state); // no VORNEKA directory
-        EXPECT_EQ(tree.state.report_enabled, 0);
-        EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
-        EXPECT_EQ(console.delayed_ms, 500 + 6500);
-        report_line(tree.state, "nothing\n");
-        EXPECT_FALSE(tree.exists("VORNEKA"));
+        const std::string name = tree.state.host_path + "VORNEKA\\RKMSGLOG.TXT";
+        const std::string link_line =
+            name + " is a symbolic link and is not followed";
+        enum class Kind { no_folder, refused, fifo, link_to_file, dangling };
+        const struct
+        {
+                const char* label;
+                Kind kind;
+                int open_error; // 0: no fault
+                bool link;
+        } cases[] = {
+            {"no VORNEKA folder",   Kind::no_folder,    0,      false},
+            {"refused (read-only)", Kind::refused,      EACCES, false},
+            {"a FIFO",              Kind::fifo,         0,      false},
+            {"a link to a file",    Kind::link_to_file, 0,      true },
+            {"a link to nothing",   Kind::dangling,     0,      true },
+        };
+        const auto set_up = [&](Kind kind) {
+                const std::string buffer = tree.path("VORNEKA/RKMSGLOG.TXT");
+                if (kind != Kind::no_folder)
+                        tree.make_dir("VORNEKA");
+                if (kind == Kind::refused)
+                        tree.write("VORNEKA/RKMSGLOG.TXT", "old", 0400);
+                if (kind == Kind::fifo) {
+                        ASSERT_EQ(::mkfifo(buffer.c_str(), 0600), 0);
+                }
+                if (kind == Kind::link_to_file) {
+                        tree.write("OTHER.TXT", "the sysop's own file");
+                        std::filesystem::create_symlink(tree.path("OTHER.TXT"),
+                                                        buffer);
+                }
+                if (kind == Kind::dangling)
+                        std::filesystem::create_symlink(
+                            tree.path("MISSING.TXT"), buffer);
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.label);
+                std::filesystem::remove_all(tree.path("VORNEKA"));
+                std::filesystem::remove(tree.path("OTHER.TXT"));
+                platform::clear_screen(console.screen, 0x07);
+                console.delayed_ms = 0;
+                console.stderr_lines.clear();
+                set_up(c.kind);
+                {
+                        fakes::FakeFileIo io;
+                        io.only_file("RKMSGLOG.TXT");
+                        if (c.open_error != 0)
+                                io.fail(fakes::FakeFileIo::Call::open, 1,
+                                        fakes::FakeFileIo::always,
+                                        c.open_error);
+                        open_report_buffer(tree.state);
+                }
+                EXPECT_EQ(tree.state.report_enabled, 0);
+                EXPECT_TRUE(tree.state.report_on);
+                EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"),
+                          std::string::npos);
+                EXPECT_EQ(console.delayed_ms, 500 + 6500);
+                EXPECT_EQ(std::count(console.stderr_lines.begin(),
+                                     console.stderr_lines.end(), link_line),
+                          c.link ? 1 : 0);
+                report_line(tree.state, "kept\n");
+                EXPECT_EQ(tree.state.report_text, " kept\n");
+                if (c.link) {
+                        EXPECT_TRUE(std::filesystem::is_symlink(
+                            tree.path("VORNEKA/RKMSGLOG.TXT")));
+                        EXPECT_FALSE(tree.exists("MISSING.TXT"));
+                }
+                if (tree.exists("OTHER.TXT")) {
+                        EXPECT_EQ(tree.read("OTHER.TXT"),
+                                  "the sysop's own file");
+                }
+                if (c.open_error != 0) {
+                        EXPECT_EQ(tree.read("VORNEKA/RKMSGLOG.TXT"), "old");
+                }
+        }
 }
 
 TEST_F(Logs, DisabledStreamsWriteNothing)
