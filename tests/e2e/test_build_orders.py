@@ -20,7 +20,8 @@ NOT_CLONED = shutil.ignore_patterns("build*", ".git", ".cache",
 
 
 def commands(first):
-    """The README's indented command block whose first line begins so."""
+    """The README's indented command block whose first line begins so, each
+    command without its comment."""
     lines = open(README).read().splitlines()
     start = next(i for i, line in enumerate(lines)
                  if line.startswith("    " + first))
@@ -28,7 +29,7 @@ def commands(first):
     for line in lines[start:]:
         if not line.startswith("    "):
             break
-        block.append(line[4:])
+        block.append(re.sub(r"\s+#.*", "", line[4:]))
     return block
 
 
