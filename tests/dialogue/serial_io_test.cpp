@@ -12,7 +12,7 @@ using SerialIoTest = DialogueTest;
 TEST_F(SerialIoTest, LocalCallerNeverTouchesTheLine)
 {
         make_local();
-        line.typed = "A";
+        line.typed = 'A';
         EXPECT_EQ(line_get_char(caller()), -1);
         line_put_char(caller(), 'X');
         line_put_string(caller(), "Hello\n");
@@ -100,7 +100,7 @@ TEST_F(SerialIoTest, ALineThatCannotBeOpenedTakesNothingAndIsNamed)
 TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
 {
         line.hang_up_when_read = true;
-        line.typed             = "x";
+        line.typed             = 'x';
         EXPECT_FALSE(line_gone(caller()));
         // The byte that arrived before the hang-up is still read.
         EXPECT_EQ(line_get_char(caller()), 'x');
@@ -115,7 +115,7 @@ TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
 
 TEST_F(SerialIoTest, AWorkingLineAndALocalCallerAreNeverGone)
 {
-        line.typed = "x";
+        line.typed = 'x';
         EXPECT_FALSE(line_gone(caller()));
         make_local();
         line.cannot_open = true;

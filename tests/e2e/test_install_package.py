@@ -1,11 +1,15 @@
 """The install as a sysop makes it: cmake --install with a prefix (and a
 DESTDIR) puts the manual there naming the samples where they went; and,
 where Debian's tools are, the package cpack makes holds the program, the
-compressed manual and the samples, depends on what the program links, and
-runs from a scratch root."""
+compressed manual, the samples, the copyright, the changelog and lintian's
+overrides, names its maintainer, depends on what the program links, runs
+from a scratch root, and holds a program that is stripped and hardened.
+Where lintian is installed, it finds nothing to report of an optimised
+build's package, and overrides only the program's own spellings."""
 
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -15,6 +19,9 @@ from harness import BINARY, check, finish, skip
 BUILD = os.path.dirname(BINARY)
 MANUAL = "share/man/man1/rotakey.1.gz"
 SAMPLES = ("share/rotakey/ROTAKEY.BBS", "share/rotakey/ROTAKEY.CBS")
+DOCS = ("share/doc/rotakey/changelog.gz", "share/doc/rotakey/copyright")
+OVERRIDES = "share/lintian/overrides/rotakey"
+MAINTAINER = "maintainers <maintainers@users.noreply.c-seed-72b8f64d.example>"
 
 
 def quiet(command, **kw):
@@ -30,7 +37,7 @@ def installed(root, prefix, named):
     """Checks an install of `prefix` found under `root`, whose manual is to
     name the samples under `named`."""
     where = root + prefix
-    for relative in ("bin/rotakey", MANUAL) + SAMPLES:
+    for relative in ("bin/rotakey", MANUAL, OVERRIDES) + SAMPLES + DOCS:
         check(os.path.isfile(os.path.join(where, relative)),
               f"install {prefix}: {relative} is there")
     if os.path.isfile(os.path.join(where, MANUAL)):
@@ -56,8 +63,61 @@ with tempfile.TemporaryDirectory() as work:
     installed(staged, "/usr/local", "/usr/local")
 
 
+def cached(name):
+    for line in open(os.path.join(BUILD, "CMakeCache.txt")):
+        if line.startswith(name + ":"):
+            return line.rstrip("\n").split("=", 1)[1]
+    return ""
+
+
+def optimised():
+    """Whether this build makes the package a sysop would: optimised (so
+    that the functions are fortified), without sanitizers."""
+    return (cached("CMAKE_BUILD_TYPE") in ("Release", "RelWithDebInfo",
+                                           "MinSizeRel") and
+            cached("ROTAKEY_SANITIZE") != "ON")
+
+
+def stripped(program):
+    sections = quiet(["readelf", "-SW", program]).stdout
+    check(".symtab" not in sections and ".debug_info" not in sections and
+          ".comment" not in sections,
+          "the packaged program is stripped, the compiler's notes too",
+          sections)
+
+
+def hardened(program):
+    dynamic = quiet(["readelf", "-dW", program]).stdout
+    segments = quiet(["readelf", "-lW", program]).stdout
+    check("BIND_NOW" in dynamic and "GNU_RELRO" in segments,
+          "the program's relocations are read-only and bound at start",
+          dynamic + segments)
+    symbols = quiet(["readelf", "--dyn-syms", "-W", program]).stdout
+    check("__stack_chk_fail" in symbols and
+          re.search(r"__\w+_chk@", symbols.replace("__stack_chk_fail", "")),
+          "the program has the stack protector and fortified functions",
+          symbols)
+
+
+def lintian(deb):
+    if shutil.which("lintian") is None:
+        skip("lintian is not installed")
+        return
+    judged = quiet(["lintian", "--fail-on", "error,warning",
+                    "--show-overrides", deb])
+    tags = [line for line in judged.stdout.splitlines()
+            if re.match(r"[EWIOP]: ", line)]
+    check(judged.returncode == 0 and
+          not any(line[0] in "EWIP" for line in tags),
+          "lintian finds nothing to report", judged.stdout + judged.stderr)
+    overridden = {line.split()[2] for line in tags if line.startswith("O:")}
+    check(overridden <= {"spelling-error-in-binary"},
+          "lintian's overrides are for the program's spellings alone",
+          judged.stdout)
+
+
 def package():
-    for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps"):
+    for tool in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "readelf"):
         if shutil.which(tool) is None:
             skip(f"the Debian package needs {tool}")
             return
@@ -73,18 +133,34 @@ def package():
         listed = quiet(["dpkg-deb", "-c", deb]).stdout
         files = sorted(line.split()[-1] for line in listed.splitlines()
                        if not line.startswith("d"))
-        check(files == ["./usr/bin/rotakey", "./usr/" + MANUAL] +
-              ["./usr/" + s for s in SAMPLES],
-              "the package holds the program, the manual and the samples",
-              listed)
+        check(files == sorted(["./usr/bin/rotakey", "./usr/" + MANUAL,
+                               "./usr/" + OVERRIDES] +
+                              ["./usr/" + f for f in SAMPLES + DOCS]),
+              "the package holds the program, the manual, the samples, "
+              "the copyright, the changelog and the overrides", listed)
         depends = quiet(["dpkg-deb", "-f", deb, "Depends"]).stdout
         check("libc6" in depends,
               "its dependencies are found from what the program links",
               depends)
+        maintainer = quiet(["dpkg-deb", "-f", deb, "Maintainer"]).stdout
+        check(maintainer == MAINTAINER + "\n", "the package's maintainer",
+              maintainer)
         root = os.path.join(work, "root")
         done = quiet(["dpkg-deb", "-x", deb, root])
         check(done.returncode == 0, "the package unpacks", done.stderr)
         installed(root, "/usr", "/usr")
+        with gzip.open(os.path.join(root, "usr", DOCS[0]), "rt") as f:
+            first = f.readline()
+        check(first.startswith("rotakey (1.00) "),
+              "the changelog names this version", first)
+        program = os.path.join(root, "usr/bin/rotakey")
+        stripped(program)
+        if optimised():
+            hardened(program)
+            lintian(deb)
+        else:
+            skip("the hardening and lintian are judged in an optimised "
+                 "build without sanitizers")
 
 
 package()

@@ -1,8 +1,9 @@
-"""The README's telnet door, run as it stands there: socat listens on the
+"""The README's telnet door, run as it stands there on the sample tree that
+tools/make-sample-tree makes for a remote caller: socat listens on the
 loopback interface and hands the accepted socket to the program as fd:3,
 the sysop's screen in one tmux pane, the caller's telnet client in another.
-The caller types arrow and function keys into the password; none of their
-bytes is stored."""
+The caller is asked for a new password, and types arrow and function keys
+into it; none of their bytes is stored."""
 
 import os
 import re
@@ -13,9 +14,9 @@ import time
 import uuid
 
 from harness import (BINARY, FIRST_PROMPT, SECOND_PROMPT, HostTree, check,
-                     finish, listening, skip, write_change_tree)
+                     clean_env, finish, listening, skip)
 
-TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 README = os.path.join(TOP, "README.md")
 MANUAL = os.path.join(TOP, "man", "rotakey.1")
 SAVED = "Your New Password Has Been Saved."
@@ -33,6 +34,20 @@ def recipe(text):
         if not command.endswith("\\"):
             return command
         command = command[:-1]
+
+
+def block(text, first):
+    """The indented command block of the README that holds a line beginning
+    so, from that line on, as a shell script."""
+    lines = text.splitlines()
+    start = next(i for i, line in enumerate(lines)
+                 if line.startswith("    " + first))
+    script = []
+    for line in lines[start:]:
+        if not line.startswith("    "):
+            break
+        script.append(line[4:])
+    return "\n".join(script) + "\n"
 
 
 def free_port():
@@ -56,7 +71,8 @@ class Panes:
     def open(self, name, command, env, rows=25, columns=80):
         exports = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()]
         self.tmux("new-session", "-d", "-s", name, "-x", str(columns),
-                  "-y", str(rows), *exports, "sh", "-c", command, check=True)
+                  "-y", str(rows), "-c", TOP, *exports, "sh", "-c", command,
+                  check=True)
         if not self.started:
             self.tmux("set-option", "-g", "remain-on-exit", "on", check=True)
         self.started = True
@@ -85,24 +101,34 @@ def door():
         if shutil.which(tool) is None:
             skip(f"the telnet door needs {tool}")
             return
-    command = recipe(open(README).read())
+    readme = open(README).read()
+    command = recipe(readme)
     manual = open(MANUAL).read().replace("\\e", "\\").replace("\\-", "-")
     check(recipe(manual) == command, "the manual gives the same recipe",
           recipe(manual))
     check("ROTAKEY_TELNET=1 socat" in command and
           "bind=127.0.0.1" in command, "the README's recipe is found", command)
-    port = free_port()
+    door_script = block(readme, "tools/make-sample-tree --remote ")
+    caller_script = block(readme, "telnet 127.0.0.1 ")
+    check(door_script.rstrip().endswith("nofork") and
+          "ROTAKEY_DRIVE_C=/tmp/door" in door_script and
+          caller_script == "telnet 127.0.0.1 2323\n",
+          "the README's recipe starts from the sample tree",
+          door_script + caller_script)
+    port = str(free_port())
     with HostTree() as tree:
-        env = write_change_tree(tree, baud="2400")
-        env["PATH"] = os.path.dirname(BINARY) + ":" + env["PATH"]
-        env["TERM"] = "xterm"
+        # The README's own lines, with this test's tree, port and build.
+        door_script = (door_script.replace("/tmp/door", tree.dir)
+                       .replace("2323", port)
+                       .replace("$PWD/build", os.path.dirname(BINARY)))
+        env = clean_env(TERM="xterm")
         panes = Panes()
         try:
-            panes.open("sysop", command.replace("2323", str(port)), env)
-            end = time.time() + 10
-            while not listening(port) and time.time() < end:
+            panes.open("sysop", door_script, env)
+            end = time.time() + 20
+            while not listening(int(port)) and time.time() < end:
                 time.sleep(0.05)
-            panes.open("caller", f"telnet 127.0.0.1 {port}",
+            panes.open("caller", caller_script.replace("2323", port),
                        {"PATH": "/usr/bin:/bin", "TERM": "xterm"})
             first = FIRST_PROMPT.decode()
             check(panes.wait_for("caller", first),

@@ -88,7 +88,7 @@ struct SetupChecks : public ::testing::Test
                         for (auto at = shown.find(tree.dir());
                              at != std::string::npos;
                              at = shown.find(tree.dir()))
-                                shown.replace(at, tree.dir().size(), "T");
+                                shown.replace(at, tree.dir().size(), 1, 'T');
                         lines.push_back(shown);
                 });
         }
