@@ -103,9 +103,12 @@ bool width_unsure(std::uint8_t ch)
 TerminalEnvironment read_terminal_environment()
 {
         const auto no_color = get_env("NO_COLOR");
-        return {get_env("TERM"),   get_env("COLORTERM"),
+        return {get_env("TERM"),
+                get_env("COLORTERM"),
                 no_color && !no_color->empty(),
-                get_env("LC_ALL"), get_env("LC_CTYPE"),  get_env("LANG")};
+                get_env("LC_ALL"),
+                get_env("LC_CTYPE"),
+                get_env("LANG")};
 }
 
 TerminalTraits traits_for(const TerminalEnvironment& env)

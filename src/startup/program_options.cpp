@@ -54,18 +54,16 @@ bool within_one_letter(std::string_view typed, std::string_view name)
         const auto rest = static_cast<std::size_t>(n - name.begin()) + 1;
         const std::size_t skipped =
             typed.size() == name.size() ? rest : rest - 1;
-        return std::equal(typed.begin() + static_cast<std::ptrdiff_t>(skipped),
-                          typed.end(),
-                          name.begin() + static_cast<std::ptrdiff_t>(rest),
-                          name.end(), same);
+        return std::equal(
+            typed.begin() + static_cast<std::ptrdiff_t>(skipped), typed.end(),
+            name.begin() + static_cast<std::ptrdiff_t>(rest), name.end(), same);
 }
 
 bool same_letters(std::string_view typed, std::string_view name)
 {
-        return std::equal(typed.begin(), typed.end(), name.begin(), name.end(),
-                          [](char a, char b) {
-                                  return to_upper(a) == to_upper(b);
-                          });
+        return std::equal(
+            typed.begin(), typed.end(), name.begin(), name.end(),
+            [](char a, char b) { return to_upper(a) == to_upper(b); });
 }
 
 // The command that `word` names (or misses by one letter, unless `exactly`

@@ -93,8 +93,9 @@ ExitCode expire_user(const std::string& wanted)
                 return sysop_stop(*stop);
         switch (std::get<Expiry>(expiry)) {
         case Expiry::no_history:
-                print_line(shown + " has no history record yet, so nothing "
-                                   "was changed. " +
+                print_line(shown +
+                           " has no history record yet, so nothing "
+                           "was changed. " +
                            when);
                 return ExitCode::done;
         case Expiry::already_due:

@@ -43,8 +43,9 @@ struct NameHash
         {
                 std::size_t hash = 14695981039346656037U;
                 for (char c : name)
-                        hash = (hash ^ static_cast<unsigned char>(to_upper(c))) *
-                               1099511628211U;
+                        hash =
+                            (hash ^ static_cast<unsigned char>(to_upper(c))) *
+                            1099511628211U;
                 return hash;
         }
 };
@@ -129,7 +130,8 @@ std::string excluded_levels_text(const ConfigRecord& config)
         return "\"" + shown_text(shown) + "\" and the blank";
 }
 
-// One user's row.
+// The list as printed: the header, a row per user and the counts, its
+// lines gathered into large writes. `name_width` is the longest name's.
 class StatusTable
 {
 public:
@@ -177,8 +179,8 @@ public:
                 long long users = 0;
                 for (int count : counts_)
                         users += count;
-                std::string totals = (tsv_ ? "# " : "") +
-                                     counted(users, "user", "users") + ":";
+                std::string totals =
+                    (tsv_ ? "# " : "") + counted(users, "user", "users") + ":";
                 for (std::size_t i = 0; i < counts_.size(); ++i)
                         totals += std::string(i == 0 ? " " : ", ") +
                                   std::to_string(counts_[i]) + ' ' +
@@ -261,8 +263,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
         const std::string note = tsv ? "# " : "";
         print_line(note + "Password change frequency: " +
                    counted(change_frequency(config), "day", "days"));
-        print_line(note + "Excluded access levels: " +
-                   excluded_levels_text(config));
+        print_line(note +
+                   "Excluded access levels: " + excluded_levels_text(config));
 }
 
 // The whole list, in file order. The columns are aligned to the longest
@@ -346,8 +348,8 @@ ExitCode show_status(const std::string& wanted, bool tsv)
                 shown = list_users(user_path, config,
                                    std::get<HistoryIndex>(index), tsv);
         } else {
-                shown = show_user(user_path, state.host_path, config, wanted,
-                                  tsv);
+                shown =
+                    show_user(user_path, state.host_path, config, wanted, tsv);
         }
         if (const auto* stop = std::get_if<SysopStop>(&shown))
                 return sysop_stop(*stop);

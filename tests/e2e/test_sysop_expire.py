@@ -53,6 +53,20 @@ with HostTree() as tree:
     check(log.startswith(log_before) and log[len(log_before):].endswith(
         b"  JOHN SMITH Password Expired By The Sysop\r\n"),
         "expire: the activity log says so", repr(log))
+    check(out == b"The password of JOHN SMITH is expired. The next call asks "
+          b"for a new password.\n", "expire: it says so in sentences", out)
+    code, out = run(["--status", "--tsv", "JOHN SMITH"], env)
+    set_on = time.localtime(struct.unpack("<i", before[JOHN_AT + 52:
+                                                        JOHN_AT + 56])[0])
+    check(code == 0 and out.splitlines()[3] ==
+          f"JOHN SMITH\t5\t{set_on.tm_mon}-{set_on.tm_mday}-"
+          f"{set_on.tm_year}\tdue (expired)".encode(),
+          "expire: --status shows it due (expired), with the date the "
+          "password was set", out)
+    code, out = expire(env, "JOHN SMITH")
+    check(code == 0 and out == b"The password of JOHN SMITH was expired "
+          b"already, so nothing was changed. The next call asks for a new "
+          b"password.\n", "expire again: nothing to do, and said", out)
     code, out = run_change(env)
     check(code == 0 and SECOND_PROMPT in out, "expire: the next call asks",
           repr(out[-2000:]))
@@ -89,8 +103,9 @@ with HostTree() as tree:
         [set_on, now - 80 * DAY, now - 130 * DAY]), 0o600)
     before = tree.read(CONTROL)
     code, out = expire(env, "JOHN SMITH")
-    check(code == 0 and b"password expired; the level 5 is excluded: no call "
-          b"asks for a new password while it stays excluded" in out,
+    check(code == 0 and out == b"The password of JOHN SMITH is expired. The "
+          b"level 5 is excluded, so no call asks for a new password while it "
+          b"stays excluded; the first call after that does.\n",
           f"expire, excluded: exit 0 and it says so (got {code})", out)
     check(b"the next call asks" not in out,
           "expire, excluded: no promise of the next call", out)

@@ -55,9 +55,8 @@ TEST(ProgramOptions, ASlipIsRefusedTheHostsWordsAreNot)
                 SCOPED_TRACE(c.first);
                 std::string program = "rotakey", first = c.first;
                 std::vector<char*> argv = {program.data(), first.data()};
-                const auto answer =
-                    answer_program_option(static_cast<int>(argv.size()),
-                                          argv.data());
+                const auto answer       = answer_program_option(
+                    static_cast<int>(argv.size()), argv.data());
                 EXPECT_EQ(answer, c.refused ? std::optional(ExitCode::usage)
                                             : std::nullopt);
         }

@@ -24,7 +24,8 @@ std::string history_bytes(const std::string& name)
         return bytes;
 }
 
-constexpr const char* expired_line = "  JOHN SMITH Password Expired By The Sysop";
+constexpr const char* expired_line =
+    "  JOHN SMITH Password Expired By The Sysop";
 
 class ExpireUserTest : public ::testing::Test
 {
@@ -90,9 +91,9 @@ TEST_F(ExpireUserTest, WhatAFaultLeavesIsWhatIsToldAndLogged)
                 int error;
                 bool written;
         } cases[] = {
-            {"write fails",  FakeFileIo::Call::pwrite, ENOSPC, false},
-            {"flush fails",  FakeFileIo::Call::sync,   EIO,    true },
-            {"flush no room", FakeFileIo::Call::sync,  ENOSPC, true },
+            {"write fails",   FakeFileIo::Call::pwrite, ENOSPC, false},
+            {"flush fails",   FakeFileIo::Call::sync,   EIO,    true },
+            {"flush no room", FakeFileIo::Call::sync,   ENOSPC, true },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
