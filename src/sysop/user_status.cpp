@@ -10,6 +10,7 @@
 #include "records/record_scan.h"
 #include "records/user_record.h"
 #include "run/run_state.h"
+#include "sysop/history_index.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 
@@ -17,7 +18,6 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -33,35 +33,6 @@ constexpr const char* state_totals[] = {"excluded", "first call", "no history",
 constexpr const char* column_names[] = {"Name", "Level", "Last Change"};
 constexpr std::size_t level_width    = 5;
 constexpr std::size_t date_width     = 11;
-
-// Names as the run matches them: the hash folds what the match folds, so
-// a user's name finds its history record without a copy of either.
-struct NameHash
-{
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const
-        {
-                std::size_t hash = 14695981039346656037U;
-                for (char c : name)
-                        hash =
-                            (hash ^ static_cast<unsigned char>(to_upper(c))) *
-                            1099511628211U;
-                return hash;
-        }
-};
-
-struct NameEqual
-{
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const
-        {
-                return names_match(a, b);
-        }
-};
-
-// The first history record of each name, as the run would find it.
-using HistoryIndex =
-    std::unordered_map<std::string, HistoryRecord, NameHash, NameEqual>;
 
 // The history records of the control file; with `name` only that user's.
 SysopStep<HistoryIndex> read_histories(const std::string& host_path,
@@ -84,11 +55,10 @@ SysopStep<HistoryIndex> read_histories(const std::string& host_path,
                 HistoryRecord record;
                 scan = seek_history(*file, name, record);
                 if (scan.found)
-                        index.emplace(name, record);
+                        index.add(record);
         } else {
                 scan = scan_history(*file, [&](std::string_view bytes) {
-                        index.emplace(std::string(history_name(bytes)),
-                                      decode_history(bytes));
+                        index.add(decode_history(bytes));
                         return false;
                 });
         }
@@ -156,12 +126,7 @@ public:
         // `name` is the name field's text of `user`, where it lies.
         void print_row(std::string_view name, const UserRecord& user)
         {
-                const HistoryRecord* history = nullptr;
-                if (!histories_.empty()) {
-                        const auto found = histories_.find(name);
-                        if (found != histories_.end())
-                                history = &found->second;
-                }
+                const HistoryRecord* history = histories_.find(name);
                 const AgeingDecision decision =
                     decide_ageing(config_, user, history, now_, today_);
                 ++counts_[static_cast<std::size_t>(decision.state)];

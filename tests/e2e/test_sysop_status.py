@@ -4,6 +4,7 @@ them, its words in any order, and no file written."""
 
 import calendar
 import os
+import resource
 import subprocess
 
 from harness import (BINARY, DAY, HostTree, changed_files, check, clean_env,
@@ -103,6 +104,25 @@ with HostTree() as tree:
           f"(got {proc.returncode})", proc.stderr)
     check(changed_files(before, tree_files(tree)) == [],
           "status writes nothing", repr(changed_files(before, tree_files(tree))))
+
+# A long USER.CTL is read as a run reads it, never held whole: a million
+# records (a sparse file of 176 MB) are listed in the memory of a few.
+with HostTree() as tree:
+    env = make_tree(tree)
+    with open(tree.path("GT/USER.CTL"), "r+b") as users:
+        users.truncate(176 * 1000000)
+        users.seek(0, os.SEEK_END)
+        users.write(user_record("LAST USER", level="5"))
+    proc = subprocess.run([BINARY, "--status", "--tsv"], env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    lines = proc.stdout.splitlines()
+    check(proc.returncode == 0 and len(lines) == 1000005 and
+          lines[-2] == b"LAST USER\t5\tnever\tno history",
+          f"status of a million users: each listed (got {proc.returncode})",
+          proc.stderr + b"".join(lines[-3:]))
+    check(peak_kib < 64 * 1024,
+          f"status of a million users: in little memory ({peak_kib} KiB)")
 
 # The levels as the sysop typed them, without the blanks that pad the field;
 # a blank among them excludes a blank level, and is named.
