@@ -6,11 +6,13 @@ run's change loses neither."""
 import fcntl
 import os
 import struct
+import subprocess
 import time
 
-from harness import (DAY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty, check,
-                     finish, history_record, reach_stage, run, run_change,
-                     shown, start, text, wait_ended, write_change_tree)
+from harness import (BINARY, DAY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty,
+                     check, finish, history_record, reach_stage, run,
+                     run_change, shown, skip, start, succeeds, text,
+                     wait_ended, write_change_tree)
 
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
 JOHN_AT, JANE_AT = 217, 217 + 110
@@ -70,6 +72,33 @@ with HostTree() as tree:
     code, out = run_change(env)
     check(code == 0 and SECOND_PROMPT in out, "expire: the next call asks",
           repr(out[-2000:]))
+
+# A flush to disk that fails after the write: the record is expired on the
+# file, and so it is logged and said, with the doubt on standard error.
+if succeeds(["strace", "-o", "/dev/null", "true"]):
+    with HostTree() as tree:
+        env = make_tree(tree)
+        before = tree.read(CONTROL)
+        log_before = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+        proc = subprocess.run(
+            ["strace", "-f", "-o", "/dev/null",
+             "-e", "inject=fdatasync:error=EIO:when=1", BINARY, "--expire",
+             "JOHN SMITH"], env=env, capture_output=True)
+        check(proc.returncode == 2 and proc.stdout ==
+              b"The password of JOHN SMITH is expired. The next call asks "
+              b"for a new password.\n" and proc.stderr ==
+              b"rotakey: The expiry was written to C:\\GT\\VORNEKA\\"
+              b"ROTAKEY.CTL, but the disk did not confirm it. A crash or a "
+              b"power loss may still undo it.\n",
+              f"expire, flush failed: said as written, exit 2 "
+              f"(got {proc.returncode})", proc.stdout + proc.stderr)
+        check(tree.read(CONTROL) == expired(before, JOHN_AT),
+              "expire, flush failed: the record is expired on the file")
+        check(tree.read("GT/VORNEKA/ROTAKEY.LOG")[len(log_before):].endswith(
+            b"  JOHN SMITH Password Expired By The Sysop\r\n"),
+            "expire, flush failed: the activity log says so")
+else:
+    skip("strace cannot trace here: the failed flush of --expire")
 
 # Nothing changes for a name not in USER.CTL, a user without a history
 # record, or while another run holds the control file's lock.
