@@ -252,7 +252,6 @@ SysopStep<bool> list_users(const std::string& user_path,
                 return CommandStop{"Unable To Open " + user_path,
                                    ExitCode::cannot_open};
         print_settings(config, tsv);
-        std::fflush(stdout);
         StatusTable table(config, histories, tsv, longest);
         table.print_header();
         const RecordScan scan =
