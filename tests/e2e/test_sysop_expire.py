@@ -80,10 +80,13 @@ if succeeds(["strace", "-o", "/dev/null", "true"]):
         env = make_tree(tree)
         before = tree.read(CONTROL)
         log_before = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+        # The leak check of a sanitizer build cannot run under a tracer.
+        traced = dict(env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                      ":detect_leaks=0")
         proc = subprocess.run(
             ["strace", "-f", "-o", "/dev/null",
              "-e", "inject=fdatasync:error=EIO:when=1", BINARY, "--expire",
-             "JOHN SMITH"], env=env, capture_output=True)
+             "JOHN SMITH"], env=traced, capture_output=True)
         check(proc.returncode == 2 and proc.stdout ==
               b"The password of JOHN SMITH is expired. The next call asks "
               b"for a new password.\n" and proc.stderr ==
