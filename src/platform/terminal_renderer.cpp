@@ -102,8 +102,13 @@ bool width_unsure(std::uint8_t ch)
 
 TerminalEnvironment read_terminal_environment()
 {
-        return {get_env("TERM"),   get_env("COLORTERM"), get_env("NO_COLOR"),
-                get_env("LC_ALL"), get_env("LC_CTYPE"),  get_env("LANG")};
+        const auto no_color = get_env("NO_COLOR");
+        return {get_env("TERM"),
+                get_env("COLORTERM"),
+                no_color && !no_color->empty(),
+                get_env("LC_ALL"),
+                get_env("LC_CTYPE"),
+                get_env("LANG")};
 }
 
 TerminalTraits traits_for(const TerminalEnvironment& env)

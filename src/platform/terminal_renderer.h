@@ -27,7 +27,10 @@ struct TerminalTraits
 // What the terminal's environment variables say; unset ones are nullopt.
 struct TerminalEnvironment
 {
-        std::optional<std::string> term, colorterm, no_color;
+        std::optional<std::string> term, colorterm;
+        // NO_COLOR asks for no colour only when it is set and not empty, as
+        // the convention has it: an empty one is often left by a shell.
+        bool no_color = false;
         std::optional<std::string> lc_all, lc_ctype, lang;
 };
 

@@ -4,6 +4,7 @@
 enum class ExitCode : int {
         done        = 0, // the run finished, or the editor was left
         no_gtpath   = 1, // GTPATH is not set, or is too long
+        no_output   = 1, // a sysop's command could not write its answer
         cannot_open = 2, // a file cannot be opened, read or written, a value
                          // does not fit, a setting is not one of its values
         usage       = 2, // a sysop's command was given wrong words

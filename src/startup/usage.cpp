@@ -9,7 +9,7 @@ constexpr const char usage_text[] = R"(Usage: rotakey [CONFIG]
        rotakey --status [--tsv] [NAME]
        rotakey --expire NAME
        rotakey --check
-       rotakey --help | -h | --version
+       rotakey --help | -h | -? | --version | -v
 
 Forced password ageing for the callers of a host BBS. Started by the host
 for a caller who has just logged on, rotakey asks for a new password when
@@ -28,8 +28,11 @@ Sysop commands (plain text, never the caller's line or the PC screen):
                         kept.
   --check               checks the whole set-up without writing anything;
                         exit 0 when every check is ok, 2 otherwise.
-An unknown option, or a command without its operand or with one too many,
-is refused with exit code 2 before anything is opened.
+The words after a command may come in any order; after -- each is part of
+the NAME. An unknown option, a slip of a command's name (-status, /chek, a
+bare status), or a command without its operand or with one too many, is
+refused with exit code 2 before anything is opened. A first -- ends the
+options: the words after it are the host's.
 
 Environment:
   GTPATH                the host BBS directory (required), e.g. /srv/bbs/gt
@@ -44,14 +47,15 @@ Environment:
   ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
                         number from 0 to 86400 (default 300; 0 switches the
                         limit off); the caller is warned 30 seconds before
-  NO_COLOR              show the screen in monochrome
+  NO_COLOR              not empty: show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 
 Exit codes (with a one-line reason on standard error when it is not the
 terminal the screen is drawn on):
   0  the run finished (with or without a change, the caller excluded or on
      a first call), or the editor was left
-  1  GTPATH is not set, or is too long
+  1  GTPATH is not set, or is too long; or a sysop command, --help or
+     --version could not write its answer to standard output
   2  a file cannot be opened, created, read or written, a path does not fit
      its field, ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
      cannot take, or the command line is not one of the above

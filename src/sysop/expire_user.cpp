@@ -12,10 +12,17 @@
 
 namespace {
 
-enum class Expiry { expired, no_history, already_due };
+enum class Expiry {
+        expired,
+        unconfirmed, // written, but the flush to disk failed
+        no_history,
+        already_due,
+};
 
 // Finds the user's record again under the lock and writes only its
-// last_change; the lock goes with the file when it is closed.
+// last_change; the lock goes with the file when it is closed. A write that
+// fails is taken back by the file layer; a flush that fails leaves the
+// record expired on the file, which a run then reads so.
 SysopStep<Expiry> expire_history(const std::string& host_path,
                                  const std::string& name)
 {
@@ -26,8 +33,8 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
                 return CommandStop{"Unable To Open " + path,
                                    ExitCode::cannot_open};
         if (!file->lock(platform::LockKind::exclusive))
-                return CommandStop{path + " is held by another run: nothing "
-                                          "was changed, try again",
+                return CommandStop{path + " is held by another run. Nothing "
+                                          "was changed; try again.",
                                    ExitCode::cannot_open};
         HistoryRecord history;
         const RecordScan search = seek_history(*file, name, history);
@@ -41,17 +48,17 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
         std::uint8_t never[4] = {};
         if (!file->seek(*search.found +
                         std::int64_t{history_record::last_change}) ||
-            !file->write(never, sizeof never) || !file->sync())
-                return CommandStop{"Unable To Write " + path,
+            !file->write(never, sizeof never))
+                return CommandStop{"Unable To Write " + path +
+                                       ". Nothing was changed.",
                                    ExitCode::cannot_open};
-        return Expiry::expired;
+        return file->sync() ? Expiry::expired : Expiry::unconfirmed;
 }
 
 } // namespace
 
-ExitCode expire_user(int argc, char** argv)
+ExitCode expire_user(const std::string& wanted)
 {
-        const std::string wanted = name_argument(argc, argv, 2);
         RunState state;
         const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
@@ -68,38 +75,49 @@ ExitCode expire_user(int argc, char** argv)
                 return sysop_stop("Unable To Locate " + wanted + " in " +
                                       user_path,
                                   ExitCode::no_user);
-        const std::string name = platform::field_text(user.record.name);
+        const std::string name  = platform::field_text(user.record.name);
+        const std::string shown = shown_text(name);
         // An excluded level is never asked: the record is expired all the
         // same, so the change is asked once the level is no longer excluded.
-        const char level    = user.record.access_level;
-        const bool excluded = is_excluded(config, level);
+        const char level = user.record.access_level;
         const std::string when =
-            excluded
-                ? "the level " + shown_text(std::string(1, level)) +
-                      " is excluded: no call asks for a new password while "
-                      "it stays excluded, the first call after that does"
-                : "the next call asks for a new password";
+            is_excluded(config, level)
+                ? "The level " + shown_text(std::string(1, level)) +
+                      " is excluded, so no call asks for a new password "
+                      "while it stays excluded; the first call after that "
+                      "does."
+                : "The next call asks for a new password.";
 
         const auto expiry = expire_history(state.host_path, name);
         if (const auto* stop = std::get_if<SysopStop>(&expiry))
                 return sysop_stop(*stop);
         switch (std::get<Expiry>(expiry)) {
         case Expiry::no_history:
-                print_line(shown_text(name) + " has no history record yet: " +
-                           (excluded ? when : when + " already") +
-                           "; nothing changed");
+                print_line(shown +
+                           " has no history record yet, so nothing "
+                           "was changed. " +
+                           when);
                 return ExitCode::done;
         case Expiry::already_due:
-                print_line(shown_text(name) + " is expired already: " + when +
-                           "; nothing changed");
+                print_line("The password of " + shown +
+                           " was expired already, so nothing was changed. " +
+                           when);
                 return ExitCode::done;
         case Expiry::expired:
+        case Expiry::unconfirmed:
                 break;
         }
+        // The record is expired on the file either way: the log says so.
         if (config.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(config.text_log_file));
         log_event(state, "%s Password Expired By The Sysop", name.c_str());
-        print_line(shown_text(name) + ": password expired; " + when);
-        return ExitCode::done;
+        print_line("The password of " + shown + " is expired. " + when);
+        if (std::get<Expiry>(expiry) == Expiry::expired)
+                return ExitCode::done;
+        return sysop_stop("The expiry was written to " +
+                              control_file_path(state.host_path) +
+                              ", but the disk did not confirm it. A crash or "
+                              "a power loss may still undo it.",
+                          ExitCode::cannot_open);
 }

@@ -2,33 +2,42 @@
 
 #include "sysop/expire_user.h"
 #include "sysop/setup_checks.h"
+#include "sysop/sysop_output.h"
 #include "sysop/user_status.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <variant>
 
 namespace {
 
 enum class NameOperand { none, optional, needed };
 
+// The words after a command, read.
+struct Operands
+{
+        bool tsv = false;
+        std::string name; // the words of the name, joined by one blank
+};
+
 struct SysopCommand
 {
         const char* word;
         const char* usage;
-        bool takes_tsv; // --tsv may come first after the command
+        bool takes_tsv;
         NameOperand name;
-        ExitCode (*run)(int argc, char** argv);
+        ExitCode (*run)(const Operands& operands);
 };
 
 // clang-format off
 constexpr SysopCommand commands[] = {
     {"--status", "rotakey --status [--tsv] [NAME]", true, NameOperand::optional,
-     show_status},
+     [](const Operands& o) { return show_status(o.name, o.tsv); }},
     {"--expire", "rotakey --expire NAME", false, NameOperand::needed,
-     expire_user},
+     [](const Operands& o) { return expire_user(o.name); }},
     {"--check", "rotakey --check", false, NameOperand::none,
-     [](int, char**) { return check_setup(); }},
+     [](const Operands&) { return check_setup(); }},
 };
 // clang-format on
 
@@ -40,27 +49,43 @@ const SysopCommand* find_command(const char* argument)
         return nullptr;
 }
 
-// What is wrong with the words after the command; empty when nothing is. A
-// name may be given as several words, but none of them is an option.
-std::string operand_problem(const SysopCommand& command, int argc, char** argv)
+// The words after the command, or what is wrong with them. --tsv may stand
+// anywhere among them, once; after "--" every word is the name's, so that a
+// name may begin with dashes. A name may be given as several words (JOHN
+// SMITH quoted or not).
+std::variant<Operands, std::string> read_operands(const SysopCommand& command,
+                                                  int argc, char** argv)
 {
-        int first = 2;
-        if (command.takes_tsv && first < argc &&
-            std::strcmp(argv[first], "--tsv") == 0)
-                ++first;
         const std::string word = command.word;
-        if (first < argc && command.name == NameOperand::none)
-                return word + " takes nothing after it";
-        bool named = false;
-        for (int i = first; i < argc; ++i) {
-                if (std::strncmp(argv[i], "--", 2) == 0)
-                        return "unexpected " + std::string(argv[i]) +
+        Operands operands;
+        bool options_ended = false;
+        bool named         = false;
+        for (int i = 2; i < argc; ++i) {
+                const char* argument = argv[i];
+                if (!options_ended && std::strcmp(argument, "--") == 0) {
+                        options_ended = true;
+                        continue;
+                }
+                const bool option =
+                    !options_ended && std::strncmp(argument, "--", 2) == 0;
+                if (option && command.takes_tsv && !operands.tsv &&
+                    std::strcmp(argument, "--tsv") == 0) {
+                        operands.tsv = true;
+                        continue;
+                }
+                if (option)
+                        return "unexpected " + std::string(argument) +
                                " after " + word;
-                named = named || argv[i][0] != '\0';
+                if (command.name == NameOperand::none)
+                        return word + " takes nothing after it";
+                if (!operands.name.empty())
+                        operands.name += ' ';
+                operands.name += argument;
+                named = named || argument[0] != '\0';
         }
         if (!named && command.name == NameOperand::needed)
                 return word + " needs the user's name";
-        return "";
+        return operands;
 }
 
 } // namespace
@@ -73,11 +98,12 @@ bool is_sysop_command(const char* argument)
 ExitCode run_sysop_command(int argc, char** argv)
 {
         const SysopCommand& command = *find_command(argv[1]);
-        const std::string problem   = operand_problem(command, argc, argv);
-        if (!problem.empty()) {
+        const auto operands         = read_operands(command, argc, argv);
+        if (const auto* problem = std::get_if<std::string>(&operands)) {
                 std::fprintf(stderr, "rotakey: %s\nUsage: %s\n",
-                             problem.c_str(), command.usage);
+                             problem->c_str(), command.usage);
                 return ExitCode::usage;
         }
-        return command.run(argc, argv);
+        return finish_standard_output(
+            command.run(std::get<Operands>(operands)));
 }

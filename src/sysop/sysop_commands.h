@@ -10,5 +10,6 @@ bool is_sysop_command(const char* argument);
 
 // Runs the command that argv[1] names and gives its exit code; the words
 // after it are checked first, and a usage error is refused with the
-// command's usage line on standard error.
+// command's usage line on standard error. An answer that cannot be written
+// to standard output ends it with ExitCode::no_output.
 ExitCode run_sysop_command(int argc, char** argv);

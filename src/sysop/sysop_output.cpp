@@ -2,7 +2,9 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_renderer.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 std::string shown_text(std::string_view cp437)
 {
@@ -35,4 +37,23 @@ ExitCode sysop_stop(const SysopStop& stop)
                 return tell_host_problem(*problem);
         const CommandStop& own = std::get<CommandStop>(stop);
         return sysop_stop(own.message, own.exit_code);
+}
+
+ExitCode finish_standard_output(ExitCode exit_code)
+{
+        errno              = 0;
+        const bool flushed = std::fflush(stdout) == 0;
+        const int reason   = errno;
+        // A write that failed before this flush left its mark in ferror.
+        if (flushed && std::ferror(stdout) == 0)
+                return exit_code;
+        if (reason != 0)
+                std::fprintf(stderr,
+                             "rotakey: Unable To Write the standard output "
+                             "(%s)\n",
+                             std::strerror(reason));
+        else
+                std::fputs("rotakey: Unable To Write the standard output\n",
+                           stderr);
+        return exit_code == ExitCode::done ? ExitCode::no_output : exit_code;
 }

@@ -20,6 +20,12 @@ std::string counted(long long count, const char* one, const char* many);
 // One line on standard output.
 void print_line(const std::string& line);
 
+// Flushes standard output at the end of a command. An answer that did not
+// all reach it (a full disk, a closed pipe) is an error: its reason goes to
+// standard error, and a command that had finished gives
+// ExitCode::no_output instead; any other code is kept.
+[[nodiscard]] ExitCode finish_standard_output(ExitCode exit_code);
+
 // A reason of the command's own to stop, and its exit code.
 struct CommandStop
 {

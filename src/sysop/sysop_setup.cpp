@@ -32,14 +32,3 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
                                   "backup",
                            ExitCode::cannot_open};
 }
-
-std::string name_argument(int argc, char** argv, int first)
-{
-        std::string name;
-        for (int i = first; i < argc; ++i) {
-                if (!name.empty())
-                        name += ' ';
-                name += argv[i];
-        }
-        return name;
-}

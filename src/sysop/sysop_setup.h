@@ -5,8 +5,6 @@
 #include "records/config_record.h"
 #include "sysop/sysop_output.h"
 
-#include <string>
-
 struct RunState;
 
 // Sets the host path and the BB= directory of `state` as a run does (an
@@ -14,7 +12,3 @@ struct RunState;
 // configuration record. A control file that is missing, short or not this
 // program's stops the command with a message and exit code 2.
 SysopStep<ConfigRecord> read_sysop_config(RunState& state);
-
-// The user's name from the words argv[first] onwards, joined by one blank,
-// so that JOHN SMITH may be given quoted or as two words.
-std::string name_argument(int argc, char** argv, int first);

@@ -7,23 +7,19 @@
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
+#include "records/record_scan.h"
 #include "records/user_record.h"
 #include "run/run_state.h"
+#include "sysop/history_index.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdio>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace {
-
-// The columns of one user, as the host's bytes (the state in ASCII).
-using Row = std::array<std::string, 4>;
-
-const Row column_names = {"Name", "Level", "Last Change", "State"};
 
 // In the order of AgeingState: a user's state, and the same as a count of
 // users in the totals.
@@ -32,10 +28,15 @@ constexpr const char* state_names[]  = {"excluded", "first call", "no history",
 constexpr const char* state_totals[] = {"excluded", "first call", "no history",
                                         "with days left", "due"};
 
-// The first history record of each name, as the run would find it.
-using HistoryIndex = std::unordered_map<std::string, HistoryRecord>;
+// The columns before the last: a level is one byte and a date at most ten
+// ("12-31-2037"), so only the names decide their column's width.
+constexpr const char* column_names[] = {"Name", "Level", "Last Change"};
+constexpr std::size_t level_width    = 5;
+constexpr std::size_t date_width     = 11;
 
-SysopStep<HistoryIndex> read_history_index(const std::string& host_path)
+// The history records of the control file; with `name` only that user's.
+SysopStep<HistoryIndex> read_histories(const std::string& host_path,
+                                       const std::string& name)
 {
         const std::string path = control_file_path(host_path);
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
@@ -46,128 +47,275 @@ SysopStep<HistoryIndex> read_history_index(const std::string& host_path)
         // A run writes its records under an exclusive lock; reading under a
         // shared one never meets half a record.
         if (!file->lock(platform::LockKind::shared))
-                return CommandStop{path + " is held by another run: try again",
+                return CommandStop{path + " is held by another run; try again.",
                                    ExitCode::cannot_open};
         HistoryIndex index;
-        const RecordScan scan =
-            scan_history(*file, [&](std::string_view bytes) {
-                    index.emplace(name_key(history_name(bytes)),
-                                  decode_history(bytes));
-                    return false;
-            });
+        RecordScan scan;
+        if (!name.empty()) {
+                HistoryRecord record;
+                scan = seek_history(*file, name, record);
+                if (scan.found)
+                        index.add(record);
+        } else {
+                scan = scan_history(*file, [&](std::string_view bytes) {
+                        index.add(decode_history(bytes));
+                        return false;
+                });
+        }
         if (scan.failed)
                 return CommandStop{"Unable To Open " + path,
                                    ExitCode::cannot_open};
         return index;
 }
 
-std::string state_text(const AgeingDecision& decision,
-                       const HistoryRecord* history, std::int32_t now)
+// The name field's text of the USER.CTL record in `bytes`, where it lies.
+std::string_view user_name(std::string_view bytes)
 {
-        if (decision.state != AgeingState::days_left)
-                return state_names[static_cast<int>(decision.state)];
-        std::string text = counted(decision.days_left, "day left", "days left");
-        // The run counts from a last change after today as from today; the
-        // sysop should know why the count is longer than the frequency.
-        if (history->last_change > now)
-                text += " (last change in the future)";
-        return text;
+        return stored_text(bytes.substr(user_record::name, 31));
 }
 
-// A last_change of 0 is the mark of a record whose change is still to come
-// (made but not confirmed, or expired by the sysop).
-std::string last_change_text(const HistoryRecord* history)
+// Bytes of the host's records as shown; printable ASCII, the most of them
+// by far, stands as it is.
+void append_shown(std::string& line, std::string_view cp437)
 {
-        if (history == nullptr || history->last_change == 0)
-                return "never";
-        return record_date(history->last_change);
+        if (std::all_of(cp437.begin(), cp437.end(),
+                        [](char c) { return c >= ' ' && c <= '~'; }))
+                line += cp437;
+        else
+                line += shown_text(cp437);
 }
 
-void print_rows(const std::vector<Row>& rows, bool tsv)
+// The levels the run excludes, without the blanks that pad the field; a
+// blank among them is a level the run excludes too, and is named.
+std::string excluded_levels_text(const ConfigRecord& config)
 {
-        std::array<std::size_t, 4> widths{};
-        for (const Row& row : rows)
-                for (std::size_t i = 0; i < row.size(); ++i)
-                        widths[i] = std::max(widths[i], row[i].size());
-        for (const Row& row : rows) {
-                std::string line;
-                for (std::size_t i = 0; i < row.size(); ++i) {
-                        line += shown_text(row[i]);
-                        if (i + 1 == row.size())
-                                break;
-                        // The host's bytes are one column each, whatever
-                        // their UTF-8 length.
-                        line += tsv ? std::string(1, '\t')
-                                    : std::string(widths[i] - row[i].size() + 2,
-                                                  ' ');
-                }
-                print_line(line);
+        const std::string levels = platform::field_text(config.excluded_levels);
+        const std::size_t end    = levels.find_last_not_of(' ');
+        const std::string shown =
+            end == std::string::npos ? "" : levels.substr(0, end + 1);
+        if (shown.size() == levels.size() || shown.find(' ') != shown.npos)
+                return "\"" + shown_text(shown) + "\"";
+        if (shown.empty())
+                return "the blank only";
+        return "\"" + shown_text(shown) + "\" and the blank";
+}
+
+// The list as printed: the header, a row per user and the counts, its
+// lines gathered into large writes. `name_width` is the longest name's.
+class StatusTable
+{
+public:
+        StatusTable(const ConfigRecord& config, const HistoryIndex& histories,
+                    bool tsv, std::size_t name_width)
+            : config_(config), histories_(histories), tsv_(tsv),
+              name_width_(std::max(name_width, std::size_t{4})),
+              now_(to_record_time(platform::wall_clock_now())),
+              today_(platform::local_time(now_))
+        {
         }
+
+        void print_header()
+        {
+                for (std::size_t i = 0; i < std::size(column_names); ++i)
+                        field(column_names[i],
+                              i == 0 ? name_width_ : widths[i]);
+                line_ += "State";
+                end_line();
+        }
+
+        // `name` is the name field's text of `user`, where it lies.
+        void print_row(std::string_view name, const UserRecord& user)
+        {
+                const HistoryRecord* history = histories_.find(name);
+                const AgeingDecision decision =
+                    decide_ageing(config_, user, history, now_, today_);
+                ++counts_[static_cast<std::size_t>(decision.state)];
+
+                field(name, name_width_);
+                field(std::string_view(&user.access_level, 1), level_width);
+                field(last_change_text(history), date_width);
+                line_ += state_text(decision, history);
+                end_line();
+        }
+
+        // The count of each state, and what is still in the buffer.
+        void print_totals()
+        {
+                long long users = 0;
+                for (int count : counts_)
+                        users += count;
+                std::string totals =
+                    (tsv_ ? "# " : "") + counted(users, "user", "users") + ":";
+                for (std::size_t i = 0; i < counts_.size(); ++i)
+                        totals += std::string(i == 0 ? " " : ", ") +
+                                  std::to_string(counts_[i]) + ' ' +
+                                  state_totals[i];
+                line_ += totals;
+                end_line();
+                flush();
+        }
+
+private:
+        static constexpr std::size_t widths[] = {0, level_width, date_width};
+
+        void field(std::string_view cp437, std::size_t width)
+        {
+                append_shown(line_, cp437);
+                // The host's bytes are one column each, whatever their
+                // UTF-8 length.
+                if (tsv_)
+                        line_ += '\t';
+                else
+                        line_.append(width - std::min(width, cp437.size()) + 2,
+                                     ' ');
+        }
+
+        void end_line()
+        {
+                line_ += '\n';
+                if (line_.size() >= 1 << 16)
+                        flush();
+        }
+
+        void flush()
+        {
+                std::fwrite(line_.data(), 1, line_.size(), stdout);
+                line_.clear();
+        }
+
+        // A record marked due (last_change 0: expired by the sysop, or a
+        // change that did not finish) still knows when its password was
+        // set.
+        static std::string last_change_text(const HistoryRecord* history)
+        {
+                if (history == nullptr)
+                        return "never";
+                return record_date(history->last_change != 0
+                                       ? history->last_change
+                                       : history->set_on_1);
+        }
+
+        std::string state_text(const AgeingDecision& decision,
+                               const HistoryRecord* history) const
+        {
+                if (decision.state == AgeingState::due &&
+                    history->last_change == 0)
+                        return "due (expired)";
+                if (decision.state != AgeingState::days_left)
+                        return state_names[static_cast<int>(decision.state)];
+                std::string text =
+                    counted(decision.days_left, "day left", "days left");
+                // The days since a last change after now count below zero,
+                // so more are left than the frequency: the sysop should
+                // know why.
+                if (history->last_change > now_)
+                        text += " (last change in the future)";
+                return text;
+        }
+
+        const ConfigRecord& config_;
+        const HistoryIndex& histories_;
+        bool tsv_;
+        std::size_t name_width_;
+        std::int32_t now_;
+        platform::LocalTime today_;
+        std::array<int, std::size(state_names)> counts_{};
+        std::string line_;
+};
+
+void print_settings(const ConfigRecord& config, bool tsv)
+{
+        const std::string note = tsv ? "# " : "";
+        print_line(note + "Password change frequency: " +
+                   counted(change_frequency(config), "day", "days"));
+        print_line(note +
+                   "Excluded access levels: " + excluded_levels_text(config));
+}
+
+// The whole list, in file order. The columns are aligned to the longest
+// name, which a first scan finds; tab-separated fields need no second.
+SysopStep<bool> list_users(const std::string& user_path,
+                           const ConfigRecord& config,
+                           const HistoryIndex& histories, bool tsv)
+{
+        auto file = platform::DosFile::open(user_path, platform::OpenMode::read,
+                                            platform::Transfer::binary);
+        if (!file)
+                return CommandStop{"Unable To Open " + user_path,
+                                   ExitCode::cannot_open};
+        std::size_t longest = 0;
+        if (!tsv &&
+            scan_records(*file, 0, user_record::size, [&](std::string_view b) {
+                    longest = std::max(longest, user_name(b).size());
+                    return false;
+            }).failed)
+                return CommandStop{"Unable To Open " + user_path,
+                                   ExitCode::cannot_open};
+        print_settings(config, tsv);
+        StatusTable table(config, histories, tsv, longest);
+        table.print_header();
+        const RecordScan scan =
+            scan_records(*file, 0, user_record::size, [&](std::string_view b) {
+                    table.print_row(user_name(b), decode_user(b));
+                    return false;
+            });
+        table.print_totals();
+        if (scan.failed)
+                return CommandStop{"Unable To Open " + user_path,
+                                   ExitCode::cannot_open};
+        return true;
+}
+
+// The one user that `wanted` names, found as a run finds the caller.
+SysopStep<bool> show_user(const std::string& user_path,
+                          const std::string& host_path,
+                          const ConfigRecord& config, const std::string& wanted,
+                          bool tsv)
+{
+        const UserLookup user = find_user_record(user_path, wanted);
+        if (user.result == Lookup::failed)
+                return CommandStop{"Unable To Open " + user_path,
+                                   ExitCode::cannot_open};
+        if (user.result == Lookup::missing)
+                return CommandStop{"Unable To Locate " + wanted + " in " +
+                                       user_path,
+                                   ExitCode::no_user};
+        // The history record is the user's as USER.CTL spells the name.
+        const std::string name = platform::field_text(user.record.name);
+        const auto index       = read_histories(host_path, name);
+        if (const auto* stop = std::get_if<SysopStop>(&index))
+                return *stop;
+        print_settings(config, tsv);
+        StatusTable table(config, std::get<HistoryIndex>(index), tsv,
+                          name.size());
+        table.print_header();
+        table.print_row(name, user.record);
+        table.print_totals();
+        return true;
 }
 
 } // namespace
 
-ExitCode show_status(int argc, char** argv)
+ExitCode show_status(const std::string& wanted, bool tsv)
 {
-        int first_name_word = 2;
-        const bool tsv      = argc > 2 && std::strcmp(argv[2], "--tsv") == 0;
-        if (tsv)
-                ++first_name_word;
-        const std::string wanted = name_argument(argc, argv, first_name_word);
-
         RunState state;
         const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);
-        const ConfigRecord& config = std::get<ConfigRecord>(read);
-        const auto index           = read_history_index(state.host_path);
-        if (const auto* stop = std::get_if<SysopStop>(&index))
-                return sysop_stop(*stop);
-        const HistoryIndex& histories = std::get<HistoryIndex>(index);
-        const std::int32_t now = to_record_time(platform::wall_clock_now());
-        const platform::LocalTime today = platform::local_time(now);
-
-        std::vector<Row> rows = {column_names};
-        std::array<int, std::size(state_names)> counts{};
+        const ConfigRecord& config  = std::get<ConfigRecord>(read);
         const std::string user_path = user_file_path(state.host_path);
-        const auto stray =
-            scan_user_records(user_path, [&](const UserRecord& user) {
-                    const std::string name = platform::field_text(user.name);
-                    if (!wanted.empty() &&
-                        (rows.size() > 1 || !names_match(name, wanted)))
-                            return;
-                    const auto found = histories.find(name_key(name));
-                    const HistoryRecord* history =
-                        found == histories.end() ? nullptr : &found->second;
-                    const AgeingDecision decision =
-                        decide_ageing(config, user, history, now, today);
-                    ++counts[static_cast<std::size_t>(decision.state)];
-                    rows.push_back({name, std::string(1, user.access_level),
-                                    last_change_text(history),
-                                    state_text(decision, history, now)});
-            });
-        if (!stray)
-                return sysop_stop("Unable To Open " + user_path,
-                                  ExitCode::cannot_open);
-        if (!wanted.empty() && rows.size() == 1)
-                return sysop_stop("Unable To Locate " + wanted + " in " +
-                                      user_path,
-                                  ExitCode::no_user);
-
-        const std::string note = tsv ? "# " : "";
-        print_line(note + "Password change frequency: " +
-                   counted(change_frequency(config), "day", "days"));
-        print_line(note + "Excluded access levels: \"" +
-                   shown_text(platform::field_text(config.excluded_levels)) +
-                   "\"");
-        print_rows(rows, tsv);
-        std::string totals =
-            note +
-            counted(static_cast<long long>(rows.size() - 1), "user", "users") +
-            ":";
-        for (std::size_t i = 0; i < counts.size(); ++i)
-                totals += std::string(i == 0 ? " " : ", ") +
-                          std::to_string(counts[i]) + ' ' + state_totals[i];
-        print_line(totals);
+        SysopStep<bool> shown       = true;
+        if (wanted.empty()) {
+                const auto index = read_histories(state.host_path, "");
+                if (const auto* stop = std::get_if<SysopStop>(&index))
+                        return sysop_stop(*stop);
+                shown = list_users(user_path, config,
+                                   std::get<HistoryIndex>(index), tsv);
+        } else {
+                shown =
+                    show_user(user_path, state.host_path, config, wanted, tsv);
+        }
+        if (const auto* stop = std::get_if<SysopStop>(&shown))
+                return sysop_stop(*stop);
         return ExitCode::done;
 }

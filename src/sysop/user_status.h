@@ -3,8 +3,11 @@
 
 #include "run/exit_code.h"
 
-// Lists the users of USER.CTL in file order (or the first one that NAME
-// names) with their level, the date of their last change and the state the
-// next call meets, decided as the run decides it. Changes no file. Gives
-// exit code 0, or 3 when NAME names no user.
-ExitCode show_status(int argc, char** argv);
+#include <string>
+
+// Lists the users of USER.CTL in file order (or, with a `name`, the first
+// one it names) with their level, the date of their last change and the
+// state the next call meets, decided as the run decides it; `tsv`
+// separates the fields by tabs. Changes no file. Gives exit code 0, or 3
+// when `name` names no user.
+ExitCode show_status(const std::string& name, bool tsv);

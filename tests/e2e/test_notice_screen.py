@@ -166,6 +166,8 @@ CASES = (
     ("colour", {}, {"white"}, {"red"}),
     ("NO_COLOR", {"NO_COLOR": "1"}, {"white", "bright default"},
      {"black", "default"}),
+    # An empty NO_COLOR asks for nothing.
+    ("NO_COLOR empty", {"NO_COLOR": ""}, {"white"}, {"red"}),
 )
 
 for what, extra, foreground, background in CASES:

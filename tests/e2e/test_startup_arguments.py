@@ -1,21 +1,37 @@
 """Words the program does not take, typed by a sysop at a shell: an unknown
-option and a command without its operand, or with one too many, are
-refused before anything is opened, while a remote caller is on record and
-the caller's line is at hand. The host's own words still start a run."""
+option, a slip of a command's name (-status, /chek, a bare status) and a
+command without its operand, or with one too many, are refused before
+anything is opened, while a remote caller is on record and the caller's
+line is at hand. The host's own words, and "--" before them, still start a
+run."""
 
-from harness import (FIRST_PROMPT, HostTree, Pty, changed_files, check,
-                     finish, run, start, tree_files, wait_ended,
+import subprocess
+
+from harness import (BINARY, FIRST_PROMPT, HostTree, Pty, changed_files,
+                     check, finish, run, start, tree_files, wait_ended,
                      write_change_tree)
 
 UNKNOWN = "rotakey: unknown option {}; see rotakey --help\n"
+MEANT = "rotakey: unknown option {}; did you mean --{}?\n"
 
 # The arguments, the exit code, and standard error as it must read.
 cases = [
     (["--bogus"], 2, UNKNOWN.format("--bogus")),
     (["--stauts"], 2, UNKNOWN.format("--stauts")),
-    (["--"], 2, UNKNOWN.format("--")),
     (["--config"], 2, UNKNOWN.format("--config")),
     (["--bogus", "CONFIG"], 2, UNKNOWN.format("--bogus")),
+    (["--chek"], 2, MEANT.format("--chek", "check")),
+    (["-status"], 2, MEANT.format("-status", "status")),
+    (["/chek"], 2, MEANT.format("/chek", "check")),
+    (["-expire", "JOHN"], 2, MEANT.format("-expire", "expire")),
+    (["/STATUS"], 2, MEANT.format("/STATUS", "status")),
+    (["/hlp"], 2, MEANT.format("/hlp", "help")),
+    (["-versions"], 2, MEANT.format("-versions", "version")),
+    (["status"], 2, MEANT.format("status", "status")),
+    (["check"], 2, MEANT.format("check", "check")),
+    (["expire", "JOHN", "SMITH"], 2, MEANT.format("expire", "expire")),
+    (["help"], 2, MEANT.format("help", "help")),
+    (["Version"], 2, MEANT.format("Version", "version")),
     (["--expire"], 2, "rotakey: --expire needs the user's name\n"
                       "Usage: rotakey --expire NAME\n"),
     (["--expire", ""], 2, "rotakey: --expire needs the user's name\n"
@@ -34,6 +50,13 @@ cases = [
                       "Usage: rotakey -h\n"),
     (["--version", "2"], 2, "rotakey: --version takes nothing after it\n"
                             "Usage: rotakey --version\n"),
+    (["-V", "2"], 2, "rotakey: -V takes nothing after it\n"
+                     "Usage: rotakey -V\n"),
+    (["--expire", "--"], 2, "rotakey: --expire needs the user's name\n"
+                            "Usage: rotakey --expire NAME\n"),
+    (["--status", "JOHN", "--bogus"], 2,
+     "rotakey: unexpected --bogus after --status\n"
+     "Usage: rotakey --status [--tsv] [NAME]\n"),
 ]
 
 with HostTree() as tree, Pty() as caller:
@@ -51,11 +74,20 @@ with HostTree() as tree, Pty() as caller:
     check(changed_files(before, tree_files(tree)) == [],
           "no file was touched", repr(changed_files(before, tree_files(tree))))
 
-    # -h is --help.
-    code, out = run(["-h"], env)
+    # -h, -? and /? are --help; -v and -V are --version.
     help_code, help_out = run(["--help"], env)
-    check(code == 0 and out == help_out and out.startswith(b"Usage: rotakey"),
-          "-h prints the usage as --help does", out)
+    version_code, version_out = run(["--version"], env)
+    check(help_code == 0 and help_out.startswith(b"Usage: rotakey"),
+          "--help prints the usage", help_out)
+    check(version_code == 0 and version_out.startswith(b"rotakey 1."),
+          "--version prints the version", version_out)
+    for args, same in ((["-h"], help_out), (["-?"], help_out),
+                       (["/?"], help_out), (["-v"], version_out),
+                       (["-V"], version_out)):
+        code, out = run(args, env)
+        check(code == 0 and out == same, f"{args} answers as its long form",
+              out)
+    out = help_out
 
     # Every description of a command or a setting in --help begins in one
     # column, the 25th.
@@ -70,8 +102,21 @@ with HostTree() as tree, Pty() as caller:
             check(line.startswith(" " * 24) and line[24] != " ",
                   "--help: a continued description stays in column 25", line)
 
-    # The host's own words are ignored as ever: the caller is asked.
-    for args in (["-N1"], ["/N1"], ["-bogus"]):
+    # An answer that cannot be written is an error.
+    with open("/dev/full", "wb") as full:
+        for args in (["--help"], ["--version"]):
+            proc = subprocess.run([BINARY] + args, env=env, stdout=full,
+                                  stderr=subprocess.PIPE)
+            check(proc.returncode == 1 and proc.stderr ==
+                  b"rotakey: Unable To Write the standard output "
+                  b"(No space left on device)\n",
+                  f"{args} to a full disk: exit 1 and the reason "
+                  f"(got {proc.returncode})", proc.stderr)
+
+    # The host's own words are ignored as ever, and "--" before any words
+    # ends the options: the caller is asked.
+    for args in (["-N1"], ["/N1"], ["-bogus"], ["-x"], ["statu"], ["--"],
+                 ["--", "-status"]):
         proc = start(args, env)
         check(caller.read_until(FIRST_PROMPT, 15, proc),
               f"{args}: an ageing run, as without the word", repr(caller.output))

@@ -6,11 +6,13 @@ run's change loses neither."""
 import fcntl
 import os
 import struct
+import subprocess
 import time
 
-from harness import (DAY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty, check,
-                     finish, history_record, reach_stage, run, run_change,
-                     shown, start, text, wait_ended, write_change_tree)
+from harness import (BINARY, DAY, FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty,
+                     check, finish, history_record, reach_stage, run,
+                     run_change, shown, skip, start, succeeds, text,
+                     wait_ended, write_change_tree)
 
 CONTROL = "GT/VORNEKA/ROTAKEY.CTL"
 JOHN_AT, JANE_AT = 217, 217 + 110
@@ -53,9 +55,53 @@ with HostTree() as tree:
     check(log.startswith(log_before) and log[len(log_before):].endswith(
         b"  JOHN SMITH Password Expired By The Sysop\r\n"),
         "expire: the activity log says so", repr(log))
+    check(out == b"The password of JOHN SMITH is expired. The next call asks "
+          b"for a new password.\n", "expire: it says so in sentences", out)
+    code, out = run(["--status", "--tsv", "JOHN SMITH"], env)
+    set_on = time.localtime(struct.unpack("<i", before[JOHN_AT + 52:
+                                                        JOHN_AT + 56])[0])
+    check(code == 0 and out.splitlines()[3] ==
+          f"JOHN SMITH\t5\t{set_on.tm_mon}-{set_on.tm_mday}-"
+          f"{set_on.tm_year}\tdue (expired)".encode(),
+          "expire: --status shows it due (expired), with the date the "
+          "password was set", out)
+    code, out = expire(env, "JOHN SMITH")
+    check(code == 0 and out == b"The password of JOHN SMITH was expired "
+          b"already, so nothing was changed. The next call asks for a new "
+          b"password.\n", "expire again: nothing to do, and said", out)
     code, out = run_change(env)
     check(code == 0 and SECOND_PROMPT in out, "expire: the next call asks",
           repr(out[-2000:]))
+
+# A flush to disk that fails after the write: the record is expired on the
+# file, and so it is logged and said, with the doubt on standard error.
+if succeeds(["strace", "-o", "/dev/null", "true"]):
+    with HostTree() as tree:
+        env = make_tree(tree)
+        before = tree.read(CONTROL)
+        log_before = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+        # The leak check of a sanitizer build cannot run under a tracer.
+        traced = dict(env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                      ":detect_leaks=0")
+        proc = subprocess.run(
+            ["strace", "-f", "-o", "/dev/null",
+             "-e", "inject=fdatasync:error=EIO:when=1", BINARY, "--expire",
+             "JOHN SMITH"], env=traced, capture_output=True)
+        check(proc.returncode == 2 and proc.stdout ==
+              b"The password of JOHN SMITH is expired. The next call asks "
+              b"for a new password.\n" and proc.stderr ==
+              b"rotakey: The expiry was written to C:\\GT\\VORNEKA\\"
+              b"ROTAKEY.CTL, but the disk did not confirm it. A crash or a "
+              b"power loss may still undo it.\n",
+              f"expire, flush failed: said as written, exit 2 "
+              f"(got {proc.returncode})", proc.stdout + proc.stderr)
+        check(tree.read(CONTROL) == expired(before, JOHN_AT),
+              "expire, flush failed: the record is expired on the file")
+        check(tree.read("GT/VORNEKA/ROTAKEY.LOG")[len(log_before):].endswith(
+            b"  JOHN SMITH Password Expired By The Sysop\r\n"),
+            "expire, flush failed: the activity log says so")
+else:
+    skip("strace cannot trace here: the failed flush of --expire")
 
 # Nothing changes for a name not in USER.CTL, a user without a history
 # record, or while another run holds the control file's lock.
@@ -89,8 +135,9 @@ with HostTree() as tree:
         [set_on, now - 80 * DAY, now - 130 * DAY]), 0o600)
     before = tree.read(CONTROL)
     code, out = expire(env, "JOHN SMITH")
-    check(code == 0 and b"password expired; the level 5 is excluded: no call "
-          b"asks for a new password while it stays excluded" in out,
+    check(code == 0 and out == b"The password of JOHN SMITH is expired. The "
+          b"level 5 is excluded, so no call asks for a new password while it "
+          b"stays excluded; the first call after that does.\n",
           f"expire, excluded: exit 0 and it says so (got {code})", out)
     check(b"the next call asks" not in out,
           "expire, excluded: no promise of the next call", out)

@@ -1,10 +1,13 @@
 """rotakey --status as a sysop meets it: every state of a table of users on
-a fixed date, the same decision a run makes, and no file written."""
+a fixed date, the same decision a run makes, the settings as the sysop gave
+them, its words in any order, and no file written."""
 
 import calendar
 import os
+import resource
+import subprocess
 
-from harness import (DAY, HostTree, changed_files, check, clean_env,
+from harness import (BINARY, DAY, HostTree, changed_files, check, clean_env,
                      config_record, finish, history_record, run, tree_files,
                      user_record)
 
@@ -25,11 +28,13 @@ USERS = [
     ("NO HISTORY", "5", "1-05-93", None, "NO HISTORY\t5\tnever\tno history"),
     ("CLOCK AHEAD", "5", "1-05-93", NOW_SECONDS + 36 * 3600,
      "CLOCK AHEAD\t5\t12-23-2026\t31 days left (last change in the future)"),
-    ("EXPIRED USER", "5", "1-05-93", 0, "EXPIRED USER\t5\tnever\tdue"),
+    # Expired: the date is the one its password was set on.
+    ("EXPIRED USER", "5", "1-05-93", 0,
+     "EXPIRED USER\t5\t9-13-2026\tdue (expired)"),
 ]
 
 
-def make_tree(tree, control=None):
+def make_tree(tree, control=None, excluded_levels="S"):
     tree.write("GT/USER.CTL", b"".join(
         user_record(name, first_call=first, level=level)
         for name, level, first, _, _ in USERS))
@@ -38,7 +43,8 @@ def make_tree(tree, control=None):
                        last_change=last)
         for name, _, _, last, _ in USERS if last is not None)
     if control is None:
-        control = config_record(HOST, excluded_levels="S") + history
+        control = config_record(HOST, excluded_levels=excluded_levels) + \
+            history
     tree.write("GT/VORNEKA/ROTAKEY.CTL", control, 0o600)
     return clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir)
 
@@ -70,16 +76,65 @@ with HostTree() as tree:
                             for row in rows),
           "status: the columns line up", out)
 
-    code, out = status(env, "--tsv", "expired", "user")
-    check(code == 0 and out.splitlines()[3:-1] == ["EXPIRED USER\t5\tnever\tdue"],
-          "status NAME: only that user, matched without regard to case", out)
-    check(out.splitlines()[-1] == "# 1 user: 0 excluded, 0 first call, "
-          "0 no history, 0 with days left, 1 due",
-          "status NAME: one user, counted in the singular", out)
+    # The name and --tsv in any order, "--" before a name.
+    for args in (["--tsv", "expired", "user"], ["expired", "user", "--tsv"],
+                 ["expired", "--tsv", "user"], ["--tsv", "--", "expired user"]):
+        code, out = status(env, *args)
+        check(code == 0 and out.splitlines()[3:-1] == [USERS[-1][-1]],
+              f"status {args}: only that user, matched without regard to "
+              f"case", out)
+        check(out.splitlines()[-1] == "# 1 user: 0 excluded, 0 first call, "
+              "0 no history, 0 with days left, 1 due",
+              f"status {args}: one user, counted in the singular", out)
     code, out = status(env, "NOBODY")
     check(code == 3, f"status NAME of no user: exit code 3 (got {code})", out)
+    code, out = status(env, "--", "--tsv")
+    check(code == 3 and out == "rotakey: Unable To Locate --tsv in "
+          "C:\\GT\\USER.CTL\n",
+          f"status -- --tsv: --tsv is a name (got {code})", out)
+
+    # An answer that does not reach standard output is an error.
+    with open("/dev/full", "wb") as full:
+        proc = subprocess.run(["faketime", NOW, BINARY, "--status"], env=env,
+                              stdout=full, stderr=subprocess.PIPE)
+    check(proc.returncode == 1 and proc.stderr ==
+          b"rotakey: Unable To Write the standard output "
+          b"(No space left on device)\n",
+          f"status to a full disk: exit 1 and the reason "
+          f"(got {proc.returncode})", proc.stderr)
     check(changed_files(before, tree_files(tree)) == [],
           "status writes nothing", repr(changed_files(before, tree_files(tree))))
+
+# A long USER.CTL is read as a run reads it, never held whole: a million
+# records (a sparse file of 176 MB) are listed in the memory of a few.
+with HostTree() as tree:
+    env = make_tree(tree)
+    with open(tree.path("GT/USER.CTL"), "r+b") as users:
+        users.truncate(176 * 1000000)
+        users.seek(0, os.SEEK_END)
+        users.write(user_record("LAST USER", level="5"))
+    proc = subprocess.run([BINARY, "--status", "--tsv"], env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    lines = proc.stdout.splitlines()
+    check(proc.returncode == 0 and len(lines) == 1000005 and
+          lines[-2] == b"LAST USER\t5\tnever\tno history",
+          f"status of a million users: each listed (got {proc.returncode})",
+          proc.stderr + b"".join(lines[-3:]))
+    check(peak_kib < 64 * 1024,
+          f"status of a million users: in little memory ({peak_kib} KiB)")
+
+# The levels as the sysop typed them, without the blanks that pad the field;
+# a blank among them excludes a blank level, and is named.
+for levels, shown in [("S" + " " * 39, '"S" and the blank'),
+                      ("S 9", '"S 9"'), (" " * 40, "the blank only"),
+                      ("", '""')]:
+    with HostTree() as tree:
+        env = make_tree(tree, excluded_levels=levels)
+        code, out = status(env)
+        check(code == 0 and out.splitlines()[1] ==
+              "Excluded access levels: " + shown,
+              f"status, excluded levels {levels!r}: shown as {shown}", out)
 
 for name, control in [("missing", None), ("short", b"\x64\x00" + b"\0" * 100),
                       ("foreign", b"\x65\x00" + b"\0" * 215)]:

@@ -1,5 +1,7 @@
 #include "platform/terminal_renderer.h"
 
+#include "platform/environment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,14 +217,14 @@ struct TraitsCase
 
 // clang-format off
 const TraitsCase traits_cases[] = {
-        {{"xterm-256color", {}, {}, {}, {}, "en_US.UTF-8"}, true, ColourDepth::ansi16, true},
-        {{"xterm-256color", "truecolor", {}, {}, {}, "C.utf8"}, true, ColourDepth::truecolor, true},
-        {{"tmux-256color", "24bit", "", {}, {}, {}}, false, ColourDepth::mono, true},
-        {{"vt100", {}, {}, {}, {}, {}}, false, ColourDepth::mono, true},
-        {{"dumb", {}, {}, {}, {}, {}}, false, ColourDepth::mono, true},
-        {{{}, {}, {}, {}, {}, {}}, false, ColourDepth::mono, true},
-        {{"linux", {}, {}, "", "de_DE.UTF-8", "C"}, true, ColourDepth::ansi16, false},
-        {{"xterm", {}, {}, "C", "de_DE.UTF-8", "en_US.UTF-8"}, false, ColourDepth::ansi16, true},
+        {{"xterm-256color", {}, false, {}, {}, "en_US.UTF-8"}, true, ColourDepth::ansi16, true},
+        {{"xterm-256color", "truecolor", false, {}, {}, "C.utf8"}, true, ColourDepth::truecolor, true},
+        {{"tmux-256color", "24bit", true,  {}, {}, {}}, false, ColourDepth::mono, true},
+        {{"vt100", {}, false, {}, {}, {}}, false, ColourDepth::mono, true},
+        {{"dumb", {}, false, {}, {}, {}}, false, ColourDepth::mono, true},
+        {{{}, {}, false, {}, {}, {}}, false, ColourDepth::mono, true},
+        {{"linux", {}, false, "", "de_DE.UTF-8", "C"}, true, ColourDepth::ansi16, false},
+        {{"xterm", {}, false, "C", "de_DE.UTF-8", "en_US.UTF-8"}, false, ColourDepth::ansi16, true},
 };
 // clang-format on
 
@@ -236,6 +238,29 @@ TEST(TerminalRenderer, TraitsFromTheEnvironment)
                 EXPECT_EQ(traits.colours, c.colours);
                 EXPECT_EQ(traits.cursor_style, c.cursor_style);
         }
+}
+
+// NO_COLOR asks for monochrome when it holds anything; empty, it is unset.
+TEST(TerminalRenderer, NoColorCountsOnlyWhenNotEmpty)
+{
+        const struct
+        {
+                std::optional<std::string> value;
+                bool mono;
+        } cases[] = {
+            {std::nullopt, false},
+            {"",           false},
+            {"1",          true },
+            {"0",          true },
+        };
+        const auto kept = platform::get_env("NO_COLOR");
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.value.value_or("(unset)"));
+                platform::set_env("NO_COLOR", c.value);
+                EXPECT_EQ(platform::read_terminal_environment().no_color,
+                          c.mono);
+        }
+        platform::set_env("NO_COLOR", kept);
 }
 
 } // namespace

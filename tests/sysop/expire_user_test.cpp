@@ -24,14 +24,21 @@ std::string history_bytes(const std::string& name)
         return bytes;
 }
 
+constexpr const char* expired_line =
+    "  JOHN SMITH Password Expired By The Sysop";
+
 class ExpireUserTest : public ::testing::Test
 {
 protected:
         void SetUp() override
         {
-                platform::set_env("GTPATH", tree.dir());
+                // Drive C: is the tree, so that the log's path fits its field.
+                platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
+                platform::set_env("GTPATH", "C:\\");
                 ConfigRecord config;
                 platform::set_field_text(config.change_days, " 30");
+                config.text_log_on = 1;
+                platform::set_field_text(config.text_log_file, "C:\\RK.LOG");
                 const ConfigBytes bytes = encode_config(config);
                 control = std::string(bytes.begin(), bytes.end()) +
                           history_bytes("JANE DOE") +
@@ -42,14 +49,24 @@ protected:
                 john.replace(1, 10, "JOHN SMITH");
                 tree.write("USER.CTL", john);
         }
-        void TearDown() override { platform::set_env("GTPATH", std::nullopt); }
-
-        ExitCode expire(const char* name)
+        void TearDown() override
         {
-                char command[]   = "--expire";
-                std::string word = name;
-                char* argv[]     = {nullptr, command, word.data()};
-                return expire_user(3, argv);
+                platform::set_env("GTPATH", std::nullopt);
+                platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);
+        }
+
+        std::string expired_control() const
+        {
+                std::string expected = control;
+                expected.replace(217 + 110 + 106, 4, std::string(4, '\0'));
+                return expected;
+        }
+
+        bool logged() const
+        {
+                return tree.exists("RK.LOG") &&
+                       tree.read("RK.LOG").find(expired_line) !=
+                           std::string::npos;
         }
 
         fakes::HostTree tree;
@@ -58,26 +75,49 @@ protected:
 
 TEST_F(ExpireUserTest, OnlyTheLastChangeOfTheNamedRecordBecomesZero)
 {
-        EXPECT_EQ(expire("john smith"), ExitCode::done);
-        std::string expected = control;
-        expected.replace(217 + 110 + 106, 4, std::string(4, '\0'));
-        EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), expected);
+        EXPECT_EQ(expire_user("john smith"), ExitCode::done);
+        EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), expired_control());
+        EXPECT_TRUE(logged());
 }
 
-TEST_F(ExpireUserTest, AFailedWriteChangesNothing)
+// A write that fails changes nothing and logs nothing; one whose flush
+// fails is on the file, and is logged as made, but not told as done.
+TEST_F(ExpireUserTest, WhatAFaultLeavesIsWhatIsToldAndLogged)
 {
-        FakeFileIo io;
-        io.only_file("ROTAKEY.CTL");
-        io.fail(FakeFileIo::Call::pwrite, 1, FakeFileIo::always, ENOSPC);
-        EXPECT_EQ(expire("JOHN SMITH"), ExitCode::cannot_open);
-        EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), control);
+        const struct
+        {
+                const char* name;
+                FakeFileIo::Call call;
+                int error;
+                bool written;
+        } cases[] = {
+            {"write fails",   FakeFileIo::Call::pwrite, ENOSPC, false},
+            {"flush fails",   FakeFileIo::Call::sync,   EIO,    true },
+            {"flush no room", FakeFileIo::Call::sync,   ENOSPC, true },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                SetUp();
+                tree.write("RK.LOG", "");
+                {
+                        FakeFileIo io;
+                        io.only_file("ROTAKEY.CTL");
+                        io.fail(c.call, 1, FakeFileIo::always, c.error);
+                        EXPECT_EQ(expire_user("JOHN SMITH"),
+                                  ExitCode::cannot_open);
+                }
+                EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"),
+                          c.written ? expired_control() : control);
+                EXPECT_EQ(logged(), c.written);
+        }
 }
 
 TEST_F(ExpireUserTest, ANameNotInUserCtlChangesNothing)
 {
         // JANE DOE has a history record but no user record.
-        EXPECT_EQ(expire("JANE DOE"), ExitCode::no_user);
+        EXPECT_EQ(expire_user("JANE DOE"), ExitCode::no_user);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), control);
+        EXPECT_FALSE(logged());
 }
 
 } // namespace

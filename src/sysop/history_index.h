@@ -1,0 +1,36 @@
+// The history records of the whole control file, found by name as a run
+// finds the caller's, for the status list, which looks up every user.
+#pragma once
+
+#include "records/history_record.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class HistoryIndex
+{
+public:
+        // The next record in file order, unless one of its name came
+        // before it: the run finds the first.
+        void add(const HistoryRecord& record);
+
+        // The record named `name`, as names are matched; none without one.
+        const HistoryRecord* find(std::string_view name) const;
+
+private:
+        // A slot holds part of its name's hash, so that a probe seldom
+        // reads a record that is not the one, and the record's place.
+        struct Slot
+        {
+                std::uint32_t tag   = 0;
+                std::uint32_t place = 0; // 0: empty, else the index + 1
+        };
+
+        // Where `name` (of `hash`) is, or the empty slot where it would go.
+        std::size_t probe(std::string_view name, std::uint64_t hash) const;
+        void grow();
+
+        std::vector<HistoryRecord> records_;
+        std::vector<Slot> slots_; // a power of two, at most half full
+};
