@@ -4,28 +4,31 @@ the screen back, goes through the DOS shell and saves, then checks the
 control file. A start without a control file shows the default window and
 then the editor. At 80x24 the keys that move between and within the fields
 are tried, and Esc without a change leaves at once; at 60x20 the view keeps
-the select bar and its popups in sight."""
+the select bar and its popups in sight. Under strace a save whose flush
+fails says that the record was written."""
 
 import os
 import re
 import shlex
+import shutil
 import struct
 import subprocess
 import time
 
 from harness import (BINARY, HostTree, check, clean_env, config_record, finish,
-                     history_record)
+                     history_record, skip)
 
 
 class Tmux:
     """A tmux server of its own, one window (80x25 unless told) running one
     command."""
 
-    def __init__(self, tree, env, args, columns=80, rows=25):
+    def __init__(self, tree, env, args, columns=80, rows=25, prefix=()):
         self.socket = tree.path("tmux.sock")
         self.exit_file = tree.path("exit-code")
         command = " ".join(
             ["env", "-i"] + [shlex.quote(f"{k}={v}") for k, v in env.items()] +
+            [shlex.quote(a) for a in prefix] +
             [shlex.quote(BINARY)] + [shlex.quote(a) for a in args])
         shell = f"{command}; echo $? > {shlex.quote(self.exit_file)}; sleep 60"
         self.rows_high = rows
@@ -293,5 +296,57 @@ with HostTree() as tree:
     saved = field_texts(tree.read("GT/VORNEKA/ROTAKEY.CTL")[:217])
     check(saved["message_log_on"] == 0, "the message log was saved OFF",
           f"{saved}")
+
+# A save whose flush the disk refuses (strace makes every fdatasync fail with
+# EIO): the record is in the file, and the sysop, standard error and the log
+# say it was written but not confirmed.
+STRACE = shutil.which("strace")
+if STRACE is None:
+    skip("strace is not installed: the save with a failed flush")
+else:
+    with HostTree() as tree:
+        tree.write("GT/VORNEKA/ROTAKEY.CTL", config_record("C:\\GT\\"),
+                   mode=0o600)
+        env = editor_env(tree)
+        # The leak check cannot run under a tracer.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        stderr_file = tree.path("stderr")
+        # Standard error goes to a file, where its line is written.
+        term = Tmux(tree, env, ["CONFIG"],
+                    prefix=[STRACE, "-f", "-o", "/dev/null", "-e",
+                            "trace=fdatasync", "-e",
+                            "inject=fdatasync:error=EIO", "sh", "-c",
+                            '"$0" "$@" 2>' + shlex.quote(stderr_file)])
+        told = "ROTAKEY.CTL Was Written, But The Disk Did Not Confirm It"
+        try:
+            check(term.wait_for(lambda s: "Password Change Frequency" in s),
+                  "the editor comes up under strace", term.screen())
+            term.keys("7", literal=True)
+            check(term.wait_for(lambda s: "[730]" in s), "the change shown",
+                  term.screen())
+            term.keys("Escape")
+            check(term.wait_for(lambda s: "Do You Wish To Save The" in s),
+                  "Esc asks to save", term.screen())
+            term.keys("y")
+            code = term.exit_code()
+            check(code == 2, f"a flush the disk refused: exit code 2 (got "
+                  f"{code})", term.screen())
+            check(told in term.screen() and
+                  "Password Change Frequency" in term.screen(),
+                  "the notice says so over the editor", term.screen())
+        finally:
+            term.close()
+        data = tree.read("GT/VORNEKA/ROTAKEY.CTL")
+        check(field_texts(data[:217])["change_days"] == "730",
+              "the record is in the file", f"{field_texts(data[:217])}")
+        with open(stderr_file, "rb") as f:
+            errors = f.read()
+        check(f"rotakey: {told}\n".encode() in errors,
+              "standard error says so", errors)
+        log = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+        check(b"*ERROR* Configuration Written To "
+              b"C:\\GT\\VORNEKA\\ROTAKEY.CTL, "
+              b"But The Disk Did Not Confirm It\r\n" in log,
+              "the activity log says so", log)
 
 finish()
