@@ -1,12 +1,15 @@
 #include "control/config_file.h"
 
 #include "host/host_environment.h"
+#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "platform/text_case.h"
+#include "run/notice_window.h"
 #include "run/notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
+#include "screen/tones.h"
 
 #include <cstdlib>
 #include <optional>
@@ -77,6 +80,20 @@ std::optional<TooLong> read_host_defaults(ConfigRecord& record,
         return std::nullopt;
 }
 
+// The record is in the file, but the disk did not confirm it: the sysop is
+// told so, not that nothing was written. Drawn and sounded as a failed open.
+ExitCode stop_unconfirmed(const std::string& file_name)
+{
+        const std::string told =
+            file_name + " Was Written, But The Disk Did Not Confirm It";
+        show_notice_window({
+            {{}, {told.c_str(), colour::yellow}, {}}
+        });
+        platform::standard_streams().write_stderr_line(told);
+        play_falling_tones(800, 75);
+        return ExitCode::cannot_open;
+}
+
 } // namespace
 
 std::string control_file_path(const std::string& host_path)
@@ -89,6 +106,8 @@ ExitCode tell_config_problem(const RunState& state,
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
+        if (std::holds_alternative<ControlFileUnconfirmed>(problem))
+                return stop_unconfirmed("ROTAKEY.CTL");
         return stop_cannot_open(state, "ROTAKEY.CTL");
 }
 
@@ -238,7 +257,10 @@ std::optional<ConfigProblem> save_config(ConfigRecord& record,
         record.format_id        = CONFIG_FORMAT_ID;
         const ConfigBytes bytes = encode_config(record);
         if (!file->lock(platform::LockKind::exclusive) || !file->seek(0) ||
-            !file->write(bytes.data(), bytes.size()) || !file->sync())
+            !file->write(bytes.data(), bytes.size()))
                 return ControlFileFailed{};
+        // The record is in the file now, whatever the disk says.
+        if (!file->sync())
+                return ControlFileUnconfirmed{};
         return std::nullopt;
 }

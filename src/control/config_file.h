@@ -33,7 +33,13 @@ ConfigRead read_config(ConfigRecord& record, const std::string& host_path);
 struct ControlFileFailed
 {
 };
-using ConfigProblem = std::variant<ControlFileFailed, TooLong>;
+// The record reached the control file, but the flush that follows failed:
+// the disk did not confirm it.
+struct ControlFileUnconfirmed
+{
+};
+using ConfigProblem =
+    std::variant<ControlFileFailed, TooLong, ControlFileUnconfirmed>;
 
 // Tells the sysop of the problem, a notice or a refusal, and gives the exit
 // code the run ends with: 2.
@@ -72,7 +78,9 @@ std::optional<std::string> default_path(const std::string& host_path,
                                         const char* name);
 
 // Tidies the path fields in place and writes the 217 bytes at offset 0 of
-// the control file, which is never truncated.
+// the control file, which is never truncated. A write that fails leaves the
+// file as it was; one whose flush fails has changed it
+// (ControlFileUnconfirmed).
 [[nodiscard]] std::optional<ConfigProblem>
 save_config(ConfigRecord& record, const std::string& host_path);
 

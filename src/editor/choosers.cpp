@@ -2,6 +2,7 @@
 
 #include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
+#include "editor/editor_view.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "screen/window.h"
@@ -59,6 +60,7 @@ Waited<std::optional<int>> run_chooser(const PopupFrame& frame,
         win_create(popup, frame.left, frame.top, frame.right, frame.bottom,
                    colour::red, colour::white, FRAME_SINGLE, SHADOW_NONE);
         win_show(popup);
+        keep_window_in_view(popup);
         std::optional<int> confirmed;
         for (bool open = true; open;) {
                 draw_items(popup, items, choice);

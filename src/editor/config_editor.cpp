@@ -5,12 +5,15 @@
 #include "editor/dos_shell.h"
 #include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
+#include "editor/editor_keys.h"
 #include "editor/editor_state.h"
+#include "editor/editor_view.h"
 #include "editor/field_display.h"
 #include "editor/field_editing.h"
 #include "editor/help_pages.h"
 #include "editor/save_prompt.h"
 #include "platform/console.h"
+#include "run/logs.h"
 #include "run/run_state.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"
@@ -33,6 +36,9 @@ struct Editor
         TextWindow title;
         TextWindow main;
         EditorState state;
+        // The record as the editor began with it, its texts at their width:
+        // Esc asks to save only a record that differs.
+        ConfigBytes unchanged{};
 };
 
 platform::Screen& screen()
@@ -67,6 +73,7 @@ void build_screen(Editor& e)
         show_field(e.main, e.record, 0, 0);
         win_show(e.main);
         win_show(e.title);
+        e.unchanged = encode_config(e.record);
 
         e.state = EditorState{};
         screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
@@ -136,16 +143,38 @@ LeftBySysop end_editor(Editor& e)
         return {};
 }
 
+// The activity log says what became of the control file; a value refused
+// before the write leaves it as it was, and its refusal says why.
+void log_save(RunState& run, const std::optional<ConfigProblem>& problem)
+{
+        const std::string path = control_file_path(run.host_path);
+        if (!problem)
+                log_event(run, "Configuration Saved In %s", path.c_str());
+        else if (std::holds_alternative<ControlFileUnconfirmed>(*problem))
+                log_event(run,
+                          "*ERROR* Configuration Written To %s, But The Disk "
+                          "Did Not Confirm It",
+                          path.c_str());
+        else if (std::holds_alternative<ControlFileFailed>(*problem))
+                log_event(run, "*ERROR* Unable To Open %s", path.c_str());
+}
+
 std::optional<EditorEnd> escape_key(Editor& e)
 {
+        // Nothing to save: the record is as the editor began with it.
+        if (encode_config(e.record) == e.unchanged)
+                return end_editor(e);
         const Waited<SaveChoice> choice = save_prompt();
         if (const auto* ended = std::get_if<KeyWaitEnded>(&choice))
                 return *ended;
         switch (std::get<SaveChoice>(choice)) {
-        case SaveChoice::yes:
-                if (const auto problem = save_config(e.record, e.run.host_path))
+        case SaveChoice::yes: {
+                const auto problem = save_config(e.record, e.run.host_path);
+                log_save(e.run, problem);
+                if (problem)
                         return *problem;
                 return end_editor(e);
+        }
         case SaveChoice::no:
                 return end_editor(e);
         case SaveChoice::cancel:
@@ -169,10 +198,18 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
         EditorState& s = e.state;
         switch (key) {
         case key_up:
+        case key_shift_tab:
                 select_field(e, previous_field(s.field));
                 break;
         case key_down:
+        case key_tab:
                 select_field(e, next_field(s.field));
+                break;
+        case key_page_up:
+                select_field(e, 1);
+                break;
+        case key_page_down:
+                select_field(e, field_count);
                 break;
         case key_enter:
                 return enter_key(e);
@@ -198,6 +235,15 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
         case key_delete:
                 delete_character(s, e.record);
                 break;
+        case key_insert:
+                insert_blank(s, e.record);
+                break;
+        case key_home:
+                cursor_home(s, e.record);
+                break;
+        case key_end:
+                cursor_end(s, e.record);
+                break;
         default:
                 type_character(s, e.record, key);
                 break;
@@ -209,6 +255,7 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
 // told before the run ends.
 ExitCode exit_code_of(RunState& state, const EditorEnd& end)
 {
+        keep_cursor_in_view();
         if (const auto* problem = std::get_if<ConfigProblem>(&end))
                 return tell_config_problem(state, *problem);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&end))
@@ -227,6 +274,7 @@ ExitCode config_editor(ConfigRecord& record, RunState& state)
                                           ? platform::cursor_normal
                                           : platform::cursor_hidden);
                 show_field(e.main, e.record, 1, e.state.field);
+                keep_field_in_view(e.state.field);
                 const Waited<int> key = wait_for_key();
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                         return exit_code_of(e.run, *ended);

@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "screen/keys.h"
 
+#include <algorithm>
+
 namespace {
 
 void set_cursor(const EditorState& state)
@@ -16,6 +18,11 @@ void move_by(EditorState& state, int columns)
         state.edit_position += columns;
         state.cursor_column += columns;
         set_cursor(state);
+}
+
+void move_to(EditorState& state, int edit_position)
+{
+        move_by(state, edit_position - state.edit_position);
 }
 
 bool is_digit(int code)
@@ -104,4 +111,31 @@ void cursor_right(EditorState& state, ConfigRecord& record)
         const auto view = text_field_view(record, state.field);
         if (view && state.cursor_column < view->first_column + view->width - 1)
                 move_by(state, 1);
+}
+
+void insert_blank(EditorState& state, ConfigRecord& record)
+{
+        const auto view = text_field_view(record, state.field);
+        if (!view || view->text[view->width - 1] != ' ')
+                return;
+        for (int i = view->width - 1; i > state.edit_position; --i)
+                view->text[i] = view->text[i - 1];
+        view->text[state.edit_position] = ' ';
+}
+
+void cursor_home(EditorState& state, ConfigRecord& record)
+{
+        if (text_field_view(record, state.field))
+                move_to(state, 0);
+}
+
+void cursor_end(EditorState& state, ConfigRecord& record)
+{
+        const auto view = text_field_view(record, state.field);
+        if (!view)
+                return;
+        int end = view->width;
+        while (end > 0 && view->text[end - 1] == ' ')
+                --end;
+        move_to(state, std::min(end, view->width - 1));
 }

@@ -22,5 +22,13 @@ void type_character(EditorState& state, ConfigRecord& record, int key);
 void backspace_character(EditorState& state, ConfigRecord& record);
 // Closes the text up over the character under the cursor.
 void delete_character(EditorState& state, ConfigRecord& record);
+// Opens a blank under the cursor, moving the rest right, when the last
+// character is a blank: the field keeps its width and loses nothing.
+void insert_blank(EditorState& state, ConfigRecord& record);
 void cursor_left(EditorState& state, ConfigRecord& record);
 void cursor_right(EditorState& state, ConfigRecord& record);
+// To the first character.
+void cursor_home(EditorState& state, ConfigRecord& record);
+// Behind the text's last character that is not a blank, where more text
+// goes on; onto the last character when the text fills the field.
+void cursor_end(EditorState& state, ConfigRecord& record);

@@ -2,6 +2,7 @@
 
 #include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
+#include "editor/editor_view.h"
 #include "run/sysop_key.h"
 #include "screen/window.h"
 
@@ -17,5 +18,6 @@ std::optional<KeyWaitEnded> show_help(int field)
                         win_print(window, ALIGN_CENTRE, line.row, colour::red,
                                   line.foreground, line.text);
                 }
+        keep_window_in_view(window);
         return show_until_key(window);
 }

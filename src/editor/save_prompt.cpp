@@ -1,6 +1,7 @@
 #include "editor/save_prompt.h"
 
 #include "editor/editor_colours.h"
+#include "editor/editor_view.h"
 #include "platform/console.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"
@@ -73,6 +74,9 @@ Waited<SaveChoice> ask(TextWindow& popup)
                         return *choice;
                 if (key == key_enter)
                         return buttons[current].choice;
+                // Esc takes back the Esc that asked: editing goes on.
+                if (key == key_esc)
+                        return SaveChoice::cancel;
                 if (key == key_left)
                         current = (current + button_count - 1) % button_count;
                 else if (key == key_right)
@@ -89,6 +93,7 @@ Waited<SaveChoice> save_prompt()
         win_create(popup, 22, 7, 58, 13, colour::cyan, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);
         win_show(popup);
+        keep_window_in_view(popup);
         win_print(popup, ALIGN_CENTRE, 1, colour::cyan, colour::yellow,
                   "Do You Wish To Save The");
         win_print(popup, ALIGN_CENTRE, 2, colour::cyan, colour::yellow,

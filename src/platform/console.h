@@ -6,6 +6,7 @@
 
 #include "platform/text_screen.h"
 
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -30,6 +31,10 @@ public:
         virtual void clear_screen()                   = 0;
         virtual void move_cursor(int column, int row) = 0;
         virtual void cursor_shape(int shape)          = 0;
+        // The area that a terminal smaller than the screen keeps in view,
+        // and the cursor with it while it is shown; none: the cursor alone.
+        // A screen shown whole has no view to move.
+        virtual void keep_in_view(std::optional<ScreenArea> /*area*/) {}
         // The output window 1,1 to 80,25 in light grey on black.
         virtual void reset_output_area() = 0;
         // Waits, the screen shown as it stands meanwhile.

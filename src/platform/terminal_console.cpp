@@ -81,6 +81,7 @@ public:
         void clear_screen() override;
         void move_cursor(int column, int row) override;
         void cursor_shape(int shape) override;
+        void keep_in_view(std::optional<ScreenArea> area) override;
         void reset_output_area() override;
         int read_key() override;
         bool key_waiting() override;
@@ -279,6 +280,12 @@ void SystemConsole::move_cursor(int column, int row)
 void SystemConsole::cursor_shape(int shape)
 {
         screen_.cursor_shape = shape;
+        dirty_               = true;
+}
+
+void SystemConsole::keep_in_view(std::optional<ScreenArea> area)
+{
+        screen_.kept_in_view = area;
         dirty_               = true;
 }
 

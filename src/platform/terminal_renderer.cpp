@@ -268,10 +268,21 @@ void TerminalRenderer::put_glyph(const Cell& cell, const Look& look,
 
 void TerminalRenderer::follow_cursor(const TextScreen& screen)
 {
-        const int left = view_start(view_left_, screen.cursor_column,
-                                    visible_columns(), screen_width);
-        const int top = view_start(view_top_, screen.cursor_row, visible_rows(),
-                                   screen_height);
+        int left        = view_left_;
+        int top         = view_top_;
+        const auto hold = [&](int column, int row) {
+                left =
+                    view_start(left, column, visible_columns(), screen_width);
+                top = view_start(top, row, visible_rows(), screen_height);
+        };
+        // The far corner first: an area larger than the view shows its top
+        // left part.
+        if (const auto& area = screen.kept_in_view) {
+                hold(area->right, area->bottom);
+                hold(area->left, area->top);
+        }
+        if (!screen.kept_in_view || screen.cursor_shape != cursor_hidden)
+                hold(screen.cursor_column, screen.cursor_row);
         if (left == view_left_ && top == view_top_)
                 return;
         view_left_ = left;

@@ -45,8 +45,9 @@ public:
         explicit TerminalRenderer(TerminalTraits traits) : traits_(traits) {}
 
         // The terminal's size. When it is smaller than the screen, the view
-        // follows the cursor: the rows and columns shown always hold it. A
-        // new size, or a view moved, means a full redraw.
+        // follows the cursor: the rows and columns shown always hold it, and
+        // the screen's area kept in view too; a hidden cursor is then not
+        // followed. A new size, or a view moved, means a full redraw.
         void resize(int columns, int rows);
 
         // Forgets what the terminal shows: the next render clears it and

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -21,12 +22,22 @@ constexpr int screen_height = 25;
 constexpr int cursor_hidden = 0;
 constexpr int cursor_normal = 2;
 
+// A rectangle of cells, inclusive, 1-based.
+struct ScreenArea
+{
+        int left, top, right, bottom;
+        bool operator==(const ScreenArea&) const = default;
+};
+
 struct TextScreen
 {
         std::array<Cell, screen_width * screen_height> cells{};
         int cursor_column = 1; // 1-based
         int cursor_row    = 1;
         int cursor_shape  = cursor_normal;
+        // What the sysop works on (a select bar, a popup), which the view of
+        // a smaller terminal holds in place of a hidden cursor.
+        std::optional<ScreenArea> kept_in_view;
 
         Cell& at(int column, int row)
         {

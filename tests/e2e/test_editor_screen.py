@@ -2,30 +2,38 @@
 `rotakey CONFIG` over a host tree; the test types as the sysop would, reads
 the screen back, goes through the DOS shell and saves, then checks the
 control file. A start without a control file shows the default window and
-then the editor."""
+then the editor. At 80x24 the keys that move between and within the fields
+are tried, and Esc without a change leaves at once; at 60x20 the view keeps
+the select bar and its popups in sight. Under strace a save whose flush
+fails says that the record was written."""
 
 import os
+import re
 import shlex
+import shutil
 import struct
 import subprocess
 import time
 
 from harness import (BINARY, HostTree, check, clean_env, config_record, finish,
-                     history_record)
+                     history_record, skip)
 
 
 class Tmux:
-    """A tmux server of its own, one 80x25 window running one command."""
+    """A tmux server of its own, one window (80x25 unless told) running one
+    command."""
 
-    def __init__(self, tree, env, args):
+    def __init__(self, tree, env, args, columns=80, rows=25, prefix=()):
         self.socket = tree.path("tmux.sock")
         self.exit_file = tree.path("exit-code")
         command = " ".join(
             ["env", "-i"] + [shlex.quote(f"{k}={v}") for k, v in env.items()] +
+            [shlex.quote(a) for a in prefix] +
             [shlex.quote(BINARY)] + [shlex.quote(a) for a in args])
         shell = f"{command}; echo $? > {shlex.quote(self.exit_file)}; sleep 60"
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
-                  "25", "sh", "-c", shell)
+        self.rows_high = rows
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns),
+                  "-y", str(rows), "sh", "-c", shell)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-S", self.socket] + list(args),
@@ -38,7 +46,13 @@ class Tmux:
 
     def rows(self):
         lines = self.screen().split("\n")
-        return (lines + [""] * 25)[:25]
+        return (lines + [""] * self.rows_high)[:self.rows_high]
+
+    def cursor(self):
+        """The terminal's cursor, 0-based column and row."""
+        out = self.tmux("display", "-p", "-t", "0",
+                        "#{cursor_x} #{cursor_y}").stdout.decode()
+        return tuple(int(n) for n in out.split())
 
     def wait_for(self, predicate, timeout=15):
         deadline = time.monotonic() + timeout
@@ -87,6 +101,12 @@ def field_texts(record):
         "ascii_message_file": text(135, 41),
         "ansi_message_file": text(176, 41),
     }
+
+
+def framed(item, screen):
+    """True when a chooser's item is shown between the frame's two sides."""
+    return re.search("[|\u2502]" + re.escape(item) + "[|\u2502]",
+                     screen) is not None
 
 
 def editor_env(tree):
@@ -190,5 +210,143 @@ with HostTree() as tree:
         term.close()
     check(len(tree.read("GT/VORNEKA/ROTAKEY.CTL")) == 217,
           "the default record was saved once")
+
+# At 80x24: the keys between and within the fields, then Esc leaves at once
+# when nothing changed, and the file is untouched.
+with HostTree() as tree:
+    before = config_record("C:\\GT\\")
+    tree.write("GT/VORNEKA/ROTAKEY.CTL", before, mode=0o600)
+    term = Tmux(tree, editor_env(tree), ["CONFIG"], rows=24)
+    try:
+        check(term.wait_for(lambda s: "Password Change Frequency" in s),
+              "the editor comes up at 80x24", term.screen())
+        # The terminal shows screen rows 1 to 24: row r on line r - 1.
+        for key, where, what in [
+                ("PageDown", (28, 15), "PgDn goes to the last field"),
+                ("End", (53, 15), "End goes behind the text"),
+                ("Home", (28, 15), "Home goes to the first character"),
+                ("BTab", (28, 13), "Shift-Tab goes to the previous field"),
+                ("PageUp", (38, 3), "PgUp goes to the first field"),
+                ("Tab", None, "Tab goes to the COM port, the cursor hidden"),
+                ("Tab", None, "and on to the text log switch"),
+                ("Tab", None, "and on to the message log switch"),
+                ("Tab", (28, 7), "and on to the first path")]:
+            term.keys(key)
+            if where is None:
+                continue
+            check(term.wait_for(lambda s: term.cursor() == where),
+                  f"{what} {where} (at {term.cursor()})", term.screen())
+        term.keys("Escape")
+        code = term.exit_code()
+        check(code == 0, f"Esc without a change ends at once (got {code})",
+              term.screen())
+        check("Do You Wish To Save" not in term.screen(),
+              "no save prompt", term.screen())
+    finally:
+        term.close()
+    check(tree.read("GT/VORNEKA/ROTAKEY.CTL") == before,
+          "nothing was written")
+
+# At 60x20 the view follows the select bar and its popups, also where the
+# hidden cursor stays far from them.
+with HostTree() as tree:
+    tree.write("GT/VORNEKA/ROTAKEY.CTL", config_record("C:\\GT\\"),
+               mode=0o600)
+    term = Tmux(tree, editor_env(tree), ["CONFIG"], columns=60, rows=20)
+    try:
+        check(term.wait_for(lambda s: "Password Change Frequency" in s),
+              "the editor comes up at 60x20", term.screen())
+        term.keys("Down", "Down", "Down")
+        check(term.wait_for(lambda s: "Sysop Message Log ON/OFF  [ ON]" in s),
+              "the message log switch is in view", term.screen())
+        term.keys("Enter")
+        check(term.wait_for(lambda s: framed("  ON ", s) and
+                            framed(" OFF ", s)),
+              "its chooser is in view whole", term.screen())
+        term.keys("Down", "Enter")
+        check(term.wait_for(lambda s: "Sysop Message Log ON/OFF  [OFF]" in s),
+              "the switch shows OFF", term.screen())
+        term.keys("Up")
+        check(term.wait_for(lambda s: re.search(r"\[ ON\].*\[OFF\]", s)),
+              "both switches are in view", term.screen())
+        term.keys("Up", "Enter")
+        check(term.wait_for(lambda s: framed(" COM1 ", s) and
+                            framed(" COM2 ", s)),
+              "the COM chooser is in view whole", term.screen())
+        term.keys("Escape")
+        check(term.wait_for(lambda s: not framed(" COM1 ", s)),
+              "Esc closes the chooser", term.screen())
+        term.keys("Escape")
+        check(term.wait_for(lambda s: "Do You Wish To Save The" in s and
+                            "No    Yes    Cancel" in s),
+              "the save prompt is in view whole", term.screen())
+        term.keys("Escape")
+        check(term.wait_for(lambda s: "Do You Wish To Save The" not in s and
+                            "[OFF]" in s),
+              "Esc in the save prompt goes back to the editor", term.screen())
+        term.keys("Escape")
+        check(term.wait_for(lambda s: "Do You Wish To Save The" in s),
+              "Esc asks again", term.screen())
+        term.keys("y")
+        code = term.exit_code()
+        check(code == 0, f"the save ends with exit code 0 (got {code})",
+              term.screen())
+    finally:
+        term.close()
+    saved = field_texts(tree.read("GT/VORNEKA/ROTAKEY.CTL")[:217])
+    check(saved["message_log_on"] == 0, "the message log was saved OFF",
+          f"{saved}")
+
+# A save whose flush the disk refuses (strace makes every fdatasync fail with
+# EIO): the record is in the file, and the sysop, standard error and the log
+# say it was written but not confirmed.
+STRACE = shutil.which("strace")
+if STRACE is None:
+    skip("strace is not installed: the save with a failed flush")
+else:
+    with HostTree() as tree:
+        tree.write("GT/VORNEKA/ROTAKEY.CTL", config_record("C:\\GT\\"),
+                   mode=0o600)
+        env = editor_env(tree)
+        # The leak check cannot run under a tracer.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        stderr_file = tree.path("stderr")
+        # Standard error goes to a file, where its line is written.
+        term = Tmux(tree, env, ["CONFIG"],
+                    prefix=[STRACE, "-f", "-o", "/dev/null", "-e",
+                            "trace=fdatasync", "-e",
+                            "inject=fdatasync:error=EIO", "sh", "-c",
+                            '"$0" "$@" 2>' + shlex.quote(stderr_file)])
+        told = "ROTAKEY.CTL Was Written, But The Disk Did Not Confirm It"
+        try:
+            check(term.wait_for(lambda s: "Password Change Frequency" in s),
+                  "the editor comes up under strace", term.screen())
+            term.keys("7", literal=True)
+            check(term.wait_for(lambda s: "[730]" in s), "the change shown",
+                  term.screen())
+            term.keys("Escape")
+            check(term.wait_for(lambda s: "Do You Wish To Save The" in s),
+                  "Esc asks to save", term.screen())
+            term.keys("y")
+            code = term.exit_code()
+            check(code == 2, f"a flush the disk refused: exit code 2 (got "
+                  f"{code})", term.screen())
+            check(told in term.screen() and
+                  "Password Change Frequency" in term.screen(),
+                  "the notice says so over the editor", term.screen())
+        finally:
+            term.close()
+        data = tree.read("GT/VORNEKA/ROTAKEY.CTL")
+        check(field_texts(data[:217])["change_days"] == "730",
+              "the record is in the file", f"{field_texts(data[:217])}")
+        with open(stderr_file, "rb") as f:
+            errors = f.read()
+        check(f"rotakey: {told}\n".encode() in errors,
+              "standard error says so", errors)
+        log = tree.read("GT/VORNEKA/ROTAKEY.LOG")
+        check(b"*ERROR* Configuration Written To "
+              b"C:\\GT\\VORNEKA\\ROTAKEY.CTL, "
+              b"But The Disk Did Not Confirm It\r\n" in log,
+              "the activity log says so", log)
 
 finish()

@@ -73,6 +73,10 @@ with HostTree() as tree, Pty() as console:
           "CONFIG: the window waits past the limit")
     console.send(b"\r")
     check(console.read_until(EDITOR, 15, proc), "CONFIG: the editor opens")
+    # A change, so that Esc asks.
+    console.send(b"7")
+    check(wait_until(lambda: shown(console.output, "[730]"), 15),
+          "CONFIG: the change is shown", console.output)
     console.send(b"\x1b")
     check(wait_until(lambda: shown(console.output, "Configuration File?"), 15),
           "CONFIG: the save prompt", console.output)

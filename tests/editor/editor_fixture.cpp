@@ -68,6 +68,13 @@ std::vector<int> join(std::initializer_list<std::vector<int>> parts)
         return all;
 }
 
+int EditorConsole::read_key()
+{
+        if (keys.empty())
+                kept_at_end = FakeScreen::screen.kept_in_view;
+        return FakeConsole::read_key();
+}
+
 ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());

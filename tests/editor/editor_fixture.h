@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,19 @@ std::vector<int> keys_of(const std::string& text);
 std::vector<int> repeat(int key, int times);
 std::vector<int> join(std::initializer_list<std::vector<int>> parts);
 
+// The console, which notes what the view of a smaller terminal keeps at the
+// wait that finds no key left (the editor lets go of it on its way out).
+class EditorConsole : public fakes::FakeConsole
+{
+public:
+        int read_key() override;
+        std::optional<platform::ScreenArea> kept_at_end;
+};
+
 class EditorTest : public ::testing::Test
 {
 protected:
-        fakes::FakeConsole console;
+        EditorConsole console;
         fakes::HostTree tree;
         ConfigRecord record = sample_record();
 

@@ -2,6 +2,7 @@
 #include "editor_fixture.h"
 
 #include "editor/editor_fields.h"
+#include "editor/editor_keys.h"
 #include "screen/keys.h"
 
 namespace editor_test {
@@ -108,9 +109,58 @@ const std::vector<KeyCase> key_cases = {
      29, 8, cursor_normal, field_text_log_file, log_file},
     {"function keys and unnamed control keys change nothing",
      join({repeat(key_down, 4),
-           {0x3C00, 0x3D00, 0x5200, 0x4700, 0x4F00, 0x0F09, 0x4900, 0x5100,
-            0x2E03, 0x0000}}),
+           {0x3C00, 0x3D00, 0x3E00, 0x4400, 0x7700, 0x7500, 0x2E03, 0x0000}}),
      5, 29, 8, cursor_normal, field_text_log_file, log_file},
+    {"home goes to the first character",
+     join({repeat(key_down, 4), repeat(key_right, 5), {key_home}}), 5, 29, 8,
+     cursor_normal, field_text_log_file, log_file},
+    {"end goes behind the text",
+     join({repeat(key_down, 4), {key_end}}), 5, 54, 8, cursor_normal,
+     field_text_log_file, log_file},
+    {"end goes back behind the text from the blanks",
+     join({repeat(key_down, 4), repeat(key_right, 35), {key_end}}), 5, 54, 8,
+     cursor_normal},
+    {"end keeps the blanks between the words",
+     join({repeat(key_down, 4), {key_end}, keys_of(" X")}), 5, 56, 8,
+     cursor_normal, field_text_log_file,
+     padded("C:\\GT\\VORNEKA\\ROTAKEY.LOG X")},
+    {"end on a full field stays on the last character", {key_end}, 1, 41, 4,
+     cursor_normal, field_change_days, " 30"},
+    {"end on a field of blanks goes to the first character",
+     join({repeat(key_down, 4), repeat(key_delete, 40), repeat(key_right, 3),
+           {key_end}}),
+     5, 29, 8, cursor_normal, field_text_log_file, blanks(40)},
+    {"end behind a digit and two blanks", {key_of('7'), key_space, key_space,
+     key_end}, 1, 40, 4, cursor_normal, field_change_days, "7  "},
+    {"insert opens a blank under the cursor",
+     join({repeat(key_down, 4), repeat(key_right, 2), {key_insert}}), 5, 31,
+     8, cursor_normal, field_text_log_file,
+     padded("C: \\GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"insert makes room for a typed character",
+     join({repeat(key_down, 4), {key_insert}, keys_of("X")}), 5, 30, 8,
+     cursor_normal, field_text_log_file,
+     padded("XC:\\GT\\VORNEKA\\ROTAKEY.LOG")},
+    {"insert on a field without a blank at its end does nothing",
+     {key_insert}, 1, 39, 4, cursor_normal, field_change_days, " 30"},
+    {"insert moves the rest right over the last blank", {key_of('7'),
+     key_space, key_space, key_home, key_insert}, 1, 39, 4, cursor_normal,
+     field_change_days, " 7 "},
+    {"tab selects the next field and hides the cursor on a choice",
+     {key_tab}, 2, 39, 4, cursor_hidden},
+    {"tab from the last field wraps to the first",
+     {key_up, key_right, key_tab}, 1, 39, 4, cursor_normal},
+    {"shift-tab from the first field wraps to the last", {key_shift_tab}, 9,
+     29, 16, cursor_normal},
+    {"shift-tab selects the previous field",
+     join({repeat(key_down, 6), {key_shift_tab}}), 6, 29, 10, cursor_normal},
+    {"pgdn selects the last field", {key_page_down}, 9, 29, 16,
+     cursor_normal},
+    {"pgup selects the first field from a choice",
+     join({repeat(key_down, 3), {key_page_up}}), 1, 39, 4, cursor_normal},
+    {"pgup on the first field goes to its first character",
+     {key_right, key_right, key_page_up}, 1, 39, 4, cursor_normal},
+    {"pgdn on the last field goes to its first character",
+     {key_up, key_right, key_page_down}, 9, 29, 16, cursor_normal},
 };
 // clang-format on
 
@@ -166,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorKeys, ::testing::ValuesIn(key_cases),
 TEST_F(EditorTest, ChoiceFieldsIgnoreEditingKeys)
 {
         const std::vector<int> editing = join({
-            {key_left, key_right, key_backspace, key_delete, key_space},
+            {key_left, key_right, key_backspace, key_delete, key_space,
+             key_home, key_end, key_insert},
             keys_of("7x")
         });
         for (int field = field_com_port; field <= field_message_log_on;

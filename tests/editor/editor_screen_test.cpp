@@ -267,7 +267,8 @@ TEST_F(EditorTest, SwitchChooserOverTheMessageLog)
 
 TEST_F(EditorTest, SavePromptStartsOnYes)
 {
-        EXPECT_EQ(run_editor({key_esc}), ExitCode::caller_gone);
+        EXPECT_EQ(run_editor(join({keys_of("7"), {key_esc}})),
+                  ExitCode::caller_gone);
         EXPECT_EQ(console.screen.at(22, 7).ch, 0xDA);
         EXPECT_EQ(console.row_text(8, 29, 51), "Do You Wish To Save The");
         EXPECT_TRUE(row_in(console, 8, 29, 51, 0x3E));
@@ -302,7 +303,7 @@ const PromptCase prompt_cases[] = {
     {"n ends",                  {key_esc, 0x316E},               Outcome::not_saved},
     {"C goes on",               {key_esc, 0x2E43},               Outcome::editing  },
     {"c goes on",               {key_esc, 0x2E63},               Outcome::editing  },
-    {"esc does nothing",        {key_esc, key_esc, key_enter},   Outcome::saved    },
+    {"esc goes on",             {key_esc, key_esc},              Outcome::editing  },
     {"other keys do nothing",
      {key_esc, key_up, 0x1E61, key_f1, key_enter},
      Outcome::saved                                                                },
@@ -418,7 +419,9 @@ TEST_F(EditorTest, AFailedSaveIsToldOverTheEditor)
                                 fakes::FakeFileIo::always, EACCES);
                 record = sample_record();
                 platform::set_field_text(record.message_area_path, c.area);
-                EXPECT_EQ(run_editor({key_esc, key_enter}),
+                EXPECT_EQ(run_editor(join({
+                              keys_of("7"), {key_esc, key_enter}
+                })),
                           ExitCode::cannot_open);
                 EXPECT_NE(console.row_text(c.row).find(c.told),
                           std::string::npos)

@@ -46,6 +46,11 @@ void FakeScreen::cursor_shape(int shape)
         screen.cursor_shape = shape;
 }
 
+void FakeScreen::keep_in_view(std::optional<platform::ScreenArea> area)
+{
+        screen.kept_in_view = area;
+}
+
 std::string FakeScreen::row_text(int row, int from, int to) const
 {
         std::string text;

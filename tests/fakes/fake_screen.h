@@ -24,6 +24,7 @@ public:
         void clear_screen() override;
         void move_cursor(int column, int row) override;
         void cursor_shape(int shape) override;
+        void keep_in_view(std::optional<platform::ScreenArea> area) override;
         void reset_output_area() override {}
         void delay(int milliseconds) override { delayed_ms += milliseconds; }
 

@@ -167,6 +167,56 @@ TEST(TerminalRenderer, SmallTerminalFollowsTheCursor)
         }
 }
 
+// An area kept in view (a select bar, a popup) is held whole where it fits,
+// and in place of a hidden cursor; a shown cursor is held as well.
+TEST(TerminalRenderer, SmallTerminalHoldsTheAreaKeptInView)
+{
+        const struct
+        {
+                const char* what;
+                int columns, rows; // the terminal
+                int before_column; // the shown cursor that placed the view
+                platform::ScreenArea area;
+                int column, row; // the cursor on the screen
+                int shape;
+                int left, top; // the screen cell at the top left
+        } cases[] = {
+  // clang-format off
+            {"a bar right of the view, the hidden cursor left of it",
+             60, 20, 39, {68, 6, 72, 6},  39, 4, platform::cursor_hidden, 13, 1},
+            {"a popup left of a view moved right",
+             40, 20, 73, {20, 5, 26, 8},  73, 6, platform::cursor_hidden, 20, 1},
+            {"an area wider than the view shows its left part",
+             40, 20, 73, {1, 2, 79, 19},  39, 4, platform::cursor_hidden, 1,  1},
+            {"a shown cursor in the area",
+             60, 20, 1,  {28, 8, 69, 8},  68, 8, platform::cursor_normal, 10, 1},
+            {"a popup below a low view",
+             60, 12, 1,  {22, 7, 60, 14}, 39, 4, platform::cursor_hidden, 1,  3},
+  // clang-format on
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                TextScreen screen;
+                screen.at(c.left, c.top) = {'L', 0x07};
+                if (c.left > 1)
+                        screen.at(c.left - 1, c.top) = {'X', 0x07};
+                if (c.top > 1)
+                        screen.at(c.left, c.top - 1) = {'X', 0x07};
+                screen.cursor_column = c.before_column;
+                screen.cursor_row    = 6;
+                TerminalRenderer renderer =
+                    drawn(ansi16, screen, c.columns, c.rows);
+                screen.kept_in_view  = c.area;
+                screen.cursor_column = c.column;
+                screen.cursor_row    = c.row;
+                screen.cursor_shape  = c.shape;
+                renderer.invalidate();
+                const std::string out = render(renderer, screen);
+                EXPECT_LT(out.find('L'), out.find(' ')) << out;
+                EXPECT_EQ(out.find('X'), std::string::npos) << out;
+        }
+}
+
 TEST(TerminalRenderer, AViewMovedByTheCursorIsDrawnAgain)
 {
         TextScreen screen;
