@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakes {
@@ -66,6 +67,13 @@ public:
         // calls only.
         void only_file(std::string name);
 
+        // From now on an access test of the file or folder named `name`
+        // (as only_file compares it) for any of the `mode` bits (R_OK, W_OK,
+        // X_OK) fails with EACCES, as for a user whom its permission bits
+        // do not allow; other bits are asked of the disk. Apart from the
+        // faults and the counts.
+        void deny_access(std::string name, int mode);
+
         // The calls of the kind made since construction, on the files that
         // only_file selects. A truncation counts on the file it cuts; a
         // directory's removal and flush on the directory.
@@ -115,6 +123,7 @@ private:
         std::vector<Fault> faults_;
         std::array<int, call_kinds> counts_{};
         std::string only_name_;
+        std::vector<std::pair<std::string, int>> denied_;
 };
 
 } // namespace fakes
