@@ -29,6 +29,13 @@ using platform::is_directory;
 
 namespace {
 
+// A relative path as it is taken from `directory`.
+std::string joined_path(const std::string& directory, const std::string& path)
+{
+        return directory.ends_with('/') ? directory + path
+                                        : directory + "/" + path;
+}
+
 void check_gtpath(CheckState& state)
 {
         const auto gtpath = platform::get_env("GTPATH");
@@ -75,7 +82,7 @@ void check_gtpath(CheckState& state)
                 const auto here = platform::working_directory();
                 state.note("GTPATH: the host path " + shown_text(host) +
                            " is relative: from this directory it is " +
-                           (here ? *here + "/" + *place : *place) +
+                           (here ? joined_path(*here, *place) : *place) +
                            ", and from another a run finds another place");
                 return;
         }
