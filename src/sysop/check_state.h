@@ -43,7 +43,7 @@ bool on_mapped_drive(CheckState& state, const std::string& what,
 std::string folder_of(const std::string& dos_path);
 
 // What a run does with a file it opens, and makes when it is missing: the
-// access its open needs, said the way the sysop reads it.
+// access its open needs, and the words that tell the sysop so.
 struct FileUse
 {
         platform::Permissions needs;

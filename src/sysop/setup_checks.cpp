@@ -2,8 +2,6 @@
 
 #include "control/config_file.h"
 #include "host/host_environment.h"
-#include "platform/access_trial.h"
-#include "platform/dos_drive.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"

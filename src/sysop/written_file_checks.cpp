@@ -1,6 +1,5 @@
 #include "sysop/written_file_checks.h"
 
-#include "platform/access_trial.h"
 #include "platform/dos_file.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
