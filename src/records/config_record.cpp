@@ -5,12 +5,6 @@
 
 using namespace platform;
 
-namespace {
-
-constexpr std::int32_t default_frequency = 30;
-
-} // namespace
-
 ConfigBytes encode_config(const ConfigRecord& r)
 {
         namespace at = config_record;
@@ -51,11 +45,16 @@ ConfigRecord decode_config(const ConfigBytes& b)
         return r;
 }
 
-std::int32_t change_frequency(const ConfigRecord& config)
+std::optional<std::int32_t> stated_frequency(const ConfigRecord& config)
 {
         const std::string text = field_text(config.change_days);
         int days               = 0;
         if (std::sscanf(text.c_str(), "%d", &days) != 1)
-                return default_frequency;
+                return std::nullopt;
         return days;
+}
+
+std::int32_t change_frequency(const ConfigRecord& config)
+{
+        return stated_frequency(config).value_or(default_frequency);
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 constexpr std::uint16_t CONFIG_FORMAT_ID = 100;
 
@@ -70,8 +71,14 @@ using ConfigBytes = std::array<std::uint8_t, config_record::size>;
 ConfigBytes encode_config(const ConfigRecord& record);
 ConfigRecord decode_config(const ConfigBytes& bytes);
 
-// The number of days between changes: the number at the start of
-// change_days as "%d" reads it (leading white space skipped, an optional
-// sign, the digits up to the first other character). A field that does not
-// begin so (the editor allows an all-blank one) means the usual thirty days.
+// The number at the start of change_days as "%d" reads it (leading white
+// space skipped, an optional sign, the digits up to the first other
+// character); none when the field does not begin so (the editor allows an
+// all-blank one).
+std::optional<std::int32_t> stated_frequency(const ConfigRecord& config);
+
+// The days a run counts between changes when change_days states none.
+constexpr std::int32_t default_frequency = 30;
+
+// The number of days between changes: the stated one, else the default.
 std::int32_t change_frequency(const ConfigRecord& config);

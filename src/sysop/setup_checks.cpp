@@ -1,24 +1,25 @@
 #include "sysop/setup_checks.h"
 
 #include "control/config_file.h"
-#include "host/com_port.h"
 #include "host/host_environment.h"
-#include "platform/caller_line.h"
-#include "platform/dos_drive.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/settings_check.h"
-#include "records/history_record.h"
-#include "records/name_match.h"
+#include "platform/working_directory.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"
-#include "run/run_state.h"
+#include "sysop/caller_checks.h"
+#include "sysop/check_state.h"
+#include "sysop/check_verdicts.h"
+#include "sysop/config_checks.h"
 #include "sysop/sysop_output.h"
+#include "sysop/written_file_checks.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 using platform::Access;
 using platform::has_access;
@@ -26,54 +27,11 @@ using platform::is_directory;
 
 namespace {
 
-// What the checks found so far; later checks build on it.
-struct CheckState
+// A relative path as it is taken from `directory`.
+std::string joined_path(const std::string& directory, const std::string& path)
 {
-        const std::function<void(const std::string&)>& print;
-        RunState run{}; // its host path and BB= once they are known
-        bool host_known = false;
-        std::optional<ConfigRecord> config{};
-        bool all_ok = true;
-
-        void ok(const std::string& text) { print("ok       " + text); }
-        // Sound, but worth knowing.
-        void note(const std::string& text) { print("note     " + text); }
-        void problem(const std::string& text)
-        {
-                all_ok = false;
-                print("problem  " + text);
-        }
-};
-
-// A DOS path and the Linux path it resolves to, for the sysop to look at.
-std::string with_place(const std::string& dos_path)
-{
-        const auto place = platform::resolve_dos_path(dos_path);
-        return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
-}
-
-// Nothing on a drive that no setting maps can be opened: the problem
-// names the setting. False for a path on such a drive.
-bool on_mapped_drive(CheckState& state, const std::string& what,
-                     const std::string& dos_path, const std::string& remedy)
-{
-        const auto letter = platform::unmapped_drive(dos_path);
-        if (!letter)
-                return true;
-        state.problem(what + " " + shown_text(dos_path) + " is on drive " +
-                      *letter + ":, which is not mapped: set " +
-                      platform::drive_setting(*letter) +
-                      " to the Linux directory that is the root of drive " +
-                      *letter + ":" + remedy);
-        return false;
-}
-
-// The folder of a DOS file name, ending in its separator ("" for the
-// current directory).
-std::string folder_of(const std::string& dos_path)
-{
-        const auto end = dos_path.find_last_of("\\/:");
-        return end == std::string::npos ? "." : dos_path.substr(0, end + 1);
+        return directory.ends_with('/') ? directory + path
+                                        : directory + "/" + path;
 }
 
 void check_gtpath(CheckState& state)
@@ -115,6 +73,17 @@ void check_gtpath(CheckState& state)
                                       "letter (ROTAKEY_DRIVE_X) to shorten it");
                         return;
                 }
+        // A relative path is taken from the directory the host starts the
+        // run in, which may not be this one.
+        const auto place = platform::resolve_dos_path(host);
+        if (place && !place->starts_with('/')) {
+                const auto here = platform::working_directory();
+                state.note("GTPATH: the host path " + shown_text(host) +
+                           " is relative: from this directory it is " +
+                           (here ? joined_path(*here, *place) : *place) +
+                           ", and from another a run finds another place");
+                return;
+        }
         state.ok("GTPATH: the host path " + with_place(host));
 }
 
@@ -123,7 +92,8 @@ void check_gt_cnf(CheckState& state)
         if (!state.host_known)
                 return;
         const std::string path = state.run.host_path + "GT.CNF";
-        const auto defaults    = read_gt_cnf_defaults(state.run.host_path);
+        const auto& defaults   = state.host_defaults =
+            read_gt_cnf_defaults(state.run.host_path);
         if (!defaults) {
                 state.problem("GT.CNF " + with_place(path) +
                               " cannot be opened: the host writes it; without "
@@ -146,162 +116,6 @@ void check_gt_cnf(CheckState& state)
                               "drive letter)");
         else
                 state.ok("GT.CNF " + values);
-}
-
-void check_control_file(CheckState& state)
-{
-        if (!state.host_known)
-                return;
-        const std::string path = control_file_path(state.run.host_path);
-        ConfigRecord record;
-        switch (read_config(record, state.run.host_path)) {
-        case ConfigRead::missing:
-                state.problem("control file " + with_place(path) +
-                              " not found: start rotakey CONFIG once to make "
-                              "it");
-                return;
-        case ConfigRead::foreign:
-                state.problem("control file " + with_place(path) +
-                              ": its first word is not 100, so every run "
-                              "ends at once: restore it from a backup");
-                return;
-        case ConfigRead::empty:
-        case ConfigRead::short_file:
-                state.problem("control file " + with_place(path) +
-                              " is shorter than its 217-byte configuration: "
-                              "start rotakey CONFIG and save the settings");
-                return;
-        case ConfigRead::loaded:
-                break;
-        }
-        state.config = record;
-        auto file    = platform::DosFile::open(path, platform::OpenMode::read,
-                                               platform::Transfer::binary);
-        const std::int64_t length = file ? file->size().value_or(0) : 0;
-        const std::int64_t behind = length - std::int64_t{config_record::size};
-        const std::int64_t records =
-            behind / std::int64_t{history_record::size};
-        const std::int64_t stray = behind % std::int64_t{history_record::size};
-        const std::string found =
-            "control file " + with_place(path) + ": format 100, " +
-            counted(records, "history record", "history records");
-        if (stray != 0)
-                state.problem(found + " and " +
-                              counted(stray, "stray byte", "stray bytes") +
-                              " at its end: restore it from a backup, or cut "
-                              "it to " +
-                              counted(length - stray, "byte", "bytes"));
-        else if (!has_access(path, Access::read_write))
-                state.problem(found + ", but not writable for this user: "
-                                      "runs must write it");
-        else if (platform::others_may_read(path))
-                state.problem(found + ", but others may read it, and it "
-                                      "holds every caller's last three "
-                                      "passwords: chmod 600 it (a change "
-                                      "makes it so)");
-        else
-                state.ok(found);
-}
-
-void check_activity_log(CheckState& state)
-{
-        if (!state.config)
-                return;
-        if (state.config->text_log_on == 0) {
-                state.ok("activity log: off");
-                return;
-        }
-        const std::string log =
-            platform::field_text(state.config->text_log_file);
-        const std::string folder = folder_of(log);
-        if (!on_mapped_drive(state, "activity log", log,
-                             ", or choose another File For Text Logging"))
-                return;
-        if (!is_directory(folder) || !has_access(folder, Access::write))
-                state.problem("activity log " + with_place(log) +
-                              ": its folder is missing or not writable: make "
-                              "it, or choose another File For Text Logging");
-        else if (platform::file_exists(log) && !has_access(log, Access::write))
-                state.problem("activity log " + with_place(log) +
-                              " is not writable: give this user write access");
-        else
-                state.ok("activity log " + with_place(log));
-}
-
-bool readable_file(const std::string& file)
-{
-        return platform::file_exists(file) && !is_directory(file) &&
-               has_access(file, Access::read);
-}
-
-// A run shows the ANSI file to ANSI callers and falls back to the ASCII
-// file when it cannot be read, so only a missing ASCII file stops callers.
-void check_message_files(CheckState& state)
-{
-        if (!state.config)
-                return;
-        const std::string ascii =
-            platform::field_text(state.config->ascii_message_file);
-        const std::string ansi =
-            platform::field_text(state.config->ansi_message_file);
-        const std::string remedy = ", or choose another";
-        const bool ascii_mapped =
-            on_mapped_drive(state, "ASCII message file", ascii, remedy);
-        const bool ansi_mapped =
-            on_mapped_drive(state, "ANSI message file", ansi, remedy);
-        const bool ascii_read = ascii_mapped && readable_file(ascii);
-        if (ascii_read)
-                state.ok("ASCII message file " + with_place(ascii));
-        else if (ascii_mapped)
-                state.problem("ASCII message file " + with_place(ascii) +
-                              " cannot be read: callers due for a change "
-                              "would be stopped; write it, or choose another");
-        if (!ansi_mapped)
-                return;
-        if (readable_file(ansi))
-                state.ok("ANSI message file " + with_place(ansi));
-        else if (ascii_read)
-                state.note("ANSI message file " + with_place(ansi) +
-                           " cannot be read: ANSI callers get the ASCII file");
-        else
-                state.problem("ANSI message file " + with_place(ansi) +
-                              " cannot be read either: callers due for a "
-                              "change would be stopped; write it, or choose "
-                              "another");
-}
-
-void check_message_area(CheckState& state)
-{
-        if (!state.config)
-                return;
-        if (state.config->message_log_on == 0) {
-                state.ok("sysop message log: off");
-                return;
-        }
-        const std::string area =
-            platform::field_text(state.config->message_area_path);
-        const std::string index    = area + "MESSAGE.CTL";
-        const std::string messages = area + "GTMSGS";
-        if (!on_mapped_drive(state, "message area", area,
-                             ", or choose another Path For Message Log"))
-                return;
-        if (!is_directory(area))
-                state.problem("message area " + with_place(area) +
-                              " is not a directory: choose the sysop's area "
-                              "as Path For Message Log");
-        else if (!platform::file_exists(index) ||
-                 !has_access(index, Access::read_write))
-                state.problem("message area: " + with_place(index) +
-                              " is missing or not readable and writable: the "
-                              "report could not be posted");
-        else if (!is_directory(messages) ||
-                 !has_access(messages, Access::write))
-                state.problem("message area: " + with_place(messages) +
-                              " is missing or not writable: the report "
-                              "could not be posted");
-        else
-                state.ok("message area " + with_place(area) +
-                         " with MESSAGE.CTL and GTMSGS");
 }
 
 void check_user_file(CheckState& state)
@@ -330,17 +144,12 @@ void check_user_file(CheckState& state)
                               "restore it from a backup");
         else
                 state.ok(found);
-}
-
-bool user_exists(const std::string& host_path, const std::string& name)
-{
-        bool found = false;
-        scan_user_records(
-            user_file_path(host_path), [&](const UserRecord& user) {
-                    found = found ||
-                            names_match(platform::field_text(user.name), name);
-            });
-        return found;
+        if (platform::others_may_read(path))
+                state.note("USER.CTL " + with_place(path) +
+                           ": others may read it, and it holds every "
+                           "caller's password in clear; it is the host's "
+                           "file, so rotakey leaves its mode as the host "
+                           "set it");
 }
 
 void check_sysop(CheckState& state)
@@ -386,42 +195,6 @@ void check_drive_letters(CheckState& state)
                 state.ok("drive letters: none mapped");
 }
 
-// The line a run would open: ROTAKEY_LINE as the sysop set it, else the
-// device of the configured COM Port, named with the port it stands for.
-std::string line_with_port(const CheckState& state, const std::string& name)
-{
-        if (platform::get_env("ROTAKEY_LINE").value_or("") != "")
-                return name;
-        if (!state.config)
-                return name + " (COM2: no configuration to name the COM Port)";
-        const std::int16_t port  = state.config->com_port;
-        const std::uint16_t base = uart_base_for(port);
-        std::string named        = name + " (" + com_port_name(base) + " at " +
-                            (base == com1_base ? "3F8h" : "2F8h");
-        if (port != 1 && port != 2)
-                named += ", for COM Port " + std::to_string(port);
-        return named + ")";
-}
-
-void check_caller_line(CheckState& state)
-{
-        const std::uint16_t base =
-            state.config ? uart_base_for(state.config->com_port) : com2_base;
-        const std::string name    = platform::line_name(base);
-        const std::string problem = platform::line_name_problem(name);
-        const std::string shown   = line_with_port(state, name);
-        if (!problem.empty())
-                state.problem("caller's line " + shown + " " + problem +
-                              ": set ROTAKEY_LINE to the caller's serial "
-                              "port or pseudo-terminal, or fd:N for a "
-                              "descriptor the host hands over");
-        else if (name.rfind("fd:", 0) == 0)
-                state.ok("caller's line " + shown +
-                         ", handed over by the host at each call");
-        else
-                state.ok("caller's line " + shown);
-}
-
 void check_line_settings(CheckState& state)
 {
         const std::vector<platform::BadSetting> bad = platform::bad_settings();
@@ -434,18 +207,31 @@ void check_line_settings(CheckState& state)
 
 // In the order a run meets what they check.
 constexpr void (*checks[])(CheckState&) = {
-    check_line_settings, check_gtpath,       check_drive_letters,
-    check_gt_cnf,        check_control_file, check_activity_log,
-    check_message_files, check_message_area, check_user_file,
-    check_sysop,         check_caller_line,
+    check_line_settings, check_gtpath,        check_drive_letters,
+    check_gt_cnf,        check_control_file,  check_frequency,
+    check_com_port,      check_report_buffer, check_activity_log,
+    check_user_file,     check_caller,        check_caller_line,
+    check_message_files, check_message_area,  check_sysop,
 };
 
 } // namespace
 
-ExitCode check_setup(const std::function<void(const std::string&)>& print)
+CheckCounts run_setup_checks(
+    const std::function<void(VerdictKind, const std::string&)>& give)
 {
-        CheckState state{print};
+        CheckState state{give};
         for (const auto check : checks)
                 check(state);
-        return state.all_ok ? ExitCode::done : ExitCode::cannot_open;
+        return {state.problems, state.notes};
+}
+
+ExitCode check_setup(const std::function<void(const std::string&)>& print)
+{
+        const CheckCounts counts =
+            run_setup_checks([&](VerdictKind kind, const std::string& text) {
+                    for (const std::string& line : verdict_lines(kind, text))
+                            print(line);
+            });
+        print(check_summary(counts.problems, counts.notes));
+        return counts.problems == 0 ? ExitCode::done : ExitCode::cannot_open;
 }

@@ -110,6 +110,11 @@ void FakeFileIo::only_file(std::string name)
         only_name_ = std::move(name);
 }
 
+void FakeFileIo::deny_access(std::string name, int mode)
+{
+        denied_.emplace_back(std::move(name), mode);
+}
+
 int FakeFileIo::calls(Call call) const
 {
         return counts_[static_cast<std::size_t>(call)];
@@ -189,6 +194,11 @@ int FakeFileIo::access(const std::string& path, int mode)
 {
         if (!admit(Call::access, path))
                 return -1;
+        for (const auto& [name, bits] : denied_)
+                if ((mode & bits) != 0 && same_name(file_name_of(path), name)) {
+                        errno = EACCES;
+                        return -1;
+                }
         return real_.access(path, mode);
 }
 

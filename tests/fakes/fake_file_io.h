@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakes {
@@ -68,6 +69,13 @@ public:
         // every file. Set it before the faults, which count the selected
         // calls only.
         void only_file(std::string name);
+
+        // From now on an access test of the file or folder named `name`
+        // (as only_file compares it) for any of the `mode` bits (R_OK, W_OK,
+        // X_OK) fails with EACCES, as for a user whom its permission bits
+        // do not allow; other bits are asked of the disk. Apart from the
+        // faults and the counts.
+        void deny_access(std::string name, int mode);
 
         // The calls of the kind made since construction, on the files that
         // only_file selects. A truncation counts on the file it cuts; a
@@ -185,6 +193,7 @@ private:
         int failed_flushes_           = 0;
         std::map<std::string, std::string> flushed_; // path: its durable bytes
         std::vector<Entry> unflushed_entries_;
+        std::vector<std::pair<std::string, int>> denied_;
 };
 
 } // namespace fakes
