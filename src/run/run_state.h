@@ -24,4 +24,6 @@ struct RunState
         // line ends: the text of the run's message, whatever another start
         // does to the file meanwhile.
         std::string report_text;
+        // What the log notices shown since the last pause owe of theirs.
+        int notice_pause_owed_ms = 0;
 };

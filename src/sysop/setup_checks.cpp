@@ -8,6 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 #include "platform/settings_check.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
@@ -50,6 +51,13 @@ std::string with_place(const std::string& dos_path)
 {
         const auto place = platform::resolve_dos_path(dos_path);
         return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
+}
+
+// " (Permission denied)": why the latest call on the file failed.
+std::string reason_of(const std::string& dos_path)
+{
+        const auto failure = platform::file_failure(dos_path);
+        return failure ? " (" + platform::failure_reason(*failure) + ")" : "";
 }
 
 // Nothing on a drive that no setting maps can be opened: the problem
@@ -97,7 +105,9 @@ void check_gtpath(CheckState& state)
         if (!on_mapped_drive(state, "GTPATH: the host path", host, ""))
                 return;
         state.run.host_path = host;
-        state.run.bb_dir    = read_bb_dir(host);
+        const auto bb_dir   = read_bb_dir(host);
+        if (const auto* dir = std::get_if<std::optional<std::string>>(&bb_dir))
+                state.run.bb_dir = *dir;
         state.host_known    = true;
         if (!is_directory(host)) {
                 state.problem("GTPATH: the host path " + with_place(host) +
@@ -123,7 +133,15 @@ void check_gt_cnf(CheckState& state)
         if (!state.host_known)
                 return;
         const std::string path = state.run.host_path + "GT.CNF";
-        const auto defaults    = read_gt_cnf_defaults(state.run.host_path);
+        const auto read        = read_gt_cnf_defaults(state.run.host_path);
+        if (std::holds_alternative<GtCnfFailed>(read)) {
+                state.problem("GT.CNF " + with_place(path) + " cannot be read" +
+                              reason_of(path) +
+                              ": every run ends with Unable To Open until it "
+                              "can");
+                return;
+        }
+        const auto& defaults = std::get<std::optional<HostDefaults>>(read);
         if (!defaults) {
                 state.problem("GT.CNF " + with_place(path) +
                               " cannot be opened: the host writes it; without "
@@ -155,6 +173,12 @@ void check_control_file(CheckState& state)
         const std::string path = control_file_path(state.run.host_path);
         ConfigRecord record;
         switch (read_config(record, state.run.host_path)) {
+        case ConfigRead::unreadable:
+                state.problem("control file " + with_place(path) +
+                              " cannot be read" + reason_of(path) +
+                              ": every run ends with Unable To Open until it "
+                              "can");
+                return;
         case ConfigRead::missing:
                 state.problem("control file " + with_place(path) +
                               " not found: start rotakey CONFIG once to make "

@@ -15,12 +15,14 @@
 
 namespace {
 
-// The notice of `code`: the warning for the log file, the stop for the rest.
-void notice(const RunState& state, const char* text, int code)
+// The notice of `code`: the warning for the log file and its pause, the
+// stop for the rest.
+void notice(RunState& state, const char* text, int code)
 {
-        if (code == NOTICE_LOG_FAILED)
+        if (code == NOTICE_LOG_FAILED) {
                 warn_log_failed(state, text);
-        else if (code == NOTICE_CANNOT_OPEN)
+                take_notice_pause(state);
+        } else if (code == NOTICE_CANNOT_OPEN)
                 EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
                           ExitCode::cannot_open);
         else
@@ -97,7 +99,7 @@ TEST(Notice, LinesTonesAndEnd)
               none},
              100, 6           },
         };
-        const RunState state;
+        RunState state;
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
@@ -248,7 +250,7 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
                 fakes::FakeConsole console;
-                const RunState state;
+                RunState state;
                 notice(state, nullptr, code);
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
