@@ -179,7 +179,45 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
                 notice(state, c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
+                // The setting is named below the screen too, for a sysop
+                // who reads the window.
+                const bool hint = c.line.find(unmapped) != std::string::npos;
+                EXPECT_EQ(console.after_screen_lines,
+                          hint ? std::vector<std::string>{c.line}
+                               : std::vector<std::string>{});
         }
+}
+
+// Both logs of a start-up fail: each notice is on the screen for half of
+// one pause, and the caller waits once.
+TEST(Notice, TwoLogNoticesShareOnePause)
+{
+        // What the notice window showed during each wait.
+        struct WatchedConsole : fakes::FakeConsole
+        {
+                void delay(int milliseconds) override
+                {
+                        FakeConsole::delay(milliseconds);
+                        shown.emplace_back(row_text(12, 6, 76), milliseconds);
+                }
+                std::vector<std::pair<std::string, int>> shown;
+        } console;
+        RunState state;
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT");
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
+        take_notice_pause(state);
+        take_notice_pause(state); // nothing more is owed
+        std::vector<std::pair<std::string, int>> pauses;
+        for (const auto& [row, ms] : console.shown)
+                if (ms > 50)
+                        pauses.emplace_back(row, ms);
+        EXPECT_EQ(pauses,
+                  (std::vector<std::pair<std::string, int>>{
+                      {notice_row(29, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT"), 3250},
+                      {notice_row(29, "C:\\GT\\VORNEKA\\ROTAKEY.LOG"),  3250}
+        }));
+        EXPECT_EQ(console.delayed_ms, 2 * 500 + 6500);
+        EXPECT_EQ(console.stderr_lines.size(), 2u) << "both are told";
 }
 
 TEST(Notice, SweepLengths)
