@@ -108,7 +108,7 @@ void check_gtpath(CheckState& state)
         const auto bb_dir   = read_bb_dir(host);
         if (const auto* dir = std::get_if<std::optional<std::string>>(&bb_dir))
                 state.run.bb_dir = *dir;
-        state.host_known    = true;
+        state.host_known = true;
         if (!is_directory(host)) {
                 state.problem("GTPATH: the host path " + with_place(host) +
                               " is not a directory: set GTPATH to the host "
