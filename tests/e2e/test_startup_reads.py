@@ -27,6 +27,8 @@ def strace_works():
 def run_injected(args, env, path, syscall, error):
     """Runs the program with every `syscall` on the file `path` failing
     with `error`; (exit code, stdout, stderr)."""
+    # The leak check of a sanitizer build cannot run under a tracer.
+    env = dict(env, ASAN_OPTIONS=env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
     command = ["strace", "-f", "-o", "/dev/null", "-e", f"trace={syscall}",
                "-e", f"inject={syscall}:error={error}", "-P", path,
                BINARY] + list(args)
