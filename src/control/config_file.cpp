@@ -3,6 +3,7 @@
 #include "host/host_environment.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/file_failure.h"
 #include "platform/held_signals.h"
 #include "platform/text_case.h"
 #include "run/notice_window.h"
@@ -54,15 +55,19 @@ std::optional<TooLong> set_default_path(platform::TextField<41>& field,
 
 // The defaults that GT.CNF gives: the COM port and the sysop's message area.
 // Without GT.CNF, or without its SM= line, there is no message area to post
-// the report in, and the report starts switched off.
-std::optional<TooLong> read_host_defaults(ConfigRecord& record,
-                                          const std::string& host_path)
+// the report in, and the report starts switched off. A GT.CNF that cannot
+// be read gives no defaults at all.
+std::optional<ConfigProblem> read_host_defaults(ConfigRecord& record,
+                                                const std::string& host_path)
 {
         record.com_port = 0;
         platform::set_field_text(record.message_area_path,
                                  "CANNOT FIND SYSOP MESSAGE AREA");
         record.message_log_on = 0;
-        const auto defaults   = read_gt_cnf_defaults(host_path);
+        const auto read       = read_gt_cnf_defaults(host_path);
+        if (const auto* failed = std::get_if<GtCnfFailed>(&read))
+                return *failed;
+        const auto& defaults = std::get<std::optional<HostDefaults>>(read);
         if (!defaults)
                 return std::nullopt;
         record.com_port          = defaults->com_port;
@@ -106,33 +111,35 @@ ExitCode tell_config_problem(const RunState& state,
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
+        if (const auto* failed = std::get_if<GtCnfFailed>(&problem))
+                return stop_cannot_open(state, failed->path);
         if (std::holds_alternative<ControlFileUnconfirmed>(problem))
                 return stop_unconfirmed("ROTAKEY.CTL");
-        return stop_cannot_open(state, "ROTAKEY.CTL");
+        return stop_cannot_open(state, "ROTAKEY.CTL",
+                                control_file_path(state.host_path));
 }
 
-std::optional<HostDefaults> read_gt_cnf_defaults(const std::string& host_path)
+GtCnfRead<HostDefaults> read_gt_cnf_defaults(const std::string& host_path)
 {
-        auto file = platform::DosFile::open(host_path + "GT.CNF",
-                                            platform::OpenMode::read,
-                                            platform::Transfer::text);
-        if (!file)
-                return std::nullopt;
         HostDefaults defaults;
-        scan_keys(*file, {
-                             {"CM=",
-                              [&](const std::string& value) {
-                                      defaults.com_port =
-                                          static_cast<std::int16_t>(
-                                              std::atoi(value.c_str()));
-                                      return true;
-                              }                                    },
-                             {"SM=", [&](const std::string& value) {
-                                      defaults.message_area =
-                                          ending_in_backslash(value);
-                                      return false;
-                              }}
+        const auto scanned = scan_gt_cnf(
+            host_path,
+            {
+                {"CM=",
+                 [&](const std::string& value) {
+                         defaults.com_port = static_cast<std::int16_t>(
+                             std::atoi(value.c_str()));
+                         return true;
+                 }                       },
+                {"SM=", [&](const std::string& value) {
+                         defaults.message_area = ending_in_backslash(value);
+                         return false;
+                 }}
         });
+        if (const auto* failed = std::get_if<GtCnfFailed>(&scanned))
+                return *failed;
+        if (!std::get<bool>(scanned))
+                return std::nullopt;
         return defaults;
 }
 
@@ -147,20 +154,27 @@ std::optional<std::string> default_path(const std::string& host_path,
 
 ConfigRead read_config(ConfigRecord& record, const std::string& host_path)
 {
-        auto file = platform::DosFile::open(control_file_path(host_path),
-                                            platform::OpenMode::read,
+        const std::string path = control_file_path(host_path);
+        auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::binary);
-        if (!file)
-                return ConfigRead::missing;
+        if (!file) {
+                const auto why = platform::file_failure(path);
+                return why && platform::is_missing(*why)
+                           ? ConfigRead::missing
+                           : ConfigRead::unreadable;
+        }
+        // A read that fails is never a short file: the settings are there.
         std::uint8_t id[2];
         if (!file->read_exact(id, sizeof id))
-                return ConfigRead::empty;
+                return file->failed() ? ConfigRead::unreadable
+                                      : ConfigRead::empty;
         if (platform::get_le16(id) != CONFIG_FORMAT_ID)
                 return ConfigRead::foreign;
         ConfigBytes bytes{};
         file->seek(0);
         if (!file->read_exact(bytes.data(), bytes.size()))
-                return ConfigRead::short_file;
+                return file->failed() ? ConfigRead::unreadable
+                                      : ConfigRead::short_file;
         record = decode_config(bytes);
         return ConfigRead::loaded;
 }
@@ -173,6 +187,8 @@ load_config(ConfigRecord& record, const std::string& host_path)
                 return ConfigLoad::loaded;
         case ConfigRead::foreign:
                 return ConfigLoad::foreign;
+        case ConfigRead::unreadable:
+                return ControlFileFailed{};
         case ConfigRead::missing:
         case ConfigRead::empty:      // from a first start
         case ConfigRead::short_file: // too short to hold the settings
@@ -188,8 +204,8 @@ std::optional<ConfigProblem> make_default_config(ConfigRecord& record,
 {
         // A value that does not fit is refused before any file is made.
         record = ConfigRecord{};
-        if (const auto too_long = read_host_defaults(record, host_path))
-                return *too_long;
+        if (const auto problem = read_host_defaults(record, host_path))
+                return *problem;
         record.format_id = CONFIG_FORMAT_ID;
         platform::set_field_text(record.change_days, " 30");
         if (record.com_port == 0)

@@ -4,6 +4,7 @@
 
 #include "run/exit_code.h"
 
+#include "host/host_environment.h"
 #include "records/config_record.h"
 #include "run/refusal.h"
 
@@ -17,7 +18,8 @@ struct RunState;
 // What the control file holds at its head.
 enum class ConfigRead {
         loaded,     // a configuration record of this program
-        missing,    // the file cannot be opened
+        missing,    // there is no such file
+        unreadable, // it is there, but cannot be opened, examined or read
         empty,      // fewer than 2 bytes: a first start ended before its save
         foreign,    // the first word is not 100
         short_file, // the first word is 100, but the 217 bytes are not there
@@ -27,9 +29,9 @@ enum class ConfigRead {
 // filled only when the result is `loaded`.
 ConfigRead read_config(ConfigRecord& record, const std::string& host_path);
 
-// The control file cannot be had: not opened, made, locked or written whole
-// ("Unable To Open" ROTAKEY.CTL), or a value of the record does not fit its
-// field.
+// The control file cannot be had: not opened, read, made, locked or written
+// whole ("Unable To Open" ROTAKEY.CTL), GT.CNF cannot be read for the
+// defaults, or a value of the record does not fit its field.
 struct ControlFileFailed
 {
 };
@@ -38,8 +40,8 @@ struct ControlFileFailed
 struct ControlFileUnconfirmed
 {
 };
-using ConfigProblem =
-    std::variant<ControlFileFailed, TooLong, ControlFileUnconfirmed>;
+using ConfigProblem = std::variant<ControlFileFailed, GtCnfFailed, TooLong,
+                                   ControlFileUnconfirmed>;
 
 // Tells the sysop of the problem, a notice or a refusal, and gives the exit
 // code the run ends with: 2.
@@ -53,8 +55,10 @@ enum class ConfigLoad {
         foreign,      // not this program's: left alone, the run ends at once
 };
 
-// Fills the record from the control file. Without a control file it makes
-// the default record and saves it; the sysop is then told and edits it.
+// Fills the record from the control file. Without a control file (none
+// there, or one that a first start left empty or short) it makes the
+// default record and saves it; the sysop is then told and edits it. One
+// that is there but cannot be read is a problem, and nothing is written.
 [[nodiscard]] std::variant<ConfigLoad, ConfigProblem>
 load_config(ConfigRecord& record, const std::string& host_path);
 
@@ -64,13 +68,13 @@ make_default_config(ConfigRecord& record, const std::string& host_path);
 
 // What GT.CNF gives for the default record: the last CM= value before the
 // SM= line (0 without one) and the SM= directory ending in a backslash, not
-// yet upper case; none when GT.CNF cannot be opened.
+// yet upper case; none when there is no GT.CNF.
 struct HostDefaults
 {
         std::int16_t com_port = 0;
         std::optional<std::string> message_area;
 };
-std::optional<HostDefaults> read_gt_cnf_defaults(const std::string& host_path);
+GtCnfRead<HostDefaults> read_gt_cnf_defaults(const std::string& host_path);
 
 // A default path of the system's: the host path and `name`, when it fits
 // a 41-byte path field whole.

@@ -1,6 +1,7 @@
 #include "host/host_environment.h"
 
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 #include "platform/text_case.h"
 #include "run/notices.h"
 #include "run/run_state.h"
@@ -64,21 +65,37 @@ std::string host_path_of(const std::string& gtpath)
         return to_upper(ending_in_backslash(gtpath));
 }
 
-std::optional<std::string> read_bb_dir(const std::string& host_path)
+std::variant<bool, GtCnfFailed> scan_gt_cnf(const std::string& host_path,
+                                            const std::vector<ScanKey>& keys)
 {
-        auto file = platform::DosFile::open(host_path + "GT.CNF",
-                                            platform::OpenMode::read,
+        const std::string path = host_path + "GT.CNF";
+        auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::text);
-        if (!file)
-                return std::nullopt;
+        if (!file) {
+                const auto why = platform::file_failure(path);
+                if (why && platform::is_missing(*why))
+                        return false;
+                return GtCnfFailed{path};
+        }
+        scan_keys(*file, keys);
+        // A read that failed ended the scan early: its values may be wrong.
+        if (file->failed())
+                return GtCnfFailed{path};
+        return true;
+}
+
+GtCnfRead<std::string> read_bb_dir(const std::string& host_path)
+{
         std::optional<std::string> dir;
-        scan_keys(*file, {
-                             {"BB=", [&](const std::string& value) {
-                                      dir =
-                                          to_upper(ending_in_backslash(value));
-                                      return false;
-                              }}
+        const auto scanned = scan_gt_cnf(
+            host_path, {
+                           {"BB=", [&](const std::string& value) {
+                                    dir = to_upper(ending_in_backslash(value));
+                                    return false;
+                            }}
         });
+        if (const auto* failed = std::get_if<GtCnfFailed>(&scanned))
+                return *failed;
         return dir;
 }
 
@@ -98,7 +115,10 @@ std::optional<HostProblem> read_host_environment(RunState& state)
                     ExitCode::no_gtpath};
         state.host_path = host;
 
-        const auto bb_dir = read_bb_dir(host);
+        const auto read = read_bb_dir(host);
+        if (const auto* failed = std::get_if<GtCnfFailed>(&read))
+                return *failed;
+        const auto& bb_dir = std::get<std::optional<std::string>>(read);
         if (bb_dir && bb_dir->size() > bb_dir_limit)
                 return TooLong{"BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
                                ExitCode::cannot_open};
@@ -110,6 +130,10 @@ ExitCode tell_host_problem(const HostProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(*value);
+        if (const auto* failed = std::get_if<GtCnfFailed>(&problem)) {
+                show_notice(failed->path.c_str(), NOTICE_CANNOT_OPEN);
+                return ExitCode::cannot_open;
+        }
         show_notice(nullptr, NOTICE_NO_GTPATH);
         return ExitCode::no_gtpath;
 }

@@ -19,15 +19,27 @@ struct NoGtpath
 {
 };
 
-// What keeps a run from its host: GTPATH, or a value too long for its
-// buffer.
-using HostProblem = std::variant<NoGtpath, TooLong>;
+// GT.CNF is there but cannot be opened or read whole: only a missing one
+// counts as none.
+struct GtCnfFailed
+{
+        std::string path; // its DOS path
+};
+
+// What keeps a run from its host: GTPATH, GT.CNF, or a value too long for
+// its buffer.
+using HostProblem = std::variant<NoGtpath, GtCnfFailed, TooLong>;
+
+// A read of GT.CNF: the value it gives (none when there is no GT.CNF, or
+// it holds no such line), or the failure.
+template <class Value>
+using GtCnfRead = std::variant<std::optional<Value>, GtCnfFailed>;
 
 // Sets host_path and bb_dir of `state`, or says why they cannot be had.
 std::optional<HostProblem> read_host_environment(RunState& state);
 
-// Tells the sysop of the problem, the GTPATH notice or a refusal; gives the
-// exit code the run ends with.
+// Tells the sysop of the problem, the GTPATH notice, "Unable To Open" GT.CNF
+// or a refusal; gives the exit code the run ends with.
 [[nodiscard]] ExitCode tell_host_problem(const HostProblem& problem);
 
 // The host path and GT.CNF must fit the DOS program's 80-character name
@@ -40,9 +52,9 @@ constexpr std::size_t bb_dir_limit    = 79;
 std::string host_path_of(const std::string& gtpath);
 
 // The directory of the first BB= line of GT.CNF under `host_path`, upper
-// case and ending in a backslash; none when GT.CNF cannot be opened or has
+// case and ending in a backslash; none when there is no GT.CNF or it has
 // none.
-std::optional<std::string> read_bb_dir(const std::string& host_path);
+GtCnfRead<std::string> read_bb_dir(const std::string& host_path);
 
 // A directory as DOS names take it: `dir` with a backslash appended unless it
 // already ends in one (so an empty one becomes a single backslash).
@@ -62,3 +74,8 @@ struct ScanKey
 // Scans an open GT.CNF text stream for the keys, to its end or until an
 // action stops it.
 void scan_keys(platform::DosFile& file, const std::vector<ScanKey>& keys);
+
+// Scans GT.CNF under `host_path` with the keys: false when there is no
+// GT.CNF, the failure when it is there but cannot be opened or read whole.
+std::variant<bool, GtCnfFailed> scan_gt_cnf(const std::string& host_path,
+                                            const std::vector<ScanKey>& keys);

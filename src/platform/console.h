@@ -86,6 +86,13 @@ public:
         // the screen; nothing when standard error is the terminal the screen
         // is drawn on, where the sysop reads the window itself.
         virtual void write_stderr_line(std::string_view text) = 0;
+
+        // A line that standard error must carry also when it is the
+        // terminal the screen is drawn on, where the screen would hide it:
+        // kept there until the screen has been left at the end of the run,
+        // then written below it as write_stderr_line writes; nothing when
+        // standard error is elsewhere (its line says it already).
+        virtual void write_after_screen(std::string_view text) = 0;
 };
 
 class TerminalHandOff

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 #include "platform/file_io.h"
 
 #include <fcntl.h>
@@ -97,9 +98,15 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
                                      Transfer transfer, Owner owner,
                                      Links links)
 {
+        // Why it fails is kept for the message that tells of it, and tells
+        // a missing file from one that cannot be had.
+        const auto refused = [&](std::string linux_path, int error) {
+                note_file_failure(dos_path, {std::move(linux_path), error});
+                return std::nullopt;
+        };
         const auto path = resolve_dos_path(dos_path);
         if (!path)
-                return std::nullopt;
+                return refused("", ENOENT);
         // Only regular files hold DOS files: a device, a FIFO or a socket
         // would never end, block the open or read someone else's data. One
         // that is there is refused before it is opened; O_NONBLOCK keeps a
@@ -109,7 +116,7 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
         };
         const bool existed = file_io().stat(*path, info) == 0;
         if (existed && !S_ISREG(info.st_mode))
-                return std::nullopt;
+                return refused(*path, 0);
         const mode_t create_mode = owner == Owner::system ? 0600 : 0666;
         const int flags = open_flags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
                           (links == Links::refuse ? O_NOFOLLOW : 0);
@@ -123,32 +130,40 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
                 fd      = open_retrying(*path, flags, create_mode);
         }
         if (fd < 0)
-                return std::nullopt;
+                return refused(*path, errno);
         if (!existed)
                 note_directory_entry(*path, true);
         // A file made here is in its folder on the disk before the caller
         // can write a record that names it; one that cannot be made so is
         // taken away again.
-        if (file_io().fstat(fd, info) != 0 || !S_ISREG(info.st_mode) ||
-            file_io().set_blocking(fd) != 0 ||
-            (created && file_io().sync_directory(parent_of(*path)) != 0)) {
+        int error = 0; // stays 0 for a file that is not a regular one
+        if (file_io().fstat(fd, info) != 0 ||
+            (S_ISREG(info.st_mode) &&
+             (file_io().set_blocking(fd) != 0 ||
+              (created && file_io().sync_directory(parent_of(*path)) != 0))))
+                error = errno != 0 ? errno : EIO;
+        if (error != 0 || !S_ISREG(info.st_mode)) {
                 file_io().close(fd);
                 if (created && file_io().unlink(*path) == 0)
                         note_directory_entry(*path, false);
-                return std::nullopt;
+                return refused(*path, error);
         }
-        DosFile file(fd, *path, mode, transfer);
+        forget_file_failure(dos_path);
+        DosFile file(fd, *path, dos_path, mode, transfer);
         file.created_ = created;
         return file;
 }
 
-DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
-    : fd_(fd), path_(std::move(path)), mode_(mode), transfer_(transfer)
+DosFile::DosFile(int fd, std::string path, std::string dos_path, OpenMode mode,
+                 Transfer transfer)
+    : fd_(fd), path_(std::move(path)), dos_path_(std::move(dos_path)),
+      mode_(mode), transfer_(transfer)
 {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
+    : fd_(other.fd_), path_(std::move(other.path_)),
+      dos_path_(std::move(other.dos_path_)), mode_(other.mode_),
       transfer_(other.transfer_), position_(other.position_),
       buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
       buffer_start_(other.buffer_start_), ended_(other.ended_),
@@ -165,6 +180,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
                 give_back(std::move(buffer_));
                 fd_           = other.fd_;
                 path_         = std::move(other.path_);
+                dos_path_     = std::move(other.dos_path_);
                 mode_         = other.mode_;
                 transfer_     = other.transfer_;
                 position_     = other.position_;
@@ -199,7 +215,7 @@ bool DosFile::fill_buffer()
                 if (got < 0 && errno == EINTR)
                         continue;
                 if (got < 0) {
-                        failed_ = true;
+                        fail(errno);
                         return false;
                 }
                 buffered_ = static_cast<std::size_t>(got);
@@ -304,6 +320,8 @@ bool DosFile::put_all(const char* data, std::size_t count, std::int64_t at,
                                   at + static_cast<std::int64_t>(done)));
                 if (put < 0 && errno == EINTR)
                         continue;
+                if (put == 0)
+                        errno = ENOSPC; // nothing taken: no room for it
                 if (put <= 0)
                         return false;
                 done += static_cast<std::size_t>(put);
@@ -344,6 +362,17 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
                 file_io().truncate(fd_, static_cast<off_t>(*length));
 }
 
+void DosFile::note(int error) const
+{
+        note_file_failure(dos_path_, {path_, error != 0 ? error : EIO});
+}
+
+void DosFile::fail(int error)
+{
+        failed_ = true;
+        note(error);
+}
+
 bool DosFile::write_raw(const char* data, std::size_t count)
 {
         // A write makes the read buffer stale.
@@ -359,13 +388,13 @@ bool DosFile::write_raw(const char* data, std::size_t count)
                 overwritten = bytes_at(at, kept);
                 // What could not be read first could not be put back.
                 if (overwritten.size() != kept) {
-                        failed_ = true;
+                        fail(errno);
                         return false;
                 }
         }
         std::size_t done = 0;
         if (!put_all(data, count, at, done)) {
-                failed_ = true;
+                fail(errno);
                 take_back(length, at, overwritten, done);
                 return false;
         }
@@ -396,9 +425,12 @@ bool DosFile::write(const void* buffer, std::size_t count)
 bool DosFile::truncate(std::int64_t length)
 {
         buffered_ = 0;
-        if (length < 0 ||
-            file_io().truncate(fd_, static_cast<off_t>(length)) != 0)
+        if (length < 0)
                 return false;
+        if (file_io().truncate(fd_, static_cast<off_t>(length)) != 0) {
+                note(errno);
+                return false;
+        }
         position_ = std::min(position_, length);
         return true;
 }
@@ -414,6 +446,8 @@ bool DosFile::sync()
         do {
                 result = file_io().sync(fd_);
         } while (result != 0 && errno == EINTR);
+        if (result != 0)
+                note(errno);
         return result == 0;
 }
 
@@ -426,10 +460,14 @@ bool DosFile::lock(LockKind kind, std::int64_t start, std::int64_t length,
                 if (file_io().lock(fd_, type, static_cast<off_t>(start),
                                    static_cast<off_t>(length)) == 0)
                         return true;
-                if (errno != EINTR && errno != EAGAIN && errno != EACCES)
+                if (errno != EINTR && errno != EAGAIN && errno != EACCES) {
+                        note(errno);
                         return false;
-                if (monotonic_ms() >= give_up_ms)
+                }
+                if (monotonic_ms() >= give_up_ms) {
+                        note(EAGAIN); // another run holds it still
                         return false;
+                }
                 // Other runs hold their locks for a few writes only.
                 sleep_ms(5);
         }

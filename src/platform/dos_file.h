@@ -57,6 +57,9 @@ enum class Links { follow, refuse };
 class DosFile
 {
 public:
+        // Nothing when the file cannot be had; file_failure(dos_path) then
+        // says why, and whether it is missing. So does it after a failed
+        // transfer, flush or lock, until the file is opened again.
         static std::optional<DosFile> open(const std::string& dos_path,
                                            OpenMode mode, Transfer transfer,
                                            Owner owner = Owner::system,
@@ -128,7 +131,12 @@ public:
         const std::string& path() const { return path_; }
 
 private:
-        DosFile(int fd, std::string path, OpenMode mode, Transfer transfer);
+        DosFile(int fd, std::string path, std::string dos_path, OpenMode mode,
+                Transfer transfer);
+        // Keeps why a call on the file failed, for the message that tells of
+        // it (file_failure.h); fail() also sets the error flag.
+        void note(int error) const;
+        void fail(int error);
         bool fill_buffer();
         bool write_raw(const char* data, std::size_t count);
         bool put_all(const char* data, std::size_t count, std::int64_t at,
@@ -139,6 +147,7 @@ private:
 
         int fd_ = -1;
         std::string path_;
+        std::string dos_path_; // as the program named it
         OpenMode mode_;
         Transfer transfer_;
         std::int64_t position_ = 0;

@@ -40,6 +40,16 @@ bool write_all(int fd, std::string_view bytes)
         return true;
 }
 
+// "rotakey: " and the text as one line, whatever the text holds.
+std::string stderr_line(std::string_view text)
+{
+        std::string line = "rotakey: ";
+        for (const char c : text)
+                line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        line += '\n';
+        return line;
+}
+
 // True when both descriptors are the one terminal device.
 bool same_terminal(int fd, int other_fd)
 {
@@ -93,6 +103,7 @@ public:
         void silence() override { speaker_.silence(); }
         void write_stdout(std::string_view bytes) override;
         void write_stderr_line(std::string_view text) override;
+        void write_after_screen(std::string_view text) override;
         void suspend() override;
         void resume() override;
 
@@ -117,6 +128,7 @@ private:
         std::string rescue_bytes_;
         const bool installed_;
         bool stderr_shows_screen_ = false;
+        std::string after_screen_; // lines for below the last screen
         RawMode raw_;
         TerminalKeyboard keyboard_;
         ConsoleTone speaker_;
@@ -161,6 +173,8 @@ SystemConsole::~SystemConsole()
         if (renderer_ && renderer_->drawn())
                 send(renderer_->leave_bytes());
         raw_.leave();
+        // Below the last screen, the terminal in its own modes again.
+        write_all(STDERR_FILENO, after_screen_);
         if (installed_) {
                 remove_terminal_signals();
                 uninstall();
@@ -353,14 +367,14 @@ void SystemConsole::write_stdout(std::string_view bytes)
 
 void SystemConsole::write_stderr_line(std::string_view text)
 {
+        if (!stderr_shows_screen_)
+                write_all(STDERR_FILENO, stderr_line(text));
+}
+
+void SystemConsole::write_after_screen(std::string_view text)
+{
         if (stderr_shows_screen_)
-                return;
-        std::string line = "rotakey: ";
-        // Whatever the text holds, it stays one line.
-        for (const char c : text)
-                line += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-        line += '\n';
-        write_all(STDERR_FILENO, line);
+                after_screen_ += stderr_line(text);
 }
 
 void SystemConsole::suspend()

@@ -40,5 +40,8 @@ std::string find_sysop_name(const RunState& state)
              c >= 0 && c != '\n' && name.size() < name_length;
              c = file->get_char())
                 name += static_cast<char>(c);
+        // A read that failed gives no name, as a file not opened gives none.
+        if (file->failed())
+                return "Sysop";
         return name;
 }

@@ -9,8 +9,8 @@ struct RunState;
 // The third line of the host's SYSOP.BBS, at most 31 characters of it. The
 // file is looked for in the host path, then on the DOS search path (the
 // current directory and PATH), then in the BB= directory; "Sysop" when none
-// can be opened. A file of fewer than three lines gives the name as read,
-// which may be empty.
+// can be opened or read. A file of fewer than three lines gives the name as
+// read, which may be empty.
 std::string find_sysop_name(const RunState& state);
 
 // Where SYSOP.BBS is looked for first: the host path when it is there, else

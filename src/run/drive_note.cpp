@@ -1,6 +1,7 @@
 #include "run/drive_note.h"
 
 #include "platform/dos_drive.h"
+#include "platform/file_failure.h"
 
 std::string unmapped_drive_note(const std::string& file_name,
                                 const std::string& host_path)
@@ -14,4 +15,15 @@ std::string unmapped_drive_note(const std::string& file_name,
                 return "";
         return std::string("; drive ") + *letter + ": is not mapped: set " +
                platform::drive_setting(*letter);
+}
+
+std::string open_failure_note(const std::string& dos_path)
+{
+        const auto failure = platform::file_failure(dos_path);
+        if (!failure || failure->linux_path.empty())
+                return "";
+        const std::string reason = platform::failure_reason(*failure);
+        if (failure->linux_path == dos_path)
+                return " (" + reason + ")";
+        return " (" + failure->linux_path + ": " + reason + ")";
 }

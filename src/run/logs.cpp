@@ -13,8 +13,7 @@ namespace {
 
 // A write that fails (a full disk) is handled as a log that could not be
 // opened: the sysop is told once and the stream is given up.
-bool write_or_give_up(const RunState& state,
-                      std::optional<platform::DosFile>& file,
+bool write_or_give_up(RunState& state, std::optional<platform::DosFile>& file,
                       std::int16_t& enabled, const std::string& name,
                       const std::string& bytes)
 {
@@ -23,12 +22,14 @@ bool write_or_give_up(const RunState& state,
         enabled = 0;
         file.reset();
         warn_log_failed(state, name.c_str());
+        take_notice_pause(state);
         return false;
 }
 
 // Opens one of the two logs. One that cannot be opened is told to the
-// sysop and stays off for the run, which goes on without it.
-bool open_log(const RunState& state, std::optional<platform::DosFile>& file,
+// sysop and stays off for the run, which goes on without it once the
+// notice's pause is taken (take_notice_pause).
+bool open_log(RunState& state, std::optional<platform::DosFile>& file,
               std::int16_t& enabled, const std::string& name,
               platform::OpenMode mode)
 {

@@ -15,6 +15,8 @@ struct RunState;
 void open_report_buffer(RunState& state);
 
 // Opens the activity log for appending; a new file gets the start line.
+// Either log that cannot be opened shows its notice, whose pause is then
+// owed: take_notice_pause (notices.h) waits for it.
 void open_activity_log(RunState& state, const std::string& file_name);
 
 // Appends a blank and the formatted text to the run's report text, from

@@ -97,8 +97,10 @@ std::string notice_line(const Notice& notice, const char* text)
 }
 
 // Draws the notice and sounds its tones. A code outside the table gets the
-// bare window and no tone.
-void present_notice(const char* text, int code, const std::string& host_path)
+// bare window and no tone. A file's notice tells the host why the file at
+// `dos_path` cannot be had.
+void present_notice(const char* text, int code, const std::string& host_path,
+                    const std::string& dos_path)
 {
         const Notice* notice = find_notice(code);
         if (text == nullptr)
@@ -111,10 +113,18 @@ void present_notice(const char* text, int code, const std::string& host_path)
         }
         show_notice_window(rows);
         std::string line = notice != nullptr ? notice_line(*notice, text) : "";
-        if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED)
-                line += unmapped_drive_note(text, host_path);
+        std::string drive;
+        if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED) {
+                drive = unmapped_drive_note(text, host_path);
+                line += open_failure_note(dos_path) + drive;
+        }
+        auto& streams = platform::standard_streams();
         if (notice != nullptr)
-                platform::standard_streams().write_stderr_line(line);
+                streams.write_stderr_line(line);
+        // The window cannot name the setting; the sysop at the screen reads
+        // it below the screen once the run has left it.
+        if (notice != nullptr && !drive.empty())
+                streams.write_after_screen(line);
         if (notice != nullptr && notice->tone_step != no_tone)
                 play_falling_tones(800, notice->tone_step);
 }
@@ -123,13 +133,27 @@ void present_notice(const char* text, int code, const std::string& host_path)
 
 void show_notice(const char* text, int code)
 {
-        present_notice(text, code, "");
+        present_notice(text, code, "", text != nullptr ? text : "");
 }
 
-void warn_log_failed(const RunState& state, const char* file_name)
+void warn_log_failed(RunState& state, const char* file_name)
 {
-        present_notice(file_name, NOTICE_LOG_FAILED, state.host_path);
-        platform::screen().delay(notice_pause_ms);
+        if (state.notice_pause_owed_ms > 0) {
+                const int half = state.notice_pause_owed_ms / 2;
+                platform::screen().delay(half);
+                state.notice_pause_owed_ms -= half;
+        } else {
+                state.notice_pause_owed_ms = notice_pause_ms;
+        }
+        present_notice(file_name, NOTICE_LOG_FAILED, state.host_path,
+                       file_name != nullptr ? file_name : "");
+}
+
+void take_notice_pause(RunState& state)
+{
+        if (state.notice_pause_owed_ms > 0)
+                platform::screen().delay(state.notice_pause_owed_ms);
+        state.notice_pause_owed_ms = 0;
 }
 
 void warn_report_not_posted(RunState& state, const std::string& file_name)
@@ -139,8 +163,8 @@ void warn_report_not_posted(RunState& state, const std::string& file_name)
              {"Unable To Open", yellow, true},
              {file_name.c_str(), white}}
         });
-        platform::standard_streams().write_stderr_line("Unable To Open " +
-                                                       file_name);
+        platform::standard_streams().write_stderr_line(
+            "Unable To Open " + file_name + open_failure_note(file_name));
         play_falling_tones(400, 75);
         platform::screen().delay(notice_pause_ms);
         log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
@@ -170,7 +194,14 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
 
 ExitCode stop_cannot_open(const RunState& state, const std::string& file_name)
 {
-        present_notice(file_name.c_str(), NOTICE_CANNOT_OPEN, state.host_path);
+        return stop_cannot_open(state, file_name, file_name);
+}
+
+ExitCode stop_cannot_open(const RunState& state, const std::string& file_name,
+                          const std::string& dos_path)
+{
+        present_notice(file_name.c_str(), NOTICE_CANNOT_OPEN, state.host_path,
+                       dos_path);
         return ExitCode::cannot_open;
 }
 

@@ -19,12 +19,22 @@ enum NoticeCode {
 // Shows the notice's red window, its standard-error line and its tones.
 // `text` may be null. The run then ends with the code as exit code, but for
 // NOTICE_LOG_FAILED, the one notice after which the run goes on
-// (warn_log_failed's).
+// (warn_log_failed's). The standard-error line of a file that cannot be
+// opened adds where it lies on Linux and why, or the setting of a drive that
+// is not mapped; that hint is written below the screen too, once the run has
+// left it, for a sysop who reads the screen itself.
 void show_notice(const char* text, int code);
 
-// NOTICE_LOG_FAILED for the file `file_name`: the window and the tones, then
-// a pause for the sysop to read it, and back to the caller.
-void warn_log_failed(const RunState& state, const char* file_name);
+// NOTICE_LOG_FAILED for the file `file_name`: the window, the tones and the
+// standard-error line. The pause for the sysop to read it is owed, and
+// taken by take_notice_pause before the run goes on; a second notice takes
+// half of it first, so that the notices of both logs of a start-up make the
+// caller wait once, each on the screen for half the pause.
+void warn_log_failed(RunState& state, const char* file_name);
+
+// Waits for what the notices shown since the last wait owe: at most one
+// pause, whatever their number.
+void take_notice_pause(RunState& state);
 
 // The sysop's report could not be posted because of the file `file_name`:
 // the red window and its tones, the standard-error line, a pause for the
@@ -40,8 +50,13 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
 // that the run ends with.
 
 // NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
+// The standard-error line tells why the file at `dos_path` (the one named,
+// unless given) cannot be had.
 [[nodiscard]] ExitCode stop_cannot_open(const RunState& state,
                                         const std::string& file_name);
+[[nodiscard]] ExitCode stop_cannot_open(const RunState& state,
+                                        const std::string& file_name,
+                                        const std::string& dos_path);
 
 // The trace, then stop_cannot_open.
 [[nodiscard]] ExitCode fatal_cannot_open(RunState& state,

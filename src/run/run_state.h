@@ -27,4 +27,6 @@ struct RunState
         // the run's message, whatever another start does to the buffer file
         // meanwhile, and also when that file could not be opened or written.
         std::string report_text;
+        // What the log notices shown since the last pause owe of theirs.
+        int notice_pause_owed_ms = 0;
 };

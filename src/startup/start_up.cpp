@@ -13,6 +13,7 @@
 #include "platform/terminal_console.h"
 #include "platform/text_case.h"
 #include "run/logs.h"
+#include "run/notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
 #include "run/sysop_key.h"
@@ -55,6 +56,7 @@ ExitCode edit_default_config(ConfigRecord& record, RunState& state)
         if (sysop_wait_limited() && record.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(record.text_log_file));
+        take_notice_pause(state);
         if (const auto ended = show_default_config_message())
                 return tell_key_wait_ended(state, *ended);
         return config_editor(record, state);
@@ -91,6 +93,8 @@ ExitCode run(int argc, char** argv, RunState& state)
         if (record.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(record.text_log_file));
+        // The notices of both logs make the caller wait once.
+        take_notice_pause(state);
 
         if (editor)
                 return config_editor(record, state);

@@ -4,6 +4,7 @@
 #include "platform/dos_drive.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_failure.h"
 #include "records/name_match.h"
 #include "records/user_record.h"
 #include "sysop/sysop_output.h"
@@ -31,6 +32,12 @@ std::string with_place(const std::string& dos_path)
 {
         const auto place = platform::resolve_dos_path(dos_path);
         return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
+}
+
+std::string reason_of(const std::string& dos_path)
+{
+        const auto failure = platform::file_failure(dos_path);
+        return failure ? " (" + platform::failure_reason(*failure) + ")" : "";
 }
 
 bool on_mapped_drive(CheckState& state, const std::string& what,

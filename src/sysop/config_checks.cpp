@@ -29,6 +29,12 @@ void check_control_file(CheckState& state)
         const std::string path = control_file_path(state.run.host_path);
         ConfigRecord record;
         switch (read_config(record, state.run.host_path)) {
+        case ConfigRead::unreadable:
+                state.problem("control file " + with_place(path) +
+                              " cannot be read" + reason_of(path) +
+                              ": every run ends with Unable To Open until it "
+                              "can");
+                return;
         case ConfigRead::missing:
                 state.problem("control file " + with_place(path) +
                               " not found: start rotakey CONFIG once to make "

@@ -5,6 +5,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 #include "platform/settings_check.h"
 #include "platform/working_directory.h"
 #include "records/user_record.h"
@@ -55,8 +56,10 @@ void check_gtpath(CheckState& state)
         if (!on_mapped_drive(state, "GTPATH: the host path", host, ""))
                 return;
         state.run.host_path = host;
-        state.run.bb_dir    = read_bb_dir(host);
-        state.host_known    = true;
+        const auto bb_dir   = read_bb_dir(host);
+        if (const auto* dir = std::get_if<std::optional<std::string>>(&bb_dir))
+                state.run.bb_dir = *dir;
+        state.host_known = true;
         if (!is_directory(host)) {
                 state.problem("GTPATH: the host path " + with_place(host) +
                               " is not a directory: set GTPATH to the host "
@@ -92,8 +95,16 @@ void check_gt_cnf(CheckState& state)
         if (!state.host_known)
                 return;
         const std::string path = state.run.host_path + "GT.CNF";
-        const auto& defaults   = state.host_defaults =
-            read_gt_cnf_defaults(state.run.host_path);
+        const auto read        = read_gt_cnf_defaults(state.run.host_path);
+        if (std::holds_alternative<GtCnfFailed>(read)) {
+                state.problem("GT.CNF " + with_place(path) + " cannot be read" +
+                              reason_of(path) +
+                              ": every run ends with Unable To Open until it "
+                              "can");
+                return;
+        }
+        const auto& defaults = state.host_defaults =
+            std::get<std::optional<HostDefaults>>(read);
         if (!defaults) {
                 state.problem("GT.CNF " + with_place(path) +
                               " cannot be opened: the host writes it; without "

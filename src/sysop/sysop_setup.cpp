@@ -2,6 +2,7 @@
 
 #include "control/config_file.h"
 #include "host/host_environment.h"
+#include "run/drive_note.h"
 #include "run/run_state.h"
 #include "sysop/sysop_output.h"
 
@@ -17,6 +18,10 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
         case ConfigRead::missing:
                 return CommandStop{"Unable To Open " + path +
                                        ": start rotakey CONFIG once to make it",
+                                   ExitCode::cannot_open};
+        case ConfigRead::unreadable:
+                return CommandStop{"Unable To Open " + path +
+                                       open_failure_note(path),
                                    ExitCode::cannot_open};
         case ConfigRead::empty:
         case ConfigRead::short_file:

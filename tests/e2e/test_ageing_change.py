@@ -228,8 +228,10 @@ with HostTree() as tree:
     check(log.endswith(b"*ERROR* Unable To Open C:\\GT\\MSGS\\MESSAGE.CTL\r\n"
                        b"12-22-126 10:00          No Message Log Written\r\n"),
           "no MESSAGE.CTL: the two log lines", repr(log))
-    check(b"rotakey: Unable To Open C:\\GT\\MSGS\\MESSAGE.CTL\n" in out,
-          "no MESSAGE.CTL: the standard-error line", out[-1500:])
+    told = ("rotakey: Unable To Open C:\\GT\\MSGS\\MESSAGE.CTL ("
+            + tree.path("GT/MSGS/MESSAGE.CTL") + ": No such file or directory)\n")
+    check(told.encode() in out, "no MESSAGE.CTL: the standard-error line",
+          out[-1500:])
     check(os.listdir(tree.path("GT/MSGS/GTMSGS")) == [] and
           not tree.exists("GT/MSGS/MESSAGE.CTL"), "no MESSAGE.CTL: area unchanged")
 

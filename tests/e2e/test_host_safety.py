@@ -134,8 +134,8 @@ def sysop_is_default(name, tree):
 
 C = "C:\\GT\\"
 cases = [
-    ("GT.CNF a device", ["GT/GT.CNF"], device, 0, None, changed),
-    ("GT.CNF a FIFO", ["GT/GT.CNF"], fifo, 0, None, changed),
+    ("GT.CNF a device", ["GT/GT.CNF"], device, 2, C + "GT.CNF", None),
+    ("GT.CNF a FIFO", ["GT/GT.CNF"], fifo, 2, C + "GT.CNF", None),
     ("GTUSER.BBS a FIFO", ["GT/GTUSER.BBS"], fifo, 2, C + "GTUSER.BBS", None),
     ("USER.CTL a FIFO", [USERS], fifo, 2, C + "USER.CTL", None),
     ("USER.CTL a socket", [USERS], bound_socket, 2, C + "USER.CTL", None),

@@ -157,7 +157,16 @@ TEST_F(EditorTest, TheSaveTellsWhatReachedTheFile)
                 // The notice's window shows "Unable To Open" above the name.
                 const char* shown =
                     c.saved == Saved::unconfirmed ? told : "Unable To Open";
-                EXPECT_EQ(console.stderr_lines, std::vector<std::string>{told});
+                // A file not written is named with its Linux path and the
+                // system's reason.
+                const std::string line =
+                    c.saved == Saved::unconfirmed
+                        ? told
+                        : std::string(told) + " (" +
+                              tree.path("VORNEKA/ROTAKEY.CTL") + ": ";
+                ASSERT_EQ(console.stderr_lines.size(), 1u);
+                EXPECT_TRUE(console.stderr_lines[0].starts_with(line))
+                    << console.stderr_lines[0];
                 bool on_screen = false;
                 for (int row = 11; row <= 13; ++row)
                         on_screen =

@@ -24,10 +24,15 @@ public:
         {
                 stderr_lines.emplace_back(text);
         }
+        void write_after_screen(std::string_view text) override
+        {
+                after_screen_lines.emplace_back(text);
+        }
 
         // As written, before text mode.
         std::string stdout_bytes;
         std::vector<std::string> stderr_lines;
+        std::vector<std::string> after_screen_lines;
 
 private:
         platform::AnsiSys ansi_;

@@ -6,6 +6,7 @@
 #include "fakes/host_tree.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +526,85 @@ TEST(DosFile, AnAppendToAnExistingFileGoesToItsEnd)
         ASSERT_TRUE(file->write("gh"));
         EXPECT_EQ(tree.read("F.DAT"), "abcdefXYgh");
         EXPECT_EQ(file->tell(), 10);
+}
+
+} // namespace
+
+namespace {
+
+// Why a file could not be had is kept by its DOS path, for the message that
+// tells of it, until it is opened again; only a file that is not there is
+// missing.
+TEST(DosFile, AFailureIsKeptWithItsPathAndReason)
+{
+        fakes::HostTree tree;
+        fakes::FakeEnvironment environment;
+        tree.write("F.DAT", "data");
+        tree.make_dir("DIR.DAT");
+        const auto reading = [](const std::string& name) {
+                auto file =
+                    DosFile::open(name, OpenMode::read, Transfer::binary);
+                char byte;
+                return file && file->read_exact(&byte, 1);
+        };
+        const auto writing = [](const std::string& name) {
+                auto file =
+                    DosFile::open(name, OpenMode::read_write, Transfer::binary);
+                return file && file->write("x") && file->sync();
+        };
+        const struct
+        {
+                const char* what;
+                std::string name;
+                Call call;
+                int error;
+                std::function<bool(const std::string&)> works;
+                std::string linux_path;
+                int kept; // the error kept
+                bool missing;
+        } cases[] = {
+            {"not there",      tree.path("NONE.DAT"), Call::open,   0,      reading,
+             tree.path("NONE.DAT"),                                                      ENOENT, true },
+            {"unmapped drive", "Q:\\F.DAT",           Call::open,   0,      reading, "", ENOENT,
+             true                                                                                     },
+            {"a folder",       tree.path("DIR.DAT"),  Call::open,   0,      reading,
+             tree.path("DIR.DAT"),                                                       0,      false},
+            {"open refused",   tree.path("F.DAT"),    Call::open,   EACCES, reading,
+             tree.path("F.DAT"),                                                         EACCES, false},
+            {"not examined",   tree.path("F.DAT"),    Call::fstat,  EIO,    reading,
+             tree.path("F.DAT"),                                                         EIO,    false},
+            {"read fails",     tree.path("F.DAT"),    Call::pread,  EIO,    reading,
+             tree.path("F.DAT"),                                                         EIO,    false},
+            {"write fails",    tree.path("F.DAT"),    Call::pwrite, ENOSPC, writing,
+             tree.path("F.DAT"),                                                         ENOSPC, false},
+            {"flush fails",    tree.path("F.DAT"),    Call::sync,   EIO,    writing,
+             tree.path("F.DAT"),                                                         EIO,    false},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                {
+                        fakes::FakeFileIo io;
+                        if (c.error != 0)
+                                io.fail(c.call, 1, fakes::FakeFileIo::always,
+                                        c.error);
+                        EXPECT_FALSE(c.works(c.name));
+                }
+                const auto failure = platform::file_failure(c.name);
+                ASSERT_TRUE(failure);
+                EXPECT_EQ(failure->linux_path, c.linux_path);
+                EXPECT_EQ(failure->error, c.kept);
+                EXPECT_EQ(platform::is_missing(*failure), c.missing);
+                if (c.kept == 0) {
+                        EXPECT_EQ(platform::failure_reason(*failure),
+                                  "not a regular file");
+                }
+        }
+        // Opened again, the file has no failure to tell.
+        tree.write("F.DAT", "data");
+        EXPECT_TRUE(reading(tree.path("F.DAT")));
+        EXPECT_FALSE(platform::file_failure(tree.path("F.DAT")));
+        EXPECT_EQ(platform::failure_reason({"/x", EACCES}),
+                  "Permission denied");
 }
 
 } // namespace

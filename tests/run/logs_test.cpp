@@ -4,6 +4,7 @@
 #include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
+#include "run/notices.h"
 #include "run/run_state.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,8 @@ TEST_F(Logs, MissingLogDirectoryShowsTheNoticeAndGoesOn)
         EXPECT_EQ(console.row_text(11, 29, 54), "Unable To Rotakey Log File");
         EXPECT_NE(console.row_text(12).find(name), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
+        EXPECT_EQ(console.delayed_ms, 500) << "the pause is owed";
+        take_notice_pause(tree.state);
         EXPECT_EQ(console.delayed_ms, 500 + 6500);
 
         log_event(tree.state, "nothing");
@@ -231,6 +234,7 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
                 EXPECT_TRUE(tree.state.report_on);
                 EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"),
                           std::string::npos);
+                take_notice_pause(tree.state);
                 EXPECT_EQ(console.delayed_ms, 500 + 6500);
                 EXPECT_EQ(std::count(console.stderr_lines.begin(),
                                      console.stderr_lines.end(), link_line),

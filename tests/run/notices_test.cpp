@@ -15,12 +15,14 @@
 
 namespace {
 
-// The notice of `code`: the warning for the log file, the stop for the rest.
-void notice(const RunState& state, const char* text, int code)
+// The notice of `code`: the warning for the log file and its pause, the
+// stop for the rest.
+void notice(RunState& state, const char* text, int code)
 {
-        if (code == NOTICE_LOG_FAILED)
+        if (code == NOTICE_LOG_FAILED) {
                 warn_log_failed(state, text);
-        else if (code == NOTICE_CANNOT_OPEN)
+                take_notice_pause(state);
+        } else if (code == NOTICE_CANNOT_OPEN)
                 EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
                           ExitCode::cannot_open);
         else
@@ -97,7 +99,7 @@ TEST(Notice, LinesTonesAndEnd)
               none},
              100, 6           },
         };
-        const RunState state;
+        RunState state;
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
                 fakes::FakeConsole console;
@@ -177,7 +179,45 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
                 notice(state, c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
+                // The setting is named below the screen too, for a sysop
+                // who reads the window.
+                const bool hint = c.line.find(unmapped) != std::string::npos;
+                EXPECT_EQ(console.after_screen_lines,
+                          hint ? std::vector<std::string>{c.line}
+                               : std::vector<std::string>{});
         }
+}
+
+// Both logs of a start-up fail: each notice is on the screen for half of
+// one pause, and the caller waits once.
+TEST(Notice, TwoLogNoticesShareOnePause)
+{
+        // What the notice window showed during each wait.
+        struct WatchedConsole : fakes::FakeConsole
+        {
+                void delay(int milliseconds) override
+                {
+                        FakeConsole::delay(milliseconds);
+                        shown.emplace_back(row_text(12, 6, 76), milliseconds);
+                }
+                std::vector<std::pair<std::string, int>> shown;
+        } console;
+        RunState state;
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT");
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
+        take_notice_pause(state);
+        take_notice_pause(state); // nothing more is owed
+        std::vector<std::pair<std::string, int>> pauses;
+        for (const auto& [row, ms] : console.shown)
+                if (ms > 50)
+                        pauses.emplace_back(row, ms);
+        EXPECT_EQ(pauses,
+                  (std::vector<std::pair<std::string, int>>{
+                      {notice_row(29, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT"), 3250},
+                      {notice_row(29, "C:\\GT\\VORNEKA\\ROTAKEY.LOG"),  3250}
+        }));
+        EXPECT_EQ(console.delayed_ms, 2 * 500 + 6500);
+        EXPECT_EQ(console.stderr_lines.size(), 2u) << "both are told";
 }
 
 TEST(Notice, SweepLengths)
@@ -248,7 +288,7 @@ TEST(Notice, NoTextLeavesItsRowBlank)
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
                 fakes::FakeConsole console;
-                const RunState state;
+                RunState state;
                 notice(state, nullptr, code);
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
