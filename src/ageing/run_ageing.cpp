@@ -2,8 +2,10 @@
 
 #include "ageing/ageing_decision.h"
 #include "control/config_file.h"
+#include "dialogue/caller_key.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
+#include "platform/caught_signals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -50,56 +52,80 @@ void show_info_window(TextWindow& window)
 // A dialogue that ended before its end: nothing was changed.
 ExitCode end_of_dialogue(RunState& state, const CallerGone& gone)
 {
-        return gone.why == CallerGone::Why::line_not_opened
-                   ? fatal_cannot_open(state, gone.text)
-                   : caller_gone(state, gone.text);
+        using Why = CallerGone::Why;
+        switch (gone.why) {
+        case Why::line_not_opened:
+                return fatal_cannot_open(state, gone.text);
+        case Why::line_lost:
+        case Why::idle:
+                return caller_lost(state, gone.text);
+        case Why::went_away:
+                break;
+        case Why::stopped:
+                // Logged, then ended by the signal, as the host sent it.
+                static_cast<void>(caller_gone(state, gone.text));
+                platform::end_by_caught_signal();
+        }
+        return caller_gone(state, gone.text);
 }
 
-// The new password is stored, then told to the caller and recorded. The
+// The new password is stored, recorded, and then told to the caller. The
 // signals that can wait do so from the first write of the change to the
 // last write of the sysop's message: a change is never on disk without its
-// log line and its message.
-ExitCode store_password(RunState& state, const DialogueLine& line,
-                        const ConfigRecord& config, const CallerInfo& caller,
-                        const UserRecord& user,
+// log line and its message. Nothing in that stretch waits for the caller's
+// line; the word to the caller comes after it, and a line that takes
+// nothing holds it up for a few seconds only. A stop (SIGINT, SIGTERM) that
+// came meanwhile then ends the run; a hang-up ends only the talk.
+ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
+                        const DialogueLine& line, const ConfigRecord& config,
+                        const CallerInfo& caller, const UserRecord& user,
                         const platform::LocalTime& today)
 {
         const std::string control_path = control_file_path(state.host_path);
         const std::string user_path    = user_file_path(state.host_path);
         const std::string name         = platform::field_text(user.name);
-        const platform::HeldSignals held;
-        const Commit commit = commit_password_change(
-            control_path, user_path, user, platform::wall_clock_now());
-        switch (commit.result) {
-        case CommitResult::stored:
-                break;
-        case CommitResult::control_file_failed:
-                return fatal_cannot_open(state, control_path);
-        case CommitResult::user_file_failed:
-                return fatal_cannot_open(state, user_path);
-        case CommitResult::no_history:
-                return fatal_cannot_locate(state, name, control_path,
-                                           NOTICE_NO_HISTORY);
-        case CommitResult::no_user:
-                return fatal_cannot_locate(state, name, user_path,
-                                           NOTICE_NO_USER);
+        {
+                const platform::HeldSignals held;
+                // A signal after the last key: nothing is changed yet.
+                if (const auto gone = signal_gone())
+                        return end_of_dialogue(state, *gone);
+                caught.release_stops();
+                const Commit commit = commit_password_change(
+                    control_path, user_path, user, platform::wall_clock_now());
+                switch (commit.result) {
+                case CommitResult::stored:
+                        break;
+                case CommitResult::control_file_failed:
+                        return fatal_cannot_open(state, control_path);
+                case CommitResult::user_file_failed:
+                        return fatal_cannot_open(state, user_path);
+                case CommitResult::no_history:
+                        return fatal_cannot_locate(state, name, control_path,
+                                                   NOTICE_NO_HISTORY);
+                case CommitResult::no_user:
+                        return fatal_cannot_locate(state, name, user_path,
+                                                   NOTICE_NO_USER);
+                }
+
+                // Passwords are secrets: the log and the report name the
+                // change only.
+                log_event(state, "%s Changed Password %s to %s", name.c_str(),
+                          "********", "********");
+                report_line(state,
+                            "        Rotakey Execution Completed on "
+                            "%d-%02d-%d at %d:%02d\n\n",
+                            today.month, today.day,
+                            today.year_since_1900 + 1900, today.hour,
+                            today.minute);
+                report_line(state,
+                            "   %s Has Changed Password From %s to %s\n\n",
+                            name.c_str(), "********", "********");
+                report_line(state, "\n     Sincerely,\n\n    ");
+                report_line(state, "%s", program_signature);
+                if (const auto failed = post_sysop_report(config, state))
+                        warn_report_not_posted(state, *failed);
         }
         tell_password_saved(line, caller);
-
-        // Passwords are secrets: the log and the report name the change only.
-        log_event(state, "%s Changed Password %s to %s", name.c_str(),
-                  "********", "********");
-        report_line(
-            state,
-            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
-            today.month, today.day, today.year_since_1900 + 1900, today.hour,
-            today.minute);
-        report_line(state, "   %s Has Changed Password From %s to %s\n\n",
-                    name.c_str(), "********", "********");
-        report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "%s", program_signature);
-        if (const auto failed = post_sysop_report(config, state))
-                warn_report_not_posted(state, *failed);
         return ExitCode::done;
 }
 
@@ -110,6 +136,9 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
+        // While the caller is waited on, a hang-up or a stop ends the run
+        // with its log line, as the caller's leaving does.
+        platform::CaughtSignals caught;
         PasswordDialogue dialogue;
         {
                 // Held open, deny-none as everywhere, until the dialogue
@@ -140,7 +169,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
         case End::caller_gone:
                 return end_of_dialogue(state, dialogue.gone);
         }
-        return store_password(state, line, config, caller, user, today);
+        return store_password(state, caught, line, config, caller, user, today);
 }
 
 } // namespace

@@ -155,5 +155,5 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
 void tell_password_saved(const DialogueLine& line, const CallerInfo& caller)
 {
         show_text(line, texts_for(caller).saved);
-        flush_line(line);
+        flush_last_words(line);
 }
