@@ -487,7 +487,8 @@ TEST(RunAgeing, TheCallerIsToldOnceTheChangeIsRecorded)
         EXPECT_EQ(events_then, std::vector<std::string>{changed_event});
         EXPECT_TRUE(posted_then);
         EXPECT_FALSE(signals_held_then);
-        EXPECT_TRUE(h.line.sent.ends_with("Your New Password Has Been Saved.\n\r\r"));
+        EXPECT_TRUE(
+            h.line.sent.ends_with("Your New Password Has Been Saved.\n\r\r"));
 }
 
 TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
