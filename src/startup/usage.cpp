@@ -44,6 +44,7 @@ Environment:
   ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
                         number from 0 to 86400 (default 300; 0 switches the
                         limit off); the caller is warned 30 seconds before
+                        a limit over a minute, at half of a shorter one
   NO_COLOR              show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 

@@ -145,6 +145,36 @@ def hung_up_at_prompt(how, stage, baud="2400"):
               f"{name}: no password changed", f"changed: {changed}")
 
 
+def console_hung_up(name):
+    """A local caller's terminal, the run's controlling terminal, goes away:
+    the kernel's SIGHUP, or the end of the keyboard input, whichever the
+    program meets first; either ends the run with exit code 4."""
+    with HostTree() as tree, Pty() as console:
+        env = write_change_tree(tree)
+        before = tree_files(tree)
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        proc = subprocess.Popen([BINARY], env=env, stdin=console.slave,
+                                stdout=console.slave, stderr=console.slave,
+                                preexec_fn=controlling_terminal)
+        check(console.read_until(FIRST_PROMPT, 15, proc),
+              f"{name}: the dialogue starts", console.output)
+        console.hang_up()
+        code = wait_ended(proc)
+        check(code == 4, f"{name}: exit code 4 (got {code})")
+        after = tree_files(tree)
+        lines = new_log_lines(before[LOG], after[LOG])
+        check(len(lines) == 1 and (lines[0].endswith(LOST.rstrip()) or
+                                   lines[0].endswith(b"Keyboard Input Ended")),
+              f"{name}: one log line says why", lines)
+        changed = changed_files(before, after)
+        check(all(f in (LOG, BUFFER) for f in changed),
+              f"{name}: no password changed", f"changed: {changed}")
+
+
 def after_the_change(how):
     """The change is being stored when the caller's line stops taking
     output (flow control): the word to the caller waits on it, outside the
@@ -224,6 +254,7 @@ hung_up_at_prompt("SIGHUP", "first prompt")
 hung_up_at_prompt("SIGHUP", "mid-entry")
 hung_up_at_prompt("the line's hang-up", "second prompt")
 hung_up_at_prompt("SIGHUP", "first prompt", baud="LOCAL")
+console_hung_up("terminal hung up at the first prompt")
 
 for how in ("SIGHUP", "the line's hang-up", "SIGTERM", "nothing"):
     after_the_change(how)
