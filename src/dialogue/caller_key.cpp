@@ -19,7 +19,7 @@ constexpr int cr     = 0x0D;
 
 // The warning comes this long before an idle limit over a minute, and at
 // half of a shorter one.
-constexpr long idle_warning_lead_ms = 30'000;
+constexpr long idle_warning_lead_ms   = 30'000;
 constexpr long shortest_lead_limit_ms = 2 * idle_warning_lead_ms;
 
 long idle_warning_ms(long limit_ms)

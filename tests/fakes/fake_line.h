@@ -51,9 +51,9 @@ public:
         // minute without one.
         std::function<void()> on_wait;
 
-        int waits      = 0;
-        long waited_ms = 0;
-        int flushes    = 0;
+        int waits        = 0;
+        long waited_ms   = 0;
+        int flushes      = 0;
         int last_flushes = 0;              // of them by flush_last
         std::vector<bool> waits_with_line; // the with_line of each wait
         std::vector<int> wait_key_fds;     // the key_fd of each wait
