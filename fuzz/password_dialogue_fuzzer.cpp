@@ -94,7 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             enter_new_password(DialogueLine{line, remote}, config, caller, user,
                                history, *held, history_record::first);
         if (result.end == End::caller_gone) {
-                FUZZ_CHECK(result.gone.why == CallerGone::Why::went_away);
+                // The line dropped, the caller idled, or the keyboard ended
+                // or was stopped; no signal comes here.
+                using Why = CallerGone::Why;
+                FUZZ_CHECK(result.gone.why == Why::line_lost ||
+                           result.gone.why == Why::idle ||
+                           result.gone.why == Why::went_away);
                 FUZZ_CHECK(host.read(control_file) == control);
                 return 0;
         }

@@ -14,6 +14,7 @@ public:
         int read_byte() override;
         void write(std::string_view bytes) override { sent += bytes; }
         void flush() override {}
+        void flush_last() override {}
         // No time passes: every byte there is has arrived already.
         int wait_for_input(bool, int, int timeout_ms) override
         {

@@ -2,8 +2,10 @@
 
 #include "ageing/ageing_decision.h"
 #include "control/config_file.h"
+#include "dialogue/caller_key.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
+#include "platform/caught_signals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -50,25 +52,42 @@ void show_info_window(TextWindow& window)
 // A dialogue that ended before its end: nothing was changed.
 ExitCode end_of_dialogue(RunState& state, const CallerGone& gone)
 {
-        return gone.why == CallerGone::Why::line_not_opened
-                   ? fatal_cannot_open(state, gone.text)
-                   : caller_gone(state, gone.text);
+        using Why = CallerGone::Why;
+        switch (gone.why) {
+        case Why::line_not_opened:
+                return fatal_cannot_open(state, gone.text);
+        case Why::line_lost:
+        case Why::idle:
+                return caller_lost(state, gone.text);
+        case Why::went_away:
+                break;
+        case Why::stopped:
+                // Logged, then ended by the signal, as the host sent it.
+                static_cast<void>(caller_gone(state, gone.text));
+                platform::end_by_caught_signal();
+        }
+        return caller_gone(state, gone.text);
 }
 
-// The new password is stored, then told to the caller and recorded. The
-// signals that can wait do so from the first write of the change to the
-// last write of the sysop's message: a change is never on disk without its
-// log line and its message.
-ExitCode store_password(RunState& state, const DialogueLine& line,
-                        const ConfigRecord& config, const CallerInfo& caller,
-                        const UserRecord& user,
-                        const platform::LocalTime& today)
+// What the caller is told once the signals no longer wait.
+enum class Word { saved, not_saved, none };
+
+struct Recorded
+{
+        std::optional<ExitCode> stop; // none: the run goes on to its end
+        Word word = Word::none;
+};
+
+// The commit, and the log line, the report and the post of a change made.
+// A new password that USER.CTL kept when the put-back failed is a change
+// made: it is logged, posted and told as one.
+Recorded record_change(RunState& state, const ConfigRecord& config,
+                       const UserRecord& user, const platform::LocalTime& today)
 {
         const std::string control_path = control_file_path(state.host_path);
         const std::string user_path    = user_file_path(state.host_path);
         const std::string name         = platform::field_text(user.name);
-        const platform::HeldSignals held;
-        const Commit commit = commit_password_change(
+        const Commit commit            = commit_password_change(
             control_path, user_path, user, platform::wall_clock_now());
         switch (commit.result) {
         case CommitResult::stored:
@@ -79,25 +98,23 @@ ExitCode store_password(RunState& state, const DialogueLine& line,
                     commit.result == CommitResult::control_file_failed
                         ? control_path
                         : user_path;
-                // A new password that USER.CTL kept is a change made: it is
-                // logged, posted and told as one.
-                if (commit.left == Left::new_password) {
-                        log_event(state, "*ERROR* Unable To Open %s",
-                                  failed.c_str());
-                        break;
-                }
-                if (commit.left == Left::old_password_due)
-                        tell_password_not_saved(line, caller);
-                return fatal_cannot_open(state, failed);
+                if (commit.left != Left::new_password)
+                        return {fatal_cannot_open(state, failed),
+                                commit.left == Left::old_password_due
+                                    ? Word::not_saved
+                                    : Word::none};
+                log_event(state, "*ERROR* Unable To Open %s", failed.c_str());
+                break;
         }
         case CommitResult::no_history:
-                return fatal_cannot_locate(state, name, control_path,
-                                           NOTICE_NO_HISTORY);
+                return {fatal_cannot_locate(state, name, control_path,
+                                            NOTICE_NO_HISTORY),
+                        Word::none};
         case CommitResult::no_user:
-                return fatal_cannot_locate(state, name, user_path,
-                                           NOTICE_NO_USER);
+                return {
+                    fatal_cannot_locate(state, name, user_path, NOTICE_NO_USER),
+                    Word::none};
         }
-        tell_password_saved(line, caller);
 
         // Passwords are secrets: the log and the report name the change only.
         log_event(state, "%s Changed Password %s to %s", name.c_str(),
@@ -113,7 +130,35 @@ ExitCode store_password(RunState& state, const DialogueLine& line,
         report_line(state, "%s", program_signature);
         if (const auto failed = post_sysop_report(config, state))
                 warn_report_not_posted(state, *failed);
-        return ExitCode::done;
+        return {std::nullopt, Word::saved};
+}
+
+// The new password is stored, recorded, and then told to the caller. The
+// signals that can wait do so from the first write of the change to the
+// last write of the sysop's message: a change is never on disk without its
+// log line and its message. Nothing in that stretch waits for the caller's
+// line; the word to the caller comes after it, and a line that takes
+// nothing holds it up for a few seconds only. A stop (SIGINT, SIGTERM) that
+// came meanwhile then ends the run; a hang-up ends only the talk.
+ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
+                        const DialogueLine& line, const ConfigRecord& config,
+                        const CallerInfo& caller, const UserRecord& user,
+                        const platform::LocalTime& today)
+{
+        Recorded recorded;
+        {
+                const platform::HeldSignals held;
+                // A signal after the last key: nothing is changed yet.
+                if (const auto gone = signal_gone())
+                        return end_of_dialogue(state, *gone);
+                caught.release_stops();
+                recorded = record_change(state, config, user, today);
+        }
+        if (recorded.word == Word::saved)
+                tell_password_saved(line, caller);
+        if (recorded.word == Word::not_saved)
+                tell_password_not_saved(line, caller);
+        return recorded.stop.value_or(ExitCode::done);
 }
 
 ExitCode change_password(RunState& state, const DialogueLine& line,
@@ -123,6 +168,9 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
+        // While the caller is waited on, a hang-up or a stop ends the run
+        // with its log line, as the caller's leaving does.
+        platform::CaughtSignals caught;
         PasswordDialogue dialogue;
         {
                 // Held open, deny-none as everywhere, until the dialogue
@@ -153,7 +201,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
         case End::caller_gone:
                 return end_of_dialogue(state, dialogue.gone);
         }
-        return store_password(state, line, config, caller, user, today);
+        return store_password(state, caught, line, config, caller, user, today);
 }
 
 } // namespace

@@ -7,8 +7,11 @@ struct CallerGone
 {
         enum class Why {
                 line_not_opened, // `text` is the line's name
-                went_away, // the line dropped, the caller idled, the keyboard
-                           // ended or was stopped: `text` is the log event
+                // For the rest, `text` is the log event.
+                line_lost, // the line dropped, or hung up (SIGHUP)
+                idle,      // a remote caller typed nothing for the idle limit
+                went_away, // the keyboard ended or was stopped (Ctrl-C)
+                stopped,   // SIGINT or SIGTERM: the run ends by the signal
         };
         Why why = Why::went_away;
         std::string text;

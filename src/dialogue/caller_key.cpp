@@ -2,6 +2,7 @@
 
 #include "dialogue/escape_sequence.h"
 #include "dialogue/serial_io.h"
+#include "platform/caught_signals.h"
 #include "platform/console.h"
 #include "platform/line_stream.h"
 #include "platform/line_wait.h"
@@ -16,9 +17,17 @@ constexpr int ctrl_c = 0x03;
 constexpr int lf     = 0x0A;
 constexpr int cr     = 0x0D;
 
-// The warning comes this long before the idle limit, for limits over
-// twice as long.
-constexpr long idle_warning_lead_ms = 30'000;
+// The warning comes this long before an idle limit over a minute, and at
+// half of a shorter one.
+constexpr long idle_warning_lead_ms   = 30'000;
+constexpr long shortest_lead_limit_ms = 2 * idle_warning_lead_ms;
+
+long idle_warning_ms(long limit_ms)
+{
+        return limit_ms > shortest_lead_limit_ms
+                   ? limit_ms - idle_warning_lead_ms
+                   : limit_ms / 2;
+}
 
 // The line byte that began the last Enter from the line, while its partner
 // may still follow; 0 otherwise. It outlives one entry: the LF of a CR LF
@@ -39,56 +48,84 @@ bool starts_a_key(int byte)
         return !partner;
 }
 
-// A waiting key from the line or the keyboard, else -1.
-int take_key(const DialogueLine& line)
+struct TakenKey
+{
+        int key            = -1; // -1: none waiting
+        bool from_keyboard = false;
+};
+
+// A waiting key from the line or the keyboard.
+TakenKey take_key(const DialogueLine& line)
 {
         for (int byte = line_get_char(line); byte >= 0;
              byte     = line_get_char(line))
                 if (starts_a_key(byte) && !line_escape.swallows(byte))
-                        return byte;
+                        return {byte, false};
         const int key = local_get_key();
         if (key == 0)
                 local_get_key(); // the scan code of a key without character
-        return key;
+        return {key, key >= 0};
 }
 
-CallerKey gone_away(std::string event)
+CallerKey gone(CallerGone::Why why, std::string event)
 {
         return {
-            0, CallerGone{CallerGone::Why::went_away, std::move(event)}
+            0, CallerGone{why, std::move(event)}
         };
 }
 
 } // namespace
 
+std::optional<CallerGone> signal_gone()
+{
+        using Why = CallerGone::Why;
+        switch (platform::caught_signal()) {
+        case platform::CaughtSignal::none:
+                return std::nullopt;
+        case platform::CaughtSignal::hang_up:
+                return CallerGone{Why::line_lost,
+                                  "*ERROR* Caller Connection Lost"};
+        case platform::CaughtSignal::interrupt:
+                return CallerGone{Why::stopped, "*ERROR* Stopped By SIGINT"};
+        case platform::CaughtSignal::terminate:
+                return CallerGone{Why::stopped, "*ERROR* Stopped By SIGTERM"};
+        }
+        return std::nullopt;
+}
+
 CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
 {
+        using Why               = CallerGone::Why;
         const bool remote       = line.remote;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
         const long limit_ms     = limit_seconds * 1000L;
-        const long warning_ms   = limit_ms > 2 * idle_warning_lead_ms
-                                      ? limit_ms - idle_warning_lead_ms
-                                      : limit_ms;
+        const long warning_ms   = idle_warning_ms(limit_ms);
         for (;;) {
-                const int key = take_key(line);
-                if (key == ctrl_c && !remote)
-                        return gone_away("*ERROR* Stopped From The Keyboard");
-                if (key >= 0) {
+                if (auto stop = signal_gone())
+                        return {0, std::move(stop)};
+                const TakenKey taken = take_key(line);
+                // The sysop's way out, whoever the caller.
+                if (taken.key == ctrl_c && taken.from_keyboard)
+                        return gone(Why::went_away,
+                                    "*ERROR* Stopped From The Keyboard");
+                if (taken.key >= 0) {
                         idle = IdleTime{};
-                        return {key, std::nullopt};
+                        return {taken.key, std::nullopt};
                 }
-                if (auto gone = line_gone(line))
-                        return {0, std::move(gone)};
+                if (auto lost = line_gone(line))
+                        return {0, std::move(lost)};
 
                 platform::Keyboard& keyboard = platform::keyboard();
                 const bool keyboard_gone     = keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
-                        return gone_away("*ERROR* Keyboard Input Ended");
+                        return gone(Why::went_away,
+                                    "*ERROR* Keyboard Input Ended");
                 if (limit_ms > 0 && idle.idle_ms >= limit_ms)
-                        return gone_away("*ERROR* Caller Inactive For " +
-                                         std::to_string(limit_seconds) +
-                                         " Seconds");
-                const bool warning_due = warning_ms < limit_ms && !idle.warned;
+                        return gone(Why::idle,
+                                    "*ERROR* Caller Inactive For " +
+                                        std::to_string(limit_seconds) +
+                                        " Seconds");
+                const bool warning_due = limit_ms > 0 && !idle.warned;
                 if (warning_due && idle.idle_ms >= warning_ms) {
                         idle.warned = true;
                         return {caller_idle_warning, std::nullopt};

@@ -7,7 +7,8 @@
 #include <optional>
 
 // Given instead of a key, once per idle stretch, when a remote caller has
-// typed nothing for 30 seconds less than an idle limit of over a minute.
+// typed nothing for 30 seconds less than an idle limit of over a minute,
+// or for half of a shorter limit.
 constexpr int caller_idle_warning = -2;
 
 // How long the caller of one entry has been idle since the last key, kept
@@ -28,12 +29,19 @@ struct IdleTime
 //
 // No key comes, but why the caller can type no more, when the line is gone,
 // when a remote caller types nothing for the idle limit, when a local
-// caller's keyboard input has ended, or when Ctrl-C is typed for a local
-// caller. For a remote caller an ended keyboard only means the sysop can
-// type no more.
+// caller's keyboard input has ended, when Ctrl-C is typed on the local
+// keyboard (the sysop's way out, for any caller; from the line it is a key
+// like any other), or when a signal was caught (caught_signals.h): a
+// hang-up is a lost line, SIGINT and SIGTERM stop the run. For a remote
+// caller an ended keyboard only means the sysop can type no more.
 struct CallerKey
 {
         int key = 0; // a key or CALLER_IDLE_WARNING, unless `gone`
         std::optional<CallerGone> gone;
 };
 CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle);
+
+// Why the talk with the caller ends for a signal caught meanwhile
+// (caught_signals.h): a hang-up is a lost line, SIGINT and SIGTERM stop
+// the run. None while none came.
+std::optional<CallerGone> signal_gone();

@@ -5,6 +5,8 @@
 #include "platform/console.h"
 #include "platform/text_case.h"
 
+#include <string>
+
 namespace {
 
 constexpr int bs  = 0x08;
@@ -16,6 +18,9 @@ constexpr int del = 0x7F;
 constexpr char mask = '*';
 
 constexpr char idle_warning[] = "\a\nAre You Still There?\n";
+// The one line a caller gets before an idle call is ended.
+constexpr char idle_goodbye[] =
+    "\nNo Response, Goodbye. Your Password Was Not Changed.\n";
 
 enum class KeyKind { enter, erase, stored, dropped };
 
@@ -49,14 +54,18 @@ std::optional<CallerGone> read_line(const DialogueLine& line,
         IdleTime idle;
         for (;;) {
                 const CallerKey next = next_caller_key(line, idle);
+                if (next.gone && next.gone->why == CallerGone::Why::idle) {
+                        show_text(line, idle_goodbye);
+                        flush_last_words(line);
+                }
                 if (next.gone)
                         return next.gone;
                 const int key = next.key;
                 if (key == caller_idle_warning) {
+                        // The entry goes on where it stood.
                         show_text(line, idle_warning);
                         show_text(line, prompt);
-                        buffer.fill('\0');
-                        count = 0;
+                        echo(line, std::string(count, mask));
                         continue;
                 }
                 switch (kind_of(key)) {

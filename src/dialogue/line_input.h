@@ -25,9 +25,11 @@ using LineBuffer = std::array<char, line_input_limit + 1>;
 //   again, the escape sequences of the caller's cursor and function keys
 //   (whole), and local keys without a character are dropped without echo.
 // When the caller idles towards the limit, a BEL and "Are You Still
-// There?" are shown and the prompt again, with an empty entry. The text is
-// upper-cased (a to z only). Gives why the caller can type no more, when
-// next_caller_key says so before the Enter; none when the line was read.
+// There?" are shown and the prompt again with a '*' for each character
+// typed so far; the entry goes on. At the limit the caller is told goodbye
+// in one line. The text is upper-cased (a to z only). Gives why the caller
+// can type no more, when next_caller_key says so before the Enter; none
+// when the line was read.
 std::optional<CallerGone> read_line(const DialogueLine& line,
                                     LineBuffer& buffer,
                                     std::string_view prompt);

@@ -155,11 +155,11 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
 void tell_password_saved(const DialogueLine& line, const CallerInfo& caller)
 {
         show_text(line, texts_for(caller).saved);
-        flush_line(line);
+        flush_last_words(line);
 }
 
 void tell_password_not_saved(const DialogueLine& line, const CallerInfo& caller)
 {
         show_text(line, texts_for(caller).not_saved);
-        flush_line(line);
+        flush_last_words(line);
 }

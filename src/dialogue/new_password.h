@@ -38,9 +38,9 @@ enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 // that is none of the three remembered ones and is typed twice alike, and puts
 // it into the user's `password` (its text and zero byte; the rest of the field
 // keeps its bytes). The records are only read and that one field changed:
-// nothing is written to any file. A caller who hangs up or stays idle, or
-// a local caller whose keyboard input ends, ends it at once
-// (next_caller_key).
+// nothing is written to any file. A caller who hangs up or stays idle, a
+// local caller whose keyboard input ends, Ctrl-C on the local keyboard or
+// a caught signal end it at once (next_caller_key).
 PasswordDialogue enter_new_password(const DialogueLine& line,
                                     const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
@@ -50,7 +50,8 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
 
 // Tells the caller that the new password is stored: due only once USER.CTL
 // and the history hold it, so that the caller never relies on a password
-// that a failed write took back.
+// that a failed write took back. A line that takes nothing is waited for a
+// few seconds only (flush_last_words).
 void tell_password_saved(const DialogueLine& line, const CallerInfo& caller);
 
 // Tells the caller that the new password was not stored and the old one

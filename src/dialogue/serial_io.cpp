@@ -26,7 +26,7 @@ std::optional<CallerGone> line_gone(const DialogueLine& line)
                 return CallerGone{CallerGone::Why::line_not_opened,
                                   line.stream.name()};
         case platform::LineFault::dropped:
-                return CallerGone{CallerGone::Why::went_away,
+                return CallerGone{CallerGone::Why::line_lost,
                                   "*ERROR* Caller Connection Lost"};
         }
         return std::nullopt;
@@ -82,4 +82,10 @@ void flush_line(const DialogueLine& line)
 {
         if (line.remote)
                 line.stream.flush();
+}
+
+void flush_last_words(const DialogueLine& line)
+{
+        if (line.remote)
+                line.stream.flush_last();
 }

@@ -51,3 +51,7 @@ void show_text(const DialogueLine& line, std::string_view text);
 // Sends what the line still holds back. Due before the program pauses or
 // ends, once the caller has seen all there is to see.
 void flush_line(const DialogueLine& line);
+
+// flush_line for the last words of a run, once its work is done: a line
+// that takes nothing is waited for a few seconds only.
+void flush_last_words(const DialogueLine& line);

@@ -1,5 +1,6 @@
 #include "platform/caller_line.h"
 
+#include "platform/caught_signals.h"
 #include "platform/decimal_text.h"
 #include "platform/environment.h"
 
@@ -234,11 +235,18 @@ bool CallerLine::write_all(std::string_view bytes, int stall_ms)
                         continue;
                 if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
                         return false;
-                pollfd p{fd_, POLLOUT, 0};
-                const int ready = ::poll(&p, 1, stall_ms);
-                if (ready < 0 && errno == EINTR)
+                // A caught signal ends the wait as well: the run is to
+                // answer it, not a line that takes nothing.
+                pollfd p[2] = {
+                    {fd_,                POLLOUT, 0},
+                    {caught_signal_fd(), POLLIN,  0}
+                };
+                const int ready = ::poll(p, p[1].fd >= 0 ? 2 : 1, stall_ms);
+                if (ready < 0 && errno == EINTR &&
+                    caught_signal() == CaughtSignal::none)
                         continue;
-                if (ready <= 0 || !(p.revents & POLLOUT))
+                if (ready <= 0 || !(p[0].revents & POLLOUT) ||
+                    caught_signal() != CaughtSignal::none)
                         return false;
         }
         return true;

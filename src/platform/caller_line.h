@@ -49,7 +49,8 @@ public:
 
         // Sends all bytes, waiting while the line takes no more, but for at
         // most `stall_ms` at a time (-1 for no limit). False when the line
-        // dropped or stalled for longer.
+        // dropped or stalled for longer, or a signal was caught
+        // (caught_signals.h) while it waited.
         bool write_all(std::string_view bytes, int stall_ms);
 
 private:

@@ -17,6 +17,10 @@ constexpr std::size_t send_block = 64 * 1024;
 // that takes nothing must not keep the process from ending.
 constexpr int final_stall_ms = 2000;
 
+// How long the last words to a caller may wait for a line that takes
+// nothing (a modem held by flow control, a client that stopped reading).
+constexpr int last_word_stall_ms = 10'000;
+
 // The line is looked at before every byte read or written and before its
 // fault is told. While nothing typed is waiting, it is asked for new input
 // at the first look after each wait and on one look of this many, so that
@@ -118,6 +122,11 @@ void CallerStream::send_pending(int stall_ms)
 void CallerStream::flush()
 {
         send_pending(stall_limit_ms());
+}
+
+void CallerStream::flush_last()
+{
+        send_pending(last_word_stall_ms);
 }
 
 int CallerStream::wait_for_input(bool with_line, int key_fd, int timeout_ms)

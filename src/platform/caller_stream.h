@@ -30,6 +30,7 @@ public:
         int read_byte() override;
         void write(std::string_view bytes) override;
         void flush() override;
+        void flush_last() override;
         int wait_for_input(bool with_line, int key_fd, int timeout_ms) override;
         LineFault fault() override;
         std::string name() override { return name_; }

@@ -32,6 +32,12 @@ public:
         // pauses or ends.
         virtual void flush() = 0;
 
+        // Sends every byte written so far as flush() does, but waits only a
+        // few seconds for a line that takes nothing: for the last words to
+        // a caller, said when the run's work is done, which must not keep
+        // it from ending.
+        virtual void flush_last() = 0;
+
         // Flushes, then sleeps until the line (only when `with_line`: a
         // local caller's line is never touched) or the keyboard descriptor
         // `key_fd` (-1 for none) may have input, or `timeout_ms` (-1 for no

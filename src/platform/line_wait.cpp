@@ -1,5 +1,6 @@
 #include "platform/line_wait.h"
 
+#include "platform/caught_signals.h"
 #include "platform/clock.h"
 #include "platform/decimal_text.h"
 #include "platform/environment.h"
@@ -25,9 +26,10 @@ constexpr int longest_idle_seconds = 86'400; // one day
 
 int wait_for_descriptors(int line_fd, int key_fd, int timeout_ms)
 {
-        pollfd fds[2];
+        pollfd fds[3];
         nfds_t count = 0;
-        for (const int fd : {line_fd, key_fd})
+        // A caught signal ends the wait, for the run to answer it.
+        for (const int fd : {line_fd, key_fd, caught_signal_fd()})
                 if (fd >= 0)
                         fds[count++] = pollfd{fd, POLLIN, 0};
         const int slice_ms       = timeout_ms < 0

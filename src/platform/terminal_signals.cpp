@@ -165,8 +165,10 @@ void set_rescue_bytes(int fd, std::string_view bytes)
         with_signals_blocked([&] {
                 rescue.bytes_fd   = fd;
                 rescue.byte_count = std::min(bytes.size(), rescue.bytes.size());
-                std::memcpy(rescue.bytes.data(), bytes.data(),
-                            rescue.byte_count);
+                // No bytes may come as a view of nothing at all.
+                if (rescue.byte_count > 0)
+                        std::memcpy(rescue.bytes.data(), bytes.data(),
+                                    rescue.byte_count);
         });
 }
 

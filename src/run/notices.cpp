@@ -230,6 +230,19 @@ ExitCode caller_gone(RunState& state, const std::string& event)
         return ExitCode::caller_gone;
 }
 
+ExitCode caller_lost(RunState& state, const std::string& event)
+{
+        const ExitCode code    = caller_gone(state, event);
+        const std::string mark = "*ERROR* ";
+        const std::string why =
+            event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event;
+        show_notice_window({
+            {{}, {why.c_str(), yellow}, {"Password Not Changed", white}}
+        });
+        play_falling_tones(800, 75);
+        return code;
+}
+
 ExitCode no_sysop_key(RunState& state, int seconds)
 {
         log_event(state, "*ERROR* No Sysop Key For %d Seconds", seconds);

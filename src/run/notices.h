@@ -73,6 +73,12 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
 // went away: one activity-log line and the standard-error line; exit code 4.
 [[nodiscard]] ExitCode caller_gone(RunState& state, const std::string& event);
 
+// caller_gone for a remote caller who idled past the limit, or a line that
+// was lost, with a red window and its tones that tell the sysop why the
+// run ended (the event without its error mark) and that no password was
+// changed: exit code 4.
+[[nodiscard]] ExitCode caller_lost(RunState& state, const std::string& event);
+
 // A run whose wait for the sysop's key lasted `seconds`: one activity-log
 // line; exit code 0, as the sysop's own end would give.
 [[nodiscard]] ExitCode no_sysop_key(RunState& state, int seconds);

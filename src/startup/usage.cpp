@@ -47,6 +47,7 @@ Environment:
   ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
                         number from 0 to 86400 (default 300; 0 switches the
                         limit off); the caller is warned 30 seconds before
+                        a limit over a minute, at half of a shorter one
   NO_COLOR              not empty: show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 
@@ -60,9 +61,9 @@ terminal the screen is drawn on):
      its field, ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
      cannot take, or the command line is not one of the above
   3  the caller has no entry in USER.CTL
-  4  the caller's line dropped, the caller was idle too long, the keyboard
-     input ended, or Ctrl-C was typed on the keyboard during a local
-     caller's entry; nothing was changed
+  4  the caller's line dropped (SIGHUP included), the caller was idle too
+     long, the keyboard input ended, or Ctrl-C was typed on the local
+     keyboard during the caller's entry; nothing was changed
   6  the caller's history record is missing in the control file
 )";
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -42,7 +44,15 @@ public:
                 return FakeLine::fault();
         }
 
+        void flush_last() override
+        {
+                if (on_last_flush)
+                        on_last_flush();
+                FakeLine::flush_last();
+        }
+
         std::function<void()> on_check;
+        std::function<void()> on_last_flush;
 };
 
 std::string bytes_of(const auto& record)
@@ -329,8 +339,29 @@ TEST(RunAgeing, EndsOfTheDialogue)
                      h.line.typed             = "abcd\rab";
                      h.line.hang_up_when_read = true;
              },
-             ExitCode::caller_gone, 0, "",
+             ExitCode::caller_gone, 12, "Caller Connection Lost",
              {"*ERROR* Caller Connection Lost"}, {}},
+            {"a hang-up signal while the caller types",
+             [](Host& h) {
+                     h.line.typed.clear();
+                     h.line.on_wait = [] { ::raise(SIGHUP); };
+             },
+             ExitCode::caller_gone, 12, "Caller Connection Lost",
+             {"*ERROR* Caller Connection Lost"}, {}},
+            {"the caller idle past the limit",
+             [](Host& h) {
+                     platform::set_env("ROTAKEY_IDLE_SECONDS", "2");
+                     h.line.typed = "abcd\r";
+             },
+             ExitCode::caller_gone, 12, "Caller Inactive For 2 Seconds",
+             {"*ERROR* Caller Inactive For 2 Seconds"}, {}},
+            {"Ctrl-C on the sysop's keyboard",
+             [](Host& h) {
+                     h.line.typed.clear();
+                     h.console.type("\x03");
+             },
+             ExitCode::caller_gone, 0, "",
+             {"*ERROR* Stopped From The Keyboard"}, {}},
         });
 }
 
@@ -434,6 +465,31 @@ TEST(RunAgeing, StoredWithAndWithoutAReport)
             expect_stored);
 }
 // clang-format on
+
+// The caller is told last: the change is logged and posted, and the
+// signals are no longer held, when the word goes to the line.
+TEST(RunAgeing, TheCallerIsToldOnceTheChangeIsRecorded)
+{
+        Host h;
+        report_to(h, true);
+        std::vector<std::string> events_then;
+        bool posted_then       = false;
+        bool signals_held_then = true;
+        h.line.on_last_flush   = [&] {
+                events_then = h.events();
+                posted_then = h.tree.exists("MSG/GTMSGS/00001.MES");
+                sigset_t blocked;
+                ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+                signals_held_then = ::sigismember(&blocked, SIGTERM) == 1;
+        };
+        EXPECT_EQ(h.run(), ExitCode::done);
+        EXPECT_EQ(h.line.last_flushes, 1);
+        EXPECT_EQ(events_then, std::vector<std::string>{changed_event});
+        EXPECT_TRUE(posted_then);
+        EXPECT_FALSE(signals_held_then);
+        EXPECT_TRUE(
+            h.line.sent.ends_with("Your New Password Has Been Saved.\n\r\r"));
+}
 
 TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
 {

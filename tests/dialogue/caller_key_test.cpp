@@ -1,7 +1,10 @@
 #include "dialogue/caller_key.h"
 
 #include "dialogue_fixture.h"
+#include "platform/caught_signals.h"
 #include "platform/environment.h"
+
+#include <signal.h>
 
 #include <optional>
 
@@ -31,12 +34,13 @@ CallerKey next_key(const DialogueLine& line)
         return next;
 }
 
-// No key, but the caller gone with the log event `event`.
-void expect_gone(const CallerKey& next, const std::string& event)
+// No key, but the caller idle past the limit of `seconds`.
+void expect_idle(const CallerKey& next, long seconds)
 {
         ASSERT_TRUE(next.gone) << "key " << next.key;
-        EXPECT_EQ(next.gone->why, CallerGone::Why::went_away);
-        EXPECT_EQ(next.gone->text, event);
+        EXPECT_EQ(next.gone->why, CallerGone::Why::idle);
+        EXPECT_EQ(next.gone->text, "*ERROR* Caller Inactive For " +
+                                       std::to_string(seconds) + " Seconds");
 }
 
 TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
@@ -91,9 +95,7 @@ TEST_F(CallerKeyTest, IdleLimit)
                         EXPECT_FALSE(next.gone);
                         EXPECT_EQ(next.key, 'k');
                 } else {
-                        expect_gone(next, "*ERROR* Caller Inactive For " +
-                                              std::to_string(c.limit_seconds) +
-                                              " Seconds");
+                        expect_idle(next, c.limit_seconds);
                         EXPECT_EQ(fresh.waited_ms, c.limit_seconds * 1000L);
                 }
         }
@@ -106,8 +108,7 @@ TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
         line.arrive_later("b", 4000);
         EXPECT_EQ(next_key(caller()).key, 'a');
         EXPECT_EQ(next_key(caller()).key, 'b');
-        expect_gone(next_key(caller()),
-                    "*ERROR* Caller Inactive For 5 Seconds");
+        expect_idle(next_key(caller()), 5);
         EXPECT_EQ(line.waited_ms, 4000 + 4000 + 5000);
 }
 
@@ -151,10 +152,13 @@ TEST_F(CallerKeyTest, TheWaysACallerIsGone)
             {"local keyboard ended",         false, "",      false, false, -1,
              Why::went_away,       "*ERROR* Keyboard Input Ended",      0},
             {"hang-up after the last key",   true,  "",      true,  false, 'a',
-             Why::went_away,       "*ERROR* Caller Connection Lost",    -1},
+             Why::line_lost,       "*ERROR* Caller Connection Lost",    -1},
             {"line never opened",            true,  "",      false, true,  -1,
              Why::line_not_opened, "/dev/ttyFAKE",                      0},
             {"Ctrl-C at the local keyboard", false, "a\x03", false, false, 'a',
+             Why::went_away,       "*ERROR* Stopped From The Keyboard", -1},
+            {"Ctrl-C at the keyboard of a remote caller's sysop",
+                                             true,  "a\x03", false, false, 'a',
              Why::went_away,       "*ERROR* Stopped From The Keyboard", -1},
         };
         // clang-format on
@@ -183,33 +187,33 @@ TEST_F(CallerKeyTest, TheWaysACallerIsGone)
         }
 }
 
-TEST_F(CallerKeyTest, OneWarningBeforeALimitOverAMinute)
+// 30 seconds before a limit over a minute, at half of a shorter one.
+TEST_F(CallerKeyTest, OneWarningBeforeTheLimit)
 {
         const struct
         {
                 const char* limit_seconds;
-                long warned_after_ms; // 0: no warning
+                long warned_after_ms;
         } cases[] = {
             {"90", 60'000},
             {"61", 31'000},
-            {"60", 0     },
+            {"60", 30'000},
+            {"10", 5'000 },
+            {"1",  500   },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.limit_seconds);
                 fakes::FakeLine fresh;
                 platform::set_env("ROTAKEY_IDLE_SECONDS", c.limit_seconds);
                 IdleTime idle;
-                if (c.warned_after_ms > 0) {
-                        const CallerKey warning =
-                            next_caller_key(caller_on(fresh), idle);
-                        EXPECT_FALSE(warning.gone);
-                        EXPECT_EQ(warning.key, caller_idle_warning);
-                        EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
-                }
+                const CallerKey warning =
+                    next_caller_key(caller_on(fresh), idle);
+                EXPECT_FALSE(warning.gone);
+                EXPECT_EQ(warning.key, caller_idle_warning);
+                EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
                 // The warning does not start the time again.
-                expect_gone(next_caller_key(caller_on(fresh), idle),
-                            "*ERROR* Caller Inactive For " +
-                                std::string(c.limit_seconds) + " Seconds");
+                expect_idle(next_caller_key(caller_on(fresh), idle),
+                            std::stol(c.limit_seconds));
                 EXPECT_EQ(fresh.waited_ms, std::stol(c.limit_seconds) * 1000);
         }
 }
@@ -225,9 +229,41 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
 }
 
-TEST_F(CallerKeyTest, CtrlCIsAKeyLikeAnyForARemoteCaller)
+// A caught signal ends the talk before any key that is waiting: a hang-up
+// is a lost line, SIGINT and SIGTERM a stop.
+TEST_F(CallerKeyTest, ACaughtSignalEndsTheTalk)
 {
-        console.type("\x03");
+        using Why = CallerGone::Why;
+        const struct
+        {
+                int signal_number;
+                Why why;
+                const char* text;
+        } cases[] = {
+            {SIGHUP,  Why::line_lost, "*ERROR* Caller Connection Lost"},
+            {SIGINT,  Why::stopped,   "*ERROR* Stopped By SIGINT"     },
+            {SIGTERM, Why::stopped,   "*ERROR* Stopped By SIGTERM"    },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.text);
+                fakes::FakeLine fresh;
+                fresh.typed = "a";
+                const platform::CaughtSignals caught;
+                EXPECT_FALSE(signal_gone());
+                ::raise(c.signal_number);
+                const CallerKey next = next_key(caller_on(fresh));
+                ASSERT_TRUE(next.gone) << "key " << next.key;
+                EXPECT_EQ(next.gone->why, c.why);
+                EXPECT_EQ(next.gone->text, c.text);
+                EXPECT_EQ(fresh.typed, "a");
+        }
+}
+
+// From the caller's line, Ctrl-C is no way out: a key like any other
+// (which the line input then drops).
+TEST_F(CallerKeyTest, CtrlCFromTheLineIsAKeyLikeAny)
+{
+        line.typed           = "\x03";
         const CallerKey next = next_key(caller());
         EXPECT_FALSE(next.gone);
         EXPECT_EQ(next.key, 0x03);

@@ -139,18 +139,43 @@ TEST_F(LineInputTest, OneEntryPerEnter)
         }
 }
 
-TEST_F(LineInputTest, AnIdleCallerIsWarnedAndAskedAgain)
+// The warning keeps what was typed: the prompt comes again with its stars,
+// and the entry goes on.
+TEST_F(LineInputTest, AnIdleCallerIsWarnedAndGoesOn)
 {
         platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
         line.typed = "ab";
         line.arrive_later("cd\r", 75'000);
         LineBuffer buffer;
         EXPECT_FALSE(read_line(caller(), buffer, "P:"));
-        EXPECT_EQ(std::string(buffer.data()), "CD");
+        EXPECT_EQ(std::string(buffer.data()), "ABCD");
         EXPECT_EQ(line.sent,
-                  "P:**\a\n\r\rAre You Still There?\n\r\rP:**" + LINE_ENTER);
+                  "P:**\a\n\r\rAre You Still There?\n\r\rP:****" + LINE_ENTER);
         EXPECT_EQ(console.stdout_bytes,
-                  "P:**\a\nAre You Still There?\nP:**" + SCREEN_ENTER);
+                  "P:**\a\nAre You Still There?\nP:****" + SCREEN_ENTER);
+}
+
+// At the limit the caller is told goodbye in one line, sent before the
+// entry ends, with a bounded wait.
+TEST_F(LineInputTest, AnIdleCallerGetsOneLineOfGoodbye)
+{
+        platform::set_env("ROTAKEY_IDLE_SECONDS", "4");
+        line.typed = "ab";
+        LineBuffer buffer;
+        const std::optional<CallerGone> gone =
+            read_line(caller(), buffer, "P:");
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->why, CallerGone::Why::idle);
+        EXPECT_EQ(gone->text, "*ERROR* Caller Inactive For 4 Seconds");
+        const std::string goodbye =
+            "No Response, Goodbye. Your Password Was Not Changed.";
+        EXPECT_EQ(line.sent,
+                  "P:**\a\n\r\rAre You Still There?\n\r\rP:**\n\r\r" + goodbye +
+                      "\n\r\r");
+        EXPECT_EQ(console.stdout_bytes,
+                  "P:**\a\nAre You Still There?\nP:**\n" + goodbye + "\n");
+        EXPECT_EQ(line.last_flushes, 1);
+        EXPECT_EQ(line.waited_ms, 4000);
 }
 
 TEST_F(LineInputTest, EachCallStartsAnEmptyLine)
@@ -171,7 +196,7 @@ TEST_F(LineInputTest, ACallerGoneBeforeEnterEndsTheEntry)
         const std::optional<CallerGone> gone =
             read_line(caller(), buffer, "P:");
         ASSERT_TRUE(gone);
-        EXPECT_EQ(gone->why, CallerGone::Why::went_away);
+        EXPECT_EQ(gone->why, CallerGone::Why::line_lost);
         EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");
         EXPECT_EQ(console.stdout_bytes, "P:***");
 }

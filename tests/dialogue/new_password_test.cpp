@@ -328,7 +328,7 @@ TEST_F(NewPasswordTest, HangUpEndsTheDialogue)
         line.typed                      = "abcd\rab";
         const PasswordDialogue dialogue = run();
         EXPECT_EQ(dialogue.end, End::caller_gone);
-        EXPECT_EQ(dialogue.gone.why, CallerGone::Why::went_away);
+        EXPECT_EQ(dialogue.gone.why, CallerGone::Why::line_lost);
         EXPECT_EQ(dialogue.gone.text, "*ERROR* Caller Connection Lost");
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), before);
 }

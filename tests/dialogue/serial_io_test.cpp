@@ -109,7 +109,7 @@ TEST_F(SerialIoTest, ADroppedLineTakesNothingAndIsGone)
         EXPECT_TRUE(line.sent.empty());
         const std::optional<CallerGone> gone = line_gone(caller());
         ASSERT_TRUE(gone);
-        EXPECT_EQ(gone->why, CallerGone::Why::went_away);
+        EXPECT_EQ(gone->why, CallerGone::Why::line_lost);
         EXPECT_EQ(gone->text, "*ERROR* Caller Connection Lost");
 }
 

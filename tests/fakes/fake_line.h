@@ -23,6 +23,11 @@ public:
         int read_byte() override;
         void write(std::string_view bytes) override;
         void flush() override { ++flushes; }
+        void flush_last() override
+        {
+                ++flushes;
+                ++last_flushes;
+        }
         int wait_for_input(bool with_line, int key_fd, int timeout_ms) override;
         platform::LineFault fault() override;
         std::string name() override { return line_name; }
@@ -46,9 +51,10 @@ public:
         // minute without one.
         std::function<void()> on_wait;
 
-        int waits      = 0;
-        long waited_ms = 0;
-        int flushes    = 0;
+        int waits        = 0;
+        long waited_ms   = 0;
+        int flushes      = 0;
+        int last_flushes = 0;              // of them by flush_last
         std::vector<bool> waits_with_line; // the with_line of each wait
         std::vector<int> wait_key_fds;     // the key_fd of each wait
         std::vector<int> wait_timeouts;    // the timeout_ms of each wait

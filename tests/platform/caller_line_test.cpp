@@ -1,11 +1,13 @@
 #include "fakes/read_bytes.h"
 #include "platform/caller_line.h"
+#include "platform/caught_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -208,6 +210,32 @@ TEST(CallerLine, LineThatTakesNothingStalls)
         ASSERT_TRUE(line.has_value());
         // Nobody reads the other end: the socket buffer fills up.
         EXPECT_FALSE(line->write_all(std::string(16 << 20, 'x'), 50));
+}
+
+// A line held by flow control waits for no limit, until a signal is
+// caught: the run is then to answer it.
+TEST(CallerLine, ACaughtSignalEndsAStalledWrite)
+{
+        Pty pty;
+        auto line = CallerLine::open(pty.path);
+        ASSERT_TRUE(line.has_value());
+        ASSERT_EQ(::tcflow(pty.slave, TCOOFF), 0);
+        struct sigaction ignore
+        {
+        };
+        ignore.sa_handler = [](int) {};
+        ::sigemptyset(&ignore.sa_mask);
+        struct sigaction former
+        {
+        };
+        ::sigaction(SIGHUP, &ignore, &former);
+        {
+                const platform::CaughtSignals caught;
+                ::raise(SIGHUP);
+                EXPECT_FALSE(line->write_all("stalled", -1));
+        }
+        ::sigaction(SIGHUP, &former, nullptr);
+        ::tcflow(pty.slave, TCOON);
 }
 
 } // namespace
