@@ -85,6 +85,16 @@ void append_shown(std::string& line, std::string_view cp437)
                 line += shown_text(cp437);
 }
 
+// The text in double quotes, built up by appending (GCC 12 warns of a
+// false overlap in "\"" + text at -O3).
+std::string quoted(const std::string& text)
+{
+        std::string out(1, '"');
+        out += shown_text(text);
+        out += '"';
+        return out;
+}
+
 // The levels the run excludes, without the blanks that pad the field; a
 // blank among them is a level the run excludes too, and is named.
 std::string excluded_levels_text(const ConfigRecord& config)
@@ -94,10 +104,10 @@ std::string excluded_levels_text(const ConfigRecord& config)
         const std::string shown =
             end == std::string::npos ? "" : levels.substr(0, end + 1);
         if (shown.size() == levels.size() || shown.find(' ') != shown.npos)
-                return "\"" + shown_text(shown) + "\"";
+                return quoted(shown);
         if (shown.empty())
                 return "the blank only";
-        return "\"" + shown_text(shown) + "\" and the blank";
+        return quoted(shown) + " and the blank";
 }
 
 // The list as printed: the header, a row per user and the counts, its
