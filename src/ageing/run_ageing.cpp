@@ -154,6 +154,8 @@ ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
                 caught.release_stops();
                 recorded = record_change(state, config, user, today);
         }
+        // A notice shown while the signals waited still owes its pause.
+        take_notice_pause(state);
         if (recorded.word == Word::saved)
                 tell_password_saved(line, caller);
         if (recorded.word == Word::not_saved)

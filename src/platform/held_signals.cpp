@@ -29,4 +29,9 @@ HeldSignals::~HeldSignals()
                 ::sigprocmask(SIG_SETMASK, &mask_before, nullptr);
 }
 
+bool signals_held()
+{
+        return depth > 0;
+}
+
 } // namespace platform

@@ -16,4 +16,8 @@ public:
         HeldSignals& operator=(const HeldSignals&) = delete;
 };
 
+// True while a HeldSignals lives: nothing may then wait long, or a stop
+// the host sent would wait with it.
+bool signals_held();
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/held_signals.h"
 #include "run/notices.h"
 #include "run/run_state.h"
 #include "screen/formatted_text.h"
@@ -12,7 +13,9 @@
 namespace {
 
 // A write that fails (a full disk) is handled as a log that could not be
-// opened: the sysop is told once and the stream is given up.
+// opened: the sysop is told once and the stream is given up. While signals
+// are held for a change, the notice's pause is owed, and taken once the
+// hold ends.
 bool write_or_give_up(RunState& state, std::optional<platform::DosFile>& file,
                       std::int16_t& enabled, const std::string& name,
                       const std::string& bytes)
@@ -22,7 +25,8 @@ bool write_or_give_up(RunState& state, std::optional<platform::DosFile>& file,
         enabled = 0;
         file.reset();
         warn_log_failed(state, name.c_str());
-        take_notice_pause(state);
+        if (!platform::signals_held())
+                take_notice_pause(state);
         return false;
 }
 

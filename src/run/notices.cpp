@@ -1,6 +1,7 @@
 #include "run/notices.h"
 
 #include "platform/console.h"
+#include "platform/held_signals.h"
 #include "run/drive_note.h"
 #include "run/logs.h"
 #include "run/notice_window.h"
@@ -8,6 +9,8 @@
 #include "screen/tones.h"
 #include "screen/window.h"
 #include "version.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -166,9 +169,14 @@ void warn_report_not_posted(RunState& state, const std::string& file_name)
         platform::standard_streams().write_stderr_line(
             "Unable To Open " + file_name + open_failure_note(file_name));
         play_falling_tones(400, 75);
-        platform::screen().delay(notice_pause_ms);
+        // The lines are written before the pause: while signals are held
+        // for a change, the pause is owed, and taken once the hold ends.
         log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
         log_event(state, "        No Message Log Written");
+        state.notice_pause_owed_ms =
+            std::max(state.notice_pause_owed_ms, notice_pause_ms);
+        if (!platform::signals_held())
+                take_notice_pause(state);
 }
 
 void fatal_trace_cannot_open(RunState& state, const std::string& file_name)

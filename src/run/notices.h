@@ -37,8 +37,9 @@ void warn_log_failed(RunState& state, const char* file_name);
 void take_notice_pause(RunState& state);
 
 // The sysop's report could not be posted because of the file `file_name`:
-// the red window and its tones, the standard-error line, a pause for the
-// sysop to read it, and two activity-log lines; then back to the caller.
+// the red window and its tones, the standard-error line, two activity-log
+// lines and a pause for the sysop to read it (owed while signals are held:
+// take_notice_pause); then back to the caller.
 void warn_report_not_posted(RunState& state, const std::string& file_name);
 
 // The fatal-stop trace: one activity-log line and the four report lines.

@@ -491,6 +491,38 @@ TEST(RunAgeing, TheCallerIsToldOnceTheChangeIsRecorded)
             h.line.sent.ends_with("Your New Password Has Been Saved.\n\r\r"));
 }
 
+// A report that cannot be posted is told while the signals wait, but its
+// pause comes after the hold: the log lines are written by then, a stop the
+// host sends meanwhile is not held up, and the caller is told after it.
+TEST(RunAgeing, TheNoticeOfAReportNotPostedPausesAfterTheHold)
+{
+        Host h;
+        report_to(h, false);
+        std::vector<std::string> events_then;
+        bool signals_held_then = true;
+        bool caller_told_then  = true;
+        h.console.on_delay     = [&](int milliseconds) {
+                if (milliseconds < 6500) // a tone
+                        return;
+                events_then = h.events();
+                sigset_t blocked;
+                ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+                signals_held_then = ::sigismember(&blocked, SIGTERM) == 1;
+                caller_told_then =
+                    h.line.sent.find("Saved") != std::string::npos;
+        };
+        EXPECT_EQ(h.run(), ExitCode::done);
+        EXPECT_EQ(events_then,
+                  (std::vector<std::string>{changed_event,
+                                            "*ERROR* Unable To Open " +
+                                                h.dos("MSG\\MESSAGE.CTL"),
+                                            "        No Message Log Written"}));
+        EXPECT_FALSE(signals_held_then);
+        EXPECT_FALSE(caller_told_then);
+        EXPECT_TRUE(
+            h.line.sent.ends_with("Your New Password Has Been Saved.\n\r\r"));
+}
+
 TEST(RunAgeing, ControlFileIsHeldOpenWhileTheCallerTypes)
 {
         Host h;

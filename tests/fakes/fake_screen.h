@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 
+#include <functional>
 #include <string>
 
 namespace fakes {
@@ -26,7 +27,12 @@ public:
         void cursor_shape(int shape) override;
         void keep_in_view(std::optional<platform::ScreenArea> area) override;
         void reset_output_area() override {}
-        void delay(int milliseconds) override { delayed_ms += milliseconds; }
+        void delay(int milliseconds) override
+        {
+                if (on_delay)
+                        on_delay(milliseconds);
+                delayed_ms += milliseconds;
+        }
 
         // The text of one screen row, columns from..to (1-based, inclusive).
         std::string row_text(int row, int from = 1, int to = 80) const;
@@ -34,6 +40,8 @@ public:
         platform::TextScreen screen;
         int mode        = 3;
         long delayed_ms = 0;
+        // Called with each delay, before it is added up.
+        std::function<void(int)> on_delay;
 };
 
 } // namespace fakes
