@@ -3,6 +3,7 @@
 #include "platform/caught_signals.h"
 #include "platform/decimal_text.h"
 #include "platform/environment.h"
+#include "platform/file_failure.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -59,10 +60,21 @@ bool is_device(const std::string& path)
         return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+// Opens a terminal device; one that cannot be opened is noted with why, for
+// the line that tells of it.
 int open_path(const std::string& path)
 {
-        if (!is_device(path))
+        const auto failed = [&](int error, const char* reason) {
+                note_file_failure(path, {path, error, reason});
                 return -1;
+        };
+        struct stat info
+        {
+        };
+        if (::stat(path.c_str(), &info) != 0)
+                return failed(errno, "");
+        if (!S_ISCHR(info.st_mode))
+                return failed(0, "not a terminal device");
         // O_NONBLOCK keeps the open from waiting for a modem's carrier; the
         // descriptor is ours, so it stays non-blocking and writes wait in
         // poll instead.
@@ -71,9 +83,11 @@ int open_path(const std::string& path)
                 fd = ::open(path.c_str(),
                             O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         } while (fd < 0 && errno == EINTR);
-        if (fd >= 0 && ::isatty(fd) == 0) {
+        if (fd < 0)
+                return failed(errno, "");
+        if (::isatty(fd) == 0) {
                 ::close(fd);
-                return -1;
+                return failed(0, "a device, but not a terminal");
         }
         return fd;
 }
@@ -139,8 +153,13 @@ std::optional<CallerLine> CallerLine::open(const std::string& name)
                     parse_fd(std::string_view(name).substr(fd_prefix.size()));
                 const int flags = handed ? ::fcntl(*handed, F_GETFL) : -1;
                 if (flags < 0 || (flags & O_ACCMODE) != O_RDWR ||
-                    !is_connection(*handed))
+                    !is_connection(*handed)) {
+                        note_file_failure(
+                            name, {name, 0,
+                                   "not a descriptor open for reading and "
+                                   "writing on a terminal, socket or pipe"});
                         return std::nullopt;
+                }
                 fd = *handed;
         } else {
                 fd = open_path(name);

@@ -45,6 +45,8 @@ bool is_missing(const FileFailure& failure)
 
 std::string failure_reason(const FileFailure& failure)
 {
+        if (!failure.reason.empty())
+                return failure.reason;
         if (failure.error == 0)
                 return "not a regular file";
         return std::strerror(failure.error);

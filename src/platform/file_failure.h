@@ -14,6 +14,9 @@ struct FileFailure
         // file (a drive that no setting maps).
         std::string linux_path;
         int error = 0; // errno of the call that failed; 0: not a regular file
+        // Said instead of the system's reason when set: what the file is
+        // not ("not a terminal"), where no call failed.
+        std::string reason{};
 };
 
 // Keeps the failure as the latest one of the file `dos_path`.

@@ -141,7 +141,8 @@ def headless_reasons():
         code, out, err = run([], env, at="2026-12-22 10:00:00",
                              split_stderr=True)
         check(code == 2, f"no line: exit code 2 (got {code})", out)
-        check(err == b"rotakey: Unable To Open /dev/ttyNONE\n",
+        check(err == b"rotakey: Unable To Open /dev/ttyNONE"
+              b" (No such file or directory)\n",
               "no line: the reason on standard error", repr(err))
 
 

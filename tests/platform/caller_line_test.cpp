@@ -1,6 +1,7 @@
 #include "fakes/read_bytes.h"
 #include "platform/caller_line.h"
 #include "platform/caught_signals.h"
+#include "platform/file_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -97,20 +98,33 @@ TEST(CallerLine, DefaultDevices)
 
 TEST(CallerLine, NamesThatCannotBeOpened)
 {
-        const int read_only       = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        const std::string cases[] = {
-            "/nonexistent/ttyS9",
-            "",
-            "fd:",
-            "fd:x1",
-            "fd:-1",
-            "fd:99999",
-            "fd:99999999999999999999",
-            "fd:" + std::to_string(read_only),
+        const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const std::string handed =
+            "not a descriptor open for reading and writing on a terminal, "
+            "socket or pipe";
+        // Each name, and why the line that tells of it says it failed.
+        const struct
+        {
+                std::string name;
+                std::string reason;
+        } cases[] = {
+            {"/nonexistent/ttyS9",              "No such file or directory"   },
+            {"",                                "No such file or directory"   },
+            {"/dev/null",                       "a device, but not a terminal"},
+            {"/etc/passwd",                     "not a terminal device"       },
+            {"fd:",                             handed                        },
+            {"fd:x1",                           handed                        },
+            {"fd:-1",                           handed                        },
+            {"fd:99999",                        handed                        },
+            {"fd:99999999999999999999",         handed                        },
+            {"fd:" + std::to_string(read_only), handed                        },
         };
-        for (const std::string& name : cases) {
-                SCOPED_TRACE(name);
-                EXPECT_FALSE(CallerLine::open(name).has_value());
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                EXPECT_FALSE(CallerLine::open(c.name).has_value());
+                const auto failure = platform::file_failure(c.name);
+                ASSERT_TRUE(failure.has_value());
+                EXPECT_EQ(platform::failure_reason(*failure), c.reason);
         }
         ::close(read_only);
 }
