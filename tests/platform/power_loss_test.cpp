@@ -138,17 +138,17 @@ TEST_F(PowerLossTest, AnAppendAndAFileMadeKeepWhatWasFlushed)
                 ASSERT_TRUE(index->write("+two"));
         }
         {
-                auto made = DosFile::open(dos("DIR\\TEXT"),
-                                          OpenMode::append_create,
-                                          Transfer::text); // flush 2
+                auto made =
+                    DosFile::open(dos("DIR\\TEXT"), OpenMode::append_create,
+                                  Transfer::text); // flush 2
                 ASSERT_TRUE(made);
                 EXPECT_TRUE(made->created());
                 ASSERT_TRUE(made->write("unflushed\n"));
         }
         {
-                auto made = DosFile::open(dos("DIR\\KEPT"),
-                                          OpenMode::append_create,
-                                          Transfer::text); // flush 3
+                auto made =
+                    DosFile::open(dos("DIR\\KEPT"), OpenMode::append_create,
+                                  Transfer::text); // flush 3
                 ASSERT_TRUE(made);
                 ASSERT_TRUE(made->write("text\n"));
                 ASSERT_TRUE(made->sync()); // flush 4
