@@ -619,13 +619,19 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                 std::string index;
                 const char* text_file;
                 std::optional<std::string> text; // none: missing
+                int place;                       // of the message posted
+                std::size_t header_at;
+                std::string last; // the header ours is built on
+                std::uint16_t number;
         } starts[] = {
             {"text file there", host_header(13, 5) + host_header(14),
-             "MSG/GTMSGS/00002.MES", "\x18SOM3\r\nold\r\n"},
+             "MSG/GTMSGS/00002.MES", "\x18SOM3\r\nold\r\n", 4, 256,
+             host_header(14), 15},
             {"text file made", host_header(19, 5) + host_header(20),
-             "MSG/GTMSGS/00003.MES", std::nullopt},
+             "MSG/GTMSGS/00003.MES", std::nullopt, 0, 256, host_header(20), 21},
             {"index of one piece", std::string(50, '\x5A'),
-             "MSG/GTMSGS/00001.MES", std::nullopt},
+             "MSG/GTMSGS/00001.MES", std::nullopt, 0, 0, std::string(128, '\0'),
+             1},
         };
         struct Fault
         {
@@ -642,6 +648,11 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                 const auto as_found = message_area();
                 ASSERT_EQ(post(), std::nullopt);
                 const auto posted = message_area();
+                EXPECT_EQ(tree.read(start.text_file),
+                          start.text.value_or("") +
+                              expected_message(start.place));
+                expect_header_at(tree.read("MSG/MESSAGE.CTL"), start.header_at,
+                                 start.last, start.number, "Sysop");
 
                 // Posts from the area as found, the power going at the
                 // flush `at` (after the last call: FakeFileIo::never); the
@@ -668,6 +679,7 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                 // The repairs after a power loss in a post.
                 const auto repair_and_check = [&] {
                         const auto lost = message_area();
+                        // At 0 the repair runs whole.
                         for (int at = 0;; ++at) {
                                 SCOPED_TRACE(testing::Message()
                                              << "repair's flush " << at);
@@ -675,7 +687,8 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                                 bool power_lost = false;
                                 {
                                         FakeFileIo io;
-                                        io.lose_power_at(at);
+                                        io.lose_power_at(
+                                            at == 0 ? FakeFileIo::never : at);
                                         const auto repaired =
                                             repair_unfinished_post(config);
                                         power_lost = io.power_lost();
