@@ -164,10 +164,11 @@ TailLook look_at_tail(DosFile& file, int place)
 }
 
 // Cuts off a text of ours at `place` that ends the text file and that no
-// header names. A text file of the first place that is empty was made for
-// a message whose text never came (a run ended between the two): with
-// `remove_empty` it is removed. None when there is nothing to do, or it was
-// done; else the file's name.
+// header names. A text file of the first place that is empty, or holds our
+// text alone, was made for a message whose text or header never came (a
+// run ended, or the power went, between the two): with `remove_empty` it is
+// removed. None when there is nothing to do, or it was done; else the
+// file's name.
 std::optional<std::string> cut_unfinished_post(const std::string& text_name,
                                                int place, bool remove_empty)
 {
@@ -181,7 +182,8 @@ std::optional<std::string> cut_unfinished_post(const std::string& text_name,
                 look = look_at_tail(*file, place);
         if (!look.read)
                 return text_name;
-        if (remove_empty && place == 0 && look.length == 0)
+        if (remove_empty && place == 0 &&
+            (look.length == 0 || look.orphan == 0))
                 return platform::remove_file(text_name)
                            ? std::nullopt
                            : std::optional<std::string>(text_name);

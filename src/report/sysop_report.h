@@ -21,7 +21,8 @@ std::optional<std::string> post_sysop_report(const ConfigRecord& record,
 // Cuts off a text of ours that a post left without its header (a run ended
 // between the two), where the next message of the area in `record` goes,
 // so that the host never posts after it; a text file made for the first
-// message of a file and left without its text is removed. Under
+// message of a file and left without its text, or with that text alone, is
+// removed. Under
 // MESSAGE.CTL's lock, flushed. None when there was nothing to do or it was
 // done; else the name of the file that could not be opened, locked, read,
 // cut or removed.

@@ -183,6 +183,13 @@ int FakeFileIo::stat(const std::string& path, struct stat& info)
         return real_.stat(path, info);
 }
 
+int FakeFileIo::link_stat(const std::string& path, struct stat& info)
+{
+        if (!admit(Call::link_stat, path))
+                return -1;
+        return real_.link_stat(path, info);
+}
+
 int FakeFileIo::fstat(int fd, struct stat& info)
 {
         if (!admit(Call::fstat, path_of(fd)))
@@ -264,8 +271,10 @@ ssize_t FakeFileIo::append(int fd, const void* buffer, std::size_t count)
 int FakeFileIo::sync(int fd)
 {
         const std::string path = path_of(fd);
-        if (power_goes_at_flush())
+        if (power_goes_at_flush()) {
+                errno = EIO;
                 return -1;
+        }
         if (!admit(Call::sync, path)) {
                 const int error = errno;
                 if (failed_flush_kept())
@@ -311,8 +320,10 @@ int FakeFileIo::remove_directory(const std::string& path)
 
 int FakeFileIo::sync_directory(const std::string& path)
 {
-        if (power_goes_at_flush())
+        if (power_goes_at_flush()) {
+                errno = EIO;
                 return -1;
+        }
         if (!admit(Call::sync_directory, path)) {
                 const int error = errno;
                 if (failed_flush_kept())
@@ -350,6 +361,12 @@ int FakeFileIo::close(int fd)
                 return result;
         errno = error;
         return -1;
+}
+
+void FakeFileIo::lose_power_now()
+{
+        if (power_mode_ && !power_lost_)
+                lose_power();
 }
 
 void FakeFileIo::lose_power_at(int nth_flush, unsigned failed_flushes_kept)
@@ -391,7 +408,7 @@ void FakeFileIo::note_made(const std::string& path, bool folder)
         if (!power_mode_ || power_lost_)
                 return;
         const std::string key = key_of(path);
-        unflushed_entries_.push_back({key, true, folder, 0});
+        unflushed_entries_.push_back({key, true, folder, 0, {}});
         if (!folder)
                 flushed_[key] = "";
 }
@@ -413,7 +430,10 @@ void FakeFileIo::note_removed(const std::string& path, bool folder, mode_t mode)
                 flushed_.erase(key);
                 return;
         }
-        unflushed_entries_.push_back({key, false, folder, mode});
+        const auto kept = flushed_.find(key);
+        unflushed_entries_.push_back(
+            {key, false, folder, mode,
+             kept == flushed_.end() ? std::string() : kept->second});
 }
 
 void FakeFileIo::note_flushed(const std::string& path)
@@ -448,7 +468,7 @@ void FakeFileIo::lose_power()
                         ::mkdir(entry->path.c_str(), entry->mode);
                 } else {
                         std::ofstream(entry->path, std::ios::binary)
-                            << flushed_[entry->path];
+                            << entry->bytes;
                         ::chmod(entry->path.c_str(), entry->mode);
                 }
         }

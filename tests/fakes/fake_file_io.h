@@ -21,6 +21,7 @@ public:
         enum class Call {
                 open,
                 stat,
+                link_stat,
                 fstat,
                 access,
                 unlink,
@@ -111,6 +112,10 @@ public:
         static constexpr int never = 0;
         void lose_power_at(int nth_flush, unsigned failed_flushes_kept = 0);
 
+        // The power goes now, between two calls, as at a flush that does not
+        // complete. Only in power-loss mode.
+        void lose_power_now();
+
         // The flushes asked for since construction, on every file.
         int flushes() const { return flushes_; }
 
@@ -119,6 +124,7 @@ public:
 
         int open(const std::string& path, int flags, mode_t mode) override;
         int stat(const std::string& path, struct stat& info) override;
+        int link_stat(const std::string& path, struct stat& info) override;
         int fstat(int fd, struct stat& info) override;
         int access(const std::string& path, int mode) override;
         int unlink(const std::string& path) override;
@@ -171,13 +177,16 @@ private:
         void note_folder_flushed(const std::string& path);
         void lose_power();
 
-        // A folder entry made or removed since its folder's last flush.
+        // A folder entry made or removed since its folder's last flush. A
+        // file removed keeps the bytes the disk held of it: a file made
+        // meanwhile in its place has bytes of its own.
         struct Entry
         {
                 std::string path;
                 bool made; // else removed
                 bool folder;
                 mode_t mode;
+                std::string bytes;
         };
 
         platform::FileIo real_;

@@ -113,4 +113,88 @@ TEST_F(PowerLossTest, AFileMadeStaysOnceItsFolderIsFlushed)
         }
 }
 
+// The calls of a post: an append through a descriptor opened for
+// appending keeps what its flush covered; a text file made with its
+// folder flushed, as an open that makes one flushes it, stays with the
+// bytes of its own last flush; one removed and made again in its place
+// since the folder's flush comes back as the disk held it.
+TEST_F(PowerLossTest, AnAppendAndAFileMadeKeepWhatWasFlushed)
+{
+        using platform::DosFile;
+        using platform::OpenMode;
+        using platform::Transfer;
+        const auto dos = [&](const char* relative) {
+                return tree.state.host_path + relative;
+        };
+        tree.write("DIR/INDEX", "old");
+        tree.write("DIR/AGAIN", "old");
+        io.lose_power_at(5);
+        {
+                auto index = DosFile::open(dos("DIR\\INDEX"), OpenMode::append,
+                                           Transfer::binary);
+                ASSERT_TRUE(index);
+                ASSERT_TRUE(index->write("+one"));
+                ASSERT_TRUE(index->sync()); // flush 1
+                ASSERT_TRUE(index->write("+two"));
+        }
+        {
+                auto made =
+                    DosFile::open(dos("DIR\\TEXT"), OpenMode::append_create,
+                                  Transfer::text); // flush 2
+                ASSERT_TRUE(made);
+                EXPECT_TRUE(made->created());
+                ASSERT_TRUE(made->write("unflushed\n"));
+        }
+        {
+                auto made =
+                    DosFile::open(dos("DIR\\KEPT"), OpenMode::append_create,
+                                  Transfer::text); // flush 3
+                ASSERT_TRUE(made);
+                ASSERT_TRUE(made->write("text\n"));
+                ASSERT_TRUE(made->sync()); // flush 4
+        }
+        ASSERT_TRUE(platform::remove_file(dos("DIR\\AGAIN")));
+        {
+                const int fd =
+                    io.open(tree.path("DIR/AGAIN"), O_WRONLY | O_CREAT, 0600);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(io.append(fd, "new", 3), 3);
+                io.close(fd);
+        }
+        EXPECT_FALSE(io.power_lost());
+        errno = EINTR;
+        EXPECT_EQ(io.sync_directory(tree.path("DIR")), -1); // flush 5
+        EXPECT_EQ(errno, EIO);
+        EXPECT_TRUE(io.power_lost());
+
+        EXPECT_EQ(tree.read("DIR/INDEX"), "old+one");
+        EXPECT_EQ(tree.read("DIR/TEXT"), "");
+        EXPECT_EQ(tree.read("DIR/KEPT"), "text\r\n");
+        EXPECT_EQ(tree.read("DIR/AGAIN"), "old");
+        // The machine is off: every kind of call fails, a flush too.
+        struct stat info
+        {
+        };
+        EXPECT_EQ(io.link_stat(tree.path("DIR/INDEX"), info), -1);
+        EXPECT_EQ(errno, EIO);
+        errno = EINTR;
+        EXPECT_EQ(io.sync_directory(tree.path("DIR")), -1);
+        EXPECT_EQ(errno, EIO);
+}
+
+// A power loss between two calls: what was not flushed is lost as at a
+// flush that does not complete.
+TEST_F(PowerLossTest, ThePowerCanGoBetweenTwoCalls)
+{
+        io.lose_power_at(FakeFileIo::never);
+        write("DIR/FLUSHED", "new", true);
+        write("DIR/WRITTEN", "new", false);
+        ASSERT_EQ(io.unlink(tree.path("DIR/REMOVED")), 0);
+        io.lose_power_now();
+        EXPECT_TRUE(io.power_lost());
+        EXPECT_EQ(tree.read("DIR/FLUSHED"), "new");
+        EXPECT_EQ(tree.read("DIR/WRITTEN"), "old");
+        EXPECT_EQ(tree.read("DIR/REMOVED"), "old");
+}
+
 } // namespace

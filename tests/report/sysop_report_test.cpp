@@ -149,6 +149,24 @@ protected:
                 return files;
         }
 
+        // Puts back every file of the message area as message_area() gave
+        // them.
+        void
+        put_message_area(const std::map<std::string, std::string>& files) const
+        {
+                std::filesystem::remove_all(tree.path("MSG"));
+                tree.make_dir("MSG");
+                for (const auto& [path, bytes] : files) {
+                        const std::string relative =
+                            std::filesystem::relative(path, tree.dir())
+                                .string();
+                        if (bytes == "<dir>")
+                                tree.make_dir(relative);
+                        else
+                                tree.write(relative, bytes);
+                }
+        }
+
         // The event texts of the activity log, each line's time stamp
         // checked and dropped.
         std::vector<std::string> log_events() const
@@ -582,6 +600,156 @@ TEST_F(SysopReportTest, EveryFailingCallLeavesTheAreaWholeOrAsFound)
         }
 }
 
+// The power goes at each flush of a post, or after its last call, with no
+// fault or with one call failing before it (a failed flush lost, or kept
+// by the disk all the same); then the next run's repair runs, itself
+// under a power loss at each of its flushes, followed by the repair of the
+// run after. Once a repair has run whole, the area holds no trace of the
+// message, or the whole message under its one header, numbered after the
+// host's last; a post that said it was posted is on the disk.
+TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
+{
+        using fakes::FakeFileIo;
+        // Without SYSOP.BBS the recipient is the default, whatever fails
+        // in the search for it.
+        std::filesystem::remove(tree.path("SYSOP.BBS"));
+        const struct
+        {
+                const char* label;
+                std::string index;
+                const char* text_file;
+                std::optional<std::string> text; // none: missing
+                int place;                       // of the message posted
+                std::size_t header_at;
+                std::string last; // the header ours is built on
+                std::uint16_t number;
+        } starts[] = {
+            {"text file there", host_header(13, 5) + host_header(14),
+             "MSG/GTMSGS/00002.MES", "\x18SOM3\r\nold\r\n", 4, 256,
+             host_header(14), 15},
+            {"text file made", host_header(19, 5) + host_header(20),
+             "MSG/GTMSGS/00003.MES", std::nullopt, 0, 256, host_header(20), 21},
+            {"index of one piece", std::string(50, '\x5A'),
+             "MSG/GTMSGS/00001.MES", std::nullopt, 0, 0, std::string(128, '\0'),
+             1},
+        };
+        struct Fault
+        {
+                Call call;
+                int nth;
+        };
+        for (const auto& start : starts) {
+                SCOPED_TRACE(start.label);
+                std::filesystem::remove_all(tree.path("MSG/GTMSGS"));
+                tree.make_dir("MSG/GTMSGS");
+                if (start.text)
+                        tree.write(start.text_file, *start.text);
+                tree.write("MSG/MESSAGE.CTL", start.index);
+                const auto as_found = message_area();
+                ASSERT_EQ(post(), std::nullopt);
+                const auto posted = message_area();
+                EXPECT_EQ(tree.read(start.text_file),
+                          start.text.value_or("") +
+                              expected_message(start.place));
+                expect_header_at(tree.read("MSG/MESSAGE.CTL"), start.header_at,
+                                 start.last, start.number, "Sysop");
+
+                // Posts from the area as found, the power going at the
+                // flush `at` (after the last call: FakeFileIo::never); the
+                // flushes the post asked for.
+                const auto post_losing_power =
+                    [&](const std::optional<Fault>& fault, unsigned kept,
+                        int at) {
+                            put_message_area(as_found);
+                            FakeFileIo io;
+                            io.lose_power_at(at, kept);
+                            if (fault)
+                                    io.fail(fault->call, fault->nth);
+                            const auto outcome = post();
+                            const int flushes  = io.flushes();
+                            if (at == FakeFileIo::never) {
+                                    io.lose_power_now();
+                                    if (!outcome) {
+                                            EXPECT_EQ(message_area(), posted);
+                                    }
+                            }
+                            EXPECT_TRUE(io.power_lost());
+                            return flushes;
+                    };
+                // The repairs after a power loss in a post.
+                const auto repair_and_check = [&] {
+                        const auto lost = message_area();
+                        // At 0 the repair runs whole.
+                        for (int at = 0;; ++at) {
+                                SCOPED_TRACE(testing::Message()
+                                             << "repair's flush " << at);
+                                put_message_area(lost);
+                                bool power_lost = false;
+                                {
+                                        FakeFileIo io;
+                                        io.lose_power_at(
+                                            at == 0 ? FakeFileIo::never : at);
+                                        const auto repaired =
+                                            repair_unfinished_post(config);
+                                        power_lost = io.power_lost();
+                                        if (!power_lost) {
+                                                EXPECT_EQ(repaired,
+                                                          std::nullopt);
+                                        }
+                                }
+                                if (power_lost) {
+                                        EXPECT_EQ(
+                                            repair_unfinished_post(config),
+                                            std::nullopt);
+                                }
+                                const auto area = message_area();
+                                EXPECT_TRUE(area == as_found || area == posted)
+                                    << testing::PrintToString(area);
+                                if (at > 0 && !power_lost)
+                                        break;
+                        }
+                };
+
+                std::vector<std::optional<Fault>> faults = {std::nullopt};
+                {
+                        put_message_area(as_found);
+                        FakeFileIo io;
+                        ASSERT_EQ(post(), std::nullopt);
+                        for (std::size_t k = 0; k < FakeFileIo::call_kinds; ++k)
+                                for (int n = 1;
+                                     n <= io.calls(static_cast<Call>(k)); ++n)
+                                        faults.push_back(
+                                            Fault{static_cast<Call>(k), n});
+                }
+                for (const auto& fault : faults) {
+                        const bool flush_fails =
+                            fault && (fault->call == Call::sync ||
+                                      fault->call == Call::sync_directory);
+                        for (const unsigned kept : {0U, ~0U}) {
+                                if (kept != 0 && !flush_fails)
+                                        continue;
+                                SCOPED_TRACE(
+                                    testing::Message()
+                                    << "fault "
+                                    << (fault ? static_cast<int>(fault->call)
+                                              : -1)
+                                    << " #" << (fault ? fault->nth : 0)
+                                    << (kept ? ", kept" : ""));
+                                const int flushes = post_losing_power(
+                                    fault, kept, FakeFileIo::never);
+                                repair_and_check();
+                                for (int at = 1; at <= flushes; ++at) {
+                                        SCOPED_TRACE(testing::Message()
+                                                     << "power lost at flush "
+                                                     << at);
+                                        post_losing_power(fault, kept, at);
+                                        repair_and_check();
+                                }
+                        }
+                }
+        }
+}
+
 // The text of a message of ours, as it lies in its text file.
 std::string own_text(int place, const std::string& report)
 {
@@ -682,8 +850,9 @@ TEST_F(SysopReportTest, ARepairThatCannotBeDoneSaysWhichFile)
 }
 
 // A text file made for the first message of a file and left empty (a run
-// ended between making it and writing the text) is removed at the start of
-// a run; an empty file at another place, or one with text, stays.
+// ended between making it and writing the text), or holding our text
+// without its header, is removed at the start of a run; an empty file at
+// another place, or one with the host's text, stays.
 TEST_F(SysopReportTest, AnEmptyTextFileOfTheNextMessageIsRemoved)
 {
         const struct
@@ -698,6 +867,8 @@ TEST_F(SysopReportTest, AnEmptyTextFileOfTheNextMessageIsRemoved)
             {"empty, for place 5", 15, "MSG/GTMSGS/00002.MES", "", false},
             {"the host's text, for place 0", 20, "MSG/GTMSGS/00003.MES",
              "\x18SOM0\r\nhost\r\n", false},
+            {"our text alone, for place 0", 20, "MSG/GTMSGS/00003.MES",
+             own_text(0, "report\n"), true},
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.label);
