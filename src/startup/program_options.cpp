@@ -93,7 +93,12 @@ const char* meant_by(const char* first)
 
 ExitCode refuse(const char* first)
 {
-        if (const char* meant = meant_by(first))
+        if (const std::string commands = commands_taking(first);
+            !commands.empty())
+                std::fprintf(stderr,
+                             "rotakey: %s goes after %s; see rotakey --help\n",
+                             first, commands.c_str());
+        else if (const char* meant = meant_by(first))
                 std::fprintf(stderr,
                              "rotakey: unknown option %s; did you mean --%s?\n",
                              first, meant);
