@@ -31,8 +31,8 @@ constexpr ProgramOption options[] = {
 
 // The words a sysop means by a slip such as -status or /chek, each the
 // name of an option or command spelled with two dashes.
-constexpr const char* command_names[] = {"status", "check", "expire", "help",
-                                         "version"};
+constexpr const char* command_names[] = {"status", "check", "expire",
+                                         "audit",  "help",  "version"};
 
 // True when `typed` is `name`, or is one letter more, less or other, the
 // letters compared without regard to case.

@@ -2,6 +2,7 @@
 
 #include "sysop/expire_sweep.h"
 #include "sysop/expire_user.h"
+#include "sysop/password_audit.h"
 #include "sysop/setup_checks.h"
 #include "sysop/sysop_output.h"
 #include "sysop/user_status.h"
@@ -77,6 +78,11 @@ constexpr SysopCommand commands[] = {
      level_word | all_word, NameOperand::needed, run_expire},
     {"--check", "rotakey --check", 0, NameOperand::none,
      [](const Operands&) { return check_setup(); }},
+    {"--audit", "rotakey --audit [--tsv] [--expire]", tsv_word | expire_word,
+     NameOperand::none,
+     [](const Operands& o) {
+             return audit_passwords(o.has(tsv_word), o.has(expire_word));
+     }},
 };
 // clang-format on
 

@@ -1,4 +1,5 @@
-// The sysop's commands beside the door: --status, --expire and --check.
+// The sysop's commands beside the door: --status, --expire, --check and
+// --audit.
 // They read the host and the control file as a run does, never open the
 // caller's line or draw the PC screen, and print plain text.
 #pragma once

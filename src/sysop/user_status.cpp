@@ -34,40 +34,6 @@ constexpr const char* column_names[] = {"Name", "Level", "Last Change"};
 constexpr std::size_t level_width    = 5;
 constexpr std::size_t date_width     = 11;
 
-// The history records of the control file; with `name` only that user's.
-SysopStep<HistoryIndex> read_histories(const std::string& host_path,
-                                       const std::string& name)
-{
-        const std::string path = control_file_path(host_path);
-        auto file = platform::DosFile::open(path, platform::OpenMode::read,
-                                            platform::Transfer::binary);
-        if (!file)
-                return CommandStop{"Unable To Open " + path,
-                                   ExitCode::cannot_open};
-        // A run writes its records under an exclusive lock; reading under a
-        // shared one never meets half a record.
-        if (!file->lock(platform::LockKind::shared))
-                return CommandStop{path + " is held by another run; try again.",
-                                   ExitCode::cannot_open};
-        HistoryIndex index;
-        RecordScan scan;
-        if (!name.empty()) {
-                HistoryRecord record;
-                scan = seek_history(*file, name, record);
-                if (scan.found)
-                        index.add(record);
-        } else {
-                scan = scan_history(*file, [&](std::string_view bytes) {
-                        index.add(decode_history(bytes));
-                        return false;
-                });
-        }
-        if (scan.failed)
-                return CommandStop{"Unable To Open " + path,
-                                   ExitCode::cannot_open};
-        return index;
-}
-
 // The name field's text of the USER.CTL record in `bytes`, where it lies.
 std::string_view user_name(std::string_view bytes)
 {
