@@ -167,17 +167,17 @@ SysopStep<Sweep> sweep(const std::string& host_path, const ConfigRecord& config,
         return counts;
 }
 
+// One line for each count, each less than 80 columns.
 void print_counts(const Sweep& counts)
 {
         print_line("Expired: " + counted(counts.marked, "user", "users") +
                    " (asked for a new password at the next call)");
         print_line(
             "Never seen: " + counted(counts.never_seen, "user", "users") +
-            " (no history record: asked at the next call already; "
-            "nothing written)");
-        print_line("Skipped: " + counted(counts.excluded, "user", "users") +
-                   " of an excluded level (never asked while it stays "
-                   "excluded; nothing written)");
+            " (no history record: due at the next call already)");
+        print_line("Skipped as excluded: " +
+                   counted(counts.excluded, "user", "users") +
+                   " (nothing written)");
         print_line(
             "Expired already: " + counted(counts.due_already, "user", "users") +
             " (nothing written)");

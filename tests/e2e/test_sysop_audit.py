@@ -111,10 +111,9 @@ with HostTree() as tree:
     code, out, err = run(["--audit", "--expire"], env, split_stderr=True)
     check(code == 2 and err == b"" and out == listing() + (
         b"Expired: 2 users (asked for a new password at the next call)\n"
-        b"Never seen: 1 user (no history record: asked at the next call "
-        b"already; nothing written)\n"
-        b"Skipped: 1 user of an excluded level (never asked while it stays "
-        b"excluded; nothing written)\n"
+        b"Never seen: 1 user (no history record: due at the next call "
+        b"already)\n"
+        b"Skipped as excluded: 1 user (nothing written)\n"
         b"Expired already: 1 user (nothing written)\n"),
         f"--audit --expire: the list and the counts, exit 2 (got {code})",
         out + err)

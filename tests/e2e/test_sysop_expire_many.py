@@ -66,10 +66,9 @@ def counts(marked, never, skipped, already):
     plural = lambda n: f"{n} user" if n == 1 else f"{n} users"  # noqa: E731
     return (f"Expired: {plural(marked)} (asked for a new password at the "
             f"next call)\n"
-            f"Never seen: {plural(never)} (no history record: asked at the "
-            f"next call already; nothing written)\n"
-            f"Skipped: {plural(skipped)} of an excluded level (never asked "
-            f"while it stays excluded; nothing written)\n"
+            f"Never seen: {plural(never)} (no history record: due at the "
+            f"next call already)\n"
+            f"Skipped as excluded: {plural(skipped)} (nothing written)\n"
             f"Expired already: {plural(already)} (nothing written)\n").encode()
 
 

@@ -94,8 +94,7 @@ TEST_F(ExpireSweepTest, EveryUserButTheExcludedIsExpiredAndOneLineLogged)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), expired_control(2));
         EXPECT_NE(out.find("Expired: 2 users"), std::string::npos) << out;
-        EXPECT_NE(out.find("Skipped: 1 user of an excluded level"),
-                  std::string::npos)
+        EXPECT_NE(out.find("Skipped as excluded: 1 user"), std::string::npos)
             << out;
         EXPECT_TRUE(logged());
 }
