@@ -4,6 +4,7 @@
 #include "control/config_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/password_settings.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
@@ -160,6 +161,8 @@ ExitCode show_status(int argc, char** argv)
         print_line(note + "Excluded access levels: \"" +
                    shown_text(platform::field_text(config.excluded_levels)) +
                    "\"");
+        if (const auto policy = platform::password_settings_text())
+                print_line(note + *policy);
         print_rows(rows, tsv);
         std::string totals =
             note +
