@@ -4,6 +4,7 @@
 #include "control/config_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/password_settings.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
@@ -196,6 +197,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
                    counted(change_frequency(config), "day", "days"));
         print_line(note +
                    "Excluded access levels: " + excluded_levels_text(config));
+        if (const auto policy = platform::password_settings_text())
+                print_line(note + *policy);
 }
 
 // The whole list, in file order. The columns are aligned to the longest
