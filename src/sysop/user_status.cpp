@@ -60,11 +60,14 @@ std::string excluded_levels_text(const ConfigRecord& config)
         const std::size_t end    = levels.find_last_not_of(' ');
         const std::string shown =
             end == std::string::npos ? "" : levels.substr(0, end + 1);
-        if (shown.size() == levels.size() || shown.find(' ') != shown.npos)
-                return "\"" + shown_text(shown) + "\"";
-        if (shown.empty())
+        if (shown.empty() && !levels.empty())
                 return "the blank only";
-        return "\"" + shown_text(shown) + "\" and the blank";
+        std::string text = shown_text(shown);
+        text.insert(0, 1, '"');
+        text += '"';
+        if (shown.size() == levels.size() || shown.find(' ') != shown.npos)
+                return text;
+        return text + " and the blank";
 }
 
 // The list as printed: the header, a row per user and the counts, its
