@@ -27,6 +27,8 @@ struct PasswordTexts
         const char* faults[password_fault_count];
 };
 
+// One text a line, the reasons as a list of their own.
+// clang-format off
 inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;37mEnter New Password:(4 - 20 Characters) :\x1b[1;36m",
     "\x1b[1;31mPassword is too short!  Must be \x1b[37m4 - 20\x1b[31m "
@@ -40,10 +42,11 @@ inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;37m\nYour New Password Has Been Saved.\n\x1b[0m",
     "\x1b[1;31m\nYour New Password Could Not Be Saved, Your Old Password "
     "Stays In Effect.\n\x1b[0m",
-    {
-      "\x1b[1;31mThat Password Has A Character The Log-On Cannot Take.\n", "\x1b[1;31mThat Password Holds Your Name.\n",
-      "\x1b[1;31mThat Password Is On The Sysop's List.\n", "\x1b[1;31mThat Is Too Close To A Password You Used Before.\n",
-      "\x1b[1;31mThat Password Is Too Easy To Guess.\n", },
+    {"\x1b[1;31mThat Password Has A Character The Log-On Cannot Take.\n",
+     "\x1b[1;31mThat Password Holds Your Name.\n",
+     "\x1b[1;31mThat Password Is On The Sysop's List.\n",
+     "\x1b[1;31mThat Is Too Close To A Password You Used Before.\n",
+     "\x1b[1;31mThat Password Is Too Easy To Guess.\n"},
 };
 
 inline constexpr PasswordTexts plain_texts = {
@@ -58,8 +61,10 @@ inline constexpr PasswordTexts plain_texts = {
     "\nYour New Password Has Been Saved.\n",
     "\nYour New Password Could Not Be Saved, Your Old Password Stays In "
     "Effect.\n",
-    {
-      "That Password Has A Character The Log-On Cannot Take.\n", "That Password Holds Your Name.\n",
-      "That Password Is On The Sysop's List.\n", "That Is Too Close To A Password You Used Before.\n",
-      "That Password Is Too Easy To Guess.\n", },
+    {"That Password Has A Character The Log-On Cannot Take.\n",
+     "That Password Holds Your Name.\n",
+     "That Password Is On The Sysop's List.\n",
+     "That Is Too Close To A Password You Used Before.\n",
+     "That Password Is Too Easy To Guess.\n"},
 };
+// clang-format on

@@ -227,12 +227,11 @@ TEST_F(NewPasswordTest, APolicyRefusesAConfirmedPasswordWithItsReason)
                 const char* entry;
                 const char* reason;
         } cases[] = {
-            {" lead",    "That Password Has A Character The Log-On Cannot "
-                      "Take."                         },
-            {"smith99",  "That Password Holds Your Name."                  },
-            {"tu1ipbed", "That Password Is On The Sysop's List."           },
-            {"pass4",    "That Is Too Close To A Password You Used Before."},
-            {"weakling", "That Password Is Too Easy To Guess."             },
+            {" lead",    "That Password Has A Character The Log-On Cannot Take."},
+            {"smith99",  "That Password Holds Your Name."                       },
+            {"tu1ipbed", "That Password Is On The Sysop's List."                },
+            {"pass4",    "That Is Too Close To A Password You Used Before."     },
+            {"weakling", "That Password Is Too Easy To Guess."                  },
         };
         const PasswordPolicy policy = test_policy();
         for (const bool ansi : {false, true})
@@ -252,7 +251,7 @@ TEST_F(NewPasswordTest, APolicyRefusesAConfirmedPasswordWithItsReason)
                                 .end,
                             End::confirmed);
                         EXPECT_EQ(password(), "GOOD12");
-                        const std::string red = ansi ? "[1;31m" : "";
+                        const std::string red = ansi ? "\x1b[1;31m" : "";
                         const std::string first =
                             ansi ? ANSI_FIRST : PLAIN_FIRST;
                         const std::string again =
