@@ -17,7 +17,9 @@ one untimed run of each.
    same bytes to a pseudo-terminal;
 4. not-due run on a small tree, start to exit, against /bin/true, and its
    peak resident memory;
-5. the CPU time of a run that waits 5 s at the first prompt.
+5. the CPU time of a run that waits 5 s at the first prompt;
+6. `rotakey --audit` of 100,000 users with their history records and a
+   word list: passwords checked per second, and its peak resident memory.
 
 Each process is started with posix_spawn and timed from the spawn to its
 end (or to the byte awaited), so both sides carry the same start cost.
@@ -43,6 +45,7 @@ CALLER = "JOHN SMITH"
 PROMPT = b"Enter New Password:(4 - 20 Characters) :"
 MESSAGE_SIZE = 64 * 1024
 WAIT_SECONDS = 5.0
+AUDIT_USERS = 100000
 
 # The goal of each figure: the most its median may take, as a share of its
 # reference's median (peak memory in KiB, waiting CPU in % of a core).
@@ -131,23 +134,26 @@ def spawn(argv, env, stdin=None, stdout=None, stderr=None):
     return pid
 
 
-def run_to_exit(argv, env):
-    """Seconds from the spawn to the end of the process."""
+def run_to_exit(argv, env, codes=(0,)):
+    """Seconds from the spawn to the end of the process, which must end
+    with one of `codes`."""
     started = time.perf_counter()
     pid = spawn(argv, env)
     _, status = os.waitpid(pid, 0)
     took = time.perf_counter() - started
-    if os.waitstatus_to_exitcode(status) != 0:
+    if os.waitstatus_to_exitcode(status) not in codes:
         sys.exit(f"{argv} failed: {status}")
     return took
 
 
-def peak_kib(argv, env):
+def peak_kib(argv, env, codes=(0,)):
     """Peak resident memory, read by GNU time: a child spawned from this
     Python process would count Python's own pages until its exec."""
     timed = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, env=env,
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, text=True, check=True)
+                           stderr=subprocess.PIPE, text=True)
+    if timed.returncode not in codes:
+        sys.exit(f"{argv} failed: {timed.returncode}")
     return int(timed.stderr.strip().splitlines()[-1])
 
 
@@ -344,6 +350,52 @@ def waiting_cpu(binary):
         shutil.rmtree(root)
 
 
+def audit_passwords(i):
+    """The password of user `i` of the audit, as users pick them: names and
+    years, words with a digit, and random strings."""
+    words = ["SUMMER", "DRAGON", "MONKEY", "SHADOW", "BASEBALL", "TIGGER"]
+    kind = i % 4
+    if kind == 0:
+        return "USER%d" % (1950 + i % 60)
+    if kind == 1:
+        return "%s%d" % (words[i % len(words)], i % 100)
+    if kind == 2:
+        return "Q%dZ#K%dV!%d" % (i % 97, i % 89, i % 83)
+    return "P@SSW0RD%d" % (i % 10)
+
+
+def audit(binary):
+    root, env, user_file, control = make_tree(days_since_change=1)
+    now = int(time.time())
+    try:
+        with open(user_file, "wb") as f:
+            f.write(b"".join(user_record("USER NUMBER %d" % i,
+                                         password=audit_passwords(i))
+                             for i in range(AUDIT_USERS)))
+        with open(control, "ab") as f:
+            f.write(b"".join(history_record(
+                "USER NUMBER %d" % i,
+                [audit_passwords(i), audit_passwords(i + 4), "OLDER%d" % i],
+                [now - DAY, now - 90 * DAY, now - 180 * DAY])
+                for i in range(AUDIT_USERS)))
+        write(root, "VORNEKA/ROTAKEY.BAN", dos_text(
+            "; the board's own words\n" +
+            "".join("WORD%d\n" % n for n in range(100))))
+        argv = [binary, "--audit"]
+        run_to_exit(argv, env, (0, 2))
+        times = [run_to_exit(argv, env, (0, 2)) for _ in range(3)]
+        median = statistics.median(times)
+        print("audit of %d users with their history records, start to exit"
+              % AUDIT_USERS)
+        print("  rotakey --audit                        min %8.2f  median "
+              "%8.2f  max %8.2f ms"
+              % (min(times) * 1e3, median * 1e3, max(times) * 1e3))
+        print("  %.0f passwords per second; peak resident memory %d KiB"
+              % (AUDIT_USERS / median, peak_kib(argv, env, (0, 2))))
+    finally:
+        shutil.rmtree(root)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -351,7 +403,7 @@ def main():
     print("load average before: %.2f %.2f %.2f on %d cores"
           % (os.getloadavg() + (os.cpu_count(),)))
     for figure in (last_of_million_users, due_with_history, ansi_message,
-                   small_tree, waiting_cpu):
+                   small_tree, waiting_cpu, audit):
         figure(binary)
     print("load average after:  %.2f %.2f %.2f" % os.getloadavg())
 

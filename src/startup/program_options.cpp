@@ -31,8 +31,8 @@ constexpr ProgramOption options[] = {
 
 // The words a sysop means by a slip such as -status or /chek, each the
 // name of an option or command spelled with two dashes.
-constexpr const char* command_names[] = {"status", "check", "expire", "help",
-                                         "version"};
+constexpr const char* command_names[] = {"status", "check", "expire",
+                                         "audit",  "help",  "version"};
 
 // True when `typed` is `name`, or is one letter more, less or other, the
 // letters compared without regard to case.
@@ -93,7 +93,12 @@ const char* meant_by(const char* first)
 
 ExitCode refuse(const char* first)
 {
-        if (const char* meant = meant_by(first))
+        if (const std::string commands = commands_taking(first);
+            !commands.empty())
+                std::fprintf(stderr,
+                             "rotakey: %s goes after %s; see rotakey --help\n",
+                             first, commands.c_str());
+        else if (const char* meant = meant_by(first))
                 std::fprintf(stderr,
                              "rotakey: unknown option %s; did you mean --%s?\n",
                              first, meant);

@@ -7,8 +7,9 @@ namespace {
 
 constexpr const char usage_text[] = R"(Usage: rotakey [CONFIG]
        rotakey --status [--tsv] [NAME]
-       rotakey --expire NAME
+       rotakey --expire NAME | --level L | --all
        rotakey --check
+       rotakey --audit [--tsv] [--expire]
        rotakey --help | -h | -? | --version | -v
 
 Forced password ageing for the callers of a host BBS. Started by the host
@@ -26,8 +27,20 @@ Sysop commands (plain text, never the caller's line or the PC screen):
                         call (a user of an excluded level once the level is
                         no longer excluded); the remembered passwords are
                         kept.
+  --expire --level L, --expire --all
+                        every user of access level L, or every user, is
+                        asked at the next call (one lock, one log line);
+                        prints how many were expired, never seen (no
+                        history record), skipped as excluded and expired
+                        already.
   --check               checks the whole set-up without writing anything;
                         exit 0 when every check is ok, 2 otherwise.
+  --audit [--tsv] [--expire]
+                        checks the password USER.CTL holds for each user as
+                        a new one is checked (strength ROTAKEY_STRENGTH, or
+                        2) and lists who fails and why, never a password;
+                        --expire then expires them. Writes nothing else.
+                        Exit 0 when all pass, 2 when one fails.
 The words after a command may come in any order; after -- each is part of
 the NAME. An unknown option, a slip of a command's name (-status, /chek, a
 bare status), or a command without its operand or with one too many, is
@@ -48,6 +61,13 @@ Environment:
                         number from 0 to 86400 (default 300; 0 switches the
                         limit off); the caller is warned 30 seconds before
                         a limit over a minute, at half of a shorter one
+  ROTAKEY_STRENGTH      0 to 4 (empty or 0: off): the least zxcvbn score of a
+                        new password (libzxcvbn0); set, a password is also
+                        refused for odd characters, the caller's name, a word
+                        of VORNEKA\ROTAKEY.BAN or a near match of a
+                        remembered one, and the caller is told why
+  ROTAKEY_WARN_DAYS     0 to 999 (empty or 0: off): how many days ahead the
+                        caller is offered the change
   NO_COLOR              not empty: show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 
@@ -58,8 +78,10 @@ terminal the screen is drawn on):
   1  GTPATH is not set, or is too long; or a sysop command, --help or
      --version could not write its answer to standard output
   2  a file cannot be opened, created, read or written, a path does not fit
-     its field, ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
-     cannot take, or the command line is not one of the above
+     its field, the estimator's library cannot be loaded,
+     ROTAKEY_IDLE_SECONDS, ROTAKEY_TELNET, ROTAKEY_STRENGTH or
+     ROTAKEY_WARN_DAYS has a value it cannot take, or the command line is
+     not one of the above
   3  the caller has no entry in USER.CTL
   4  the caller's line dropped (SIGHUP included), the caller was idle too
      long, the keyboard input ended, or Ctrl-C was typed on the local
@@ -71,6 +93,11 @@ terminal the screen is drawn on):
 
 ExitCode print_usage()
 {
+        // The text goes out whole in the flush at the end, longer though it
+        // is than the stream's own buffer, so that a write that fails is
+        // told with its reason.
+        static char whole[sizeof usage_text];
+        std::setvbuf(stdout, whole, _IOFBF, sizeof whole);
         std::fputs(usage_text, stdout);
         return ExitCode::done;
 }

@@ -1,5 +1,7 @@
 #include "sysop/history_index.h"
 
+#include "control/config_file.h"
+#include "platform/dos_file.h"
 #include "records/name_match.h"
 
 namespace {
@@ -79,4 +81,37 @@ const HistoryRecord* HistoryIndex::find(std::string_view name) const
                 return nullptr;
         const Slot& slot = slots_[probe(name, name_hash(name))];
         return slot.place == 0 ? nullptr : &records_[slot.place - 1];
+}
+
+SysopStep<HistoryIndex> read_histories(const std::string& host_path,
+                                       const std::string& name)
+{
+        const std::string path = control_file_path(host_path);
+        auto file = platform::DosFile::open(path, platform::OpenMode::read,
+                                            platform::Transfer::binary);
+        if (!file)
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
+        // A run writes its records under an exclusive lock; reading under a
+        // shared one never meets half a record.
+        if (!file->lock(platform::LockKind::shared))
+                return CommandStop{path + " is held by another run; try again.",
+                                   ExitCode::cannot_open};
+        HistoryIndex index;
+        RecordScan scan;
+        if (!name.empty()) {
+                HistoryRecord record;
+                scan = seek_history(*file, name, record);
+                if (scan.found)
+                        index.add(record);
+        } else {
+                scan = scan_history(*file, [&](std::string_view bytes) {
+                        index.add(decode_history(bytes));
+                        return false;
+                });
+        }
+        if (scan.failed)
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
+        return index;
 }

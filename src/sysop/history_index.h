@@ -1,10 +1,13 @@
 // The history records of the whole control file, found by name as a run
-// finds the caller's, for the status list, which looks up every user.
+// finds the caller's, for the status list and the audit, which look up
+// every user.
 #pragma once
 
 #include "records/history_record.h"
+#include "sysop/sysop_output.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,3 +37,9 @@ private:
         std::vector<HistoryRecord> records_;
         std::vector<Slot> slots_; // a power of two, at most half full
 };
+
+// The history records of the control file under the host path `host_path`,
+// read under a shared lock as a run reads them; with `name` only that
+// user's.
+SysopStep<HistoryIndex> read_histories(const std::string& host_path,
+                                       const std::string& name);

@@ -8,6 +8,7 @@
 #include "platform/file_failure.h"
 #include "platform/settings_check.h"
 #include "platform/working_directory.h"
+#include "policy/policy_check.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"
 #include "sysop/caller_checks.h"
@@ -233,6 +234,10 @@ CheckCounts run_setup_checks(
         CheckState state{give};
         for (const auto check : checks)
                 check(state);
+        if (const auto policy = check_password_policy(
+                state.host_known ? state.run.host_path : ""))
+                policy->usable ? state.ok(policy->text)
+                               : state.problem(policy->text);
         return {state.problems, state.notes};
 }
 

@@ -1,6 +1,8 @@
 #include "sysop/sysop_commands.h"
 
+#include "sysop/expire_sweep.h"
 #include "sysop/expire_user.h"
+#include "sysop/password_audit.h"
 #include "sysop/setup_checks.h"
 #include "sysop/sysop_output.h"
 #include "sysop/user_status.h"
@@ -14,30 +16,73 @@ namespace {
 
 enum class NameOperand { none, optional, needed };
 
+// The option words a command may take, each at most once.
+enum Word : unsigned {
+        tsv_word    = 1U << 0,
+        level_word  = 1U << 1, // --level L
+        all_word    = 1U << 2,
+        expire_word = 1U << 3,
+};
+
+struct OptionWord
+{
+        const char* word;
+        Word bit;
+};
+
+constexpr OptionWord option_words[] = {
+    {"--tsv",    tsv_word   },
+    {"--level",  level_word },
+    {"--all",    all_word   },
+    {"--expire", expire_word},
+};
+
 // The words after a command, read.
 struct Operands
 {
-        bool tsv = false;
+        unsigned given = 0; // the option words given
+        char level     = 0;
         std::string name; // the words of the name, joined by one blank
+
+        bool has(Word word) const { return (given & word) != 0; }
 };
 
 struct SysopCommand
 {
         const char* word;
         const char* usage;
-        bool takes_tsv;
+        // The option words it takes. Users picked by --level or --all are
+        // picked instead of by name: exactly one of the three is given.
+        unsigned words;
         NameOperand name;
         ExitCode (*run)(const Operands& operands);
 };
 
+ExitCode run_expire(const Operands& o)
+{
+        if (o.has(level_word))
+                return expire_level(o.level);
+        if (o.has(all_word))
+                return expire_all();
+        return expire_user(o.name);
+}
+
 // clang-format off
 constexpr SysopCommand commands[] = {
-    {"--status", "rotakey --status [--tsv] [NAME]", true, NameOperand::optional,
-     [](const Operands& o) { return show_status(o.name, o.tsv); }},
-    {"--expire", "rotakey --expire NAME", false, NameOperand::needed,
-     [](const Operands& o) { return expire_user(o.name); }},
-    {"--check", "rotakey --check", false, NameOperand::none,
+    {"--status", "rotakey --status [--tsv] [NAME]", tsv_word,
+     NameOperand::optional,
+     [](const Operands& o) { return show_status(o.name, o.has(tsv_word)); }},
+    {"--expire", "rotakey --expire NAME\n"
+                 "       rotakey --expire --level L\n"
+                 "       rotakey --expire --all",
+     level_word | all_word, NameOperand::needed, run_expire},
+    {"--check", "rotakey --check", 0, NameOperand::none,
      [](const Operands&) { return check_setup(); }},
+    {"--audit", "rotakey --audit [--tsv] [--expire]", tsv_word | expire_word,
+     NameOperand::none,
+     [](const Operands& o) {
+             return audit_passwords(o.has(tsv_word), o.has(expire_word));
+     }},
 };
 // clang-format on
 
@@ -49,10 +94,19 @@ const SysopCommand* find_command(const char* argument)
         return nullptr;
 }
 
-// The words after the command, or what is wrong with them. --tsv may stand
-// anywhere among them, once; after "--" every word is the name's, so that a
-// name may begin with dashes. A name may be given as several words (JOHN
-// SMITH quoted or not).
+const OptionWord* find_word(const char* argument)
+{
+        for (const OptionWord& word : option_words)
+                if (std::strcmp(argument, word.word) == 0)
+                        return &word;
+        return nullptr;
+}
+
+// The words after the command, or what is wrong with them. Its option
+// words may stand anywhere among them, each once; after "--" every word is
+// the name's, so that a name may begin with dashes. A name may be given as
+// several words (JOHN SMITH quoted or not). --level takes the word after
+// it, which must be one character: an access level.
 std::variant<Operands, std::string> read_operands(const SysopCommand& command,
                                                   int argc, char** argv)
 {
@@ -68,9 +122,18 @@ std::variant<Operands, std::string> read_operands(const SysopCommand& command,
                 }
                 const bool option =
                     !options_ended && std::strncmp(argument, "--", 2) == 0;
-                if (option && command.takes_tsv && !operands.tsv &&
-                    std::strcmp(argument, "--tsv") == 0) {
-                        operands.tsv = true;
+                const OptionWord* taken =
+                    option ? find_word(argument) : nullptr;
+                if (taken != nullptr && (command.words & taken->bit) != 0 &&
+                    !operands.has(taken->bit)) {
+                        operands.given |= taken->bit;
+                        if (taken->bit != level_word)
+                                continue;
+                        if (i + 1 == argc || std::strlen(argv[i + 1]) != 1)
+                                return std::string(
+                                    "--level needs an access level, one "
+                                    "character");
+                        operands.level = argv[++i][0];
                         continue;
                 }
                 if (option)
@@ -83,8 +146,19 @@ std::variant<Operands, std::string> read_operands(const SysopCommand& command,
                 operands.name += argument;
                 named = named || argument[0] != '\0';
         }
-        if (!named && command.name == NameOperand::needed)
-                return word + " needs the user's name";
+        const unsigned choosers = command.words & (level_word | all_word);
+        if (choosers == 0) {
+                if (!named && command.name == NameOperand::needed)
+                        return word + " needs the user's name";
+                return operands;
+        }
+        const int chosen = (named ? 1 : 0) +
+                           (operands.has(level_word) ? 1 : 0) +
+                           (operands.has(all_word) ? 1 : 0);
+        if (chosen == 0)
+                return word + " needs the user's name, --level L or --all";
+        if (chosen > 1)
+                return word + " takes one of NAME, --level L and --all";
         return operands;
 }
 
@@ -93,6 +167,17 @@ std::variant<Operands, std::string> read_operands(const SysopCommand& command,
 bool is_sysop_command(const char* argument)
 {
         return find_command(argument) != nullptr;
+}
+
+std::string commands_taking(const char* argument)
+{
+        const OptionWord* word = find_word(argument);
+        std::string named;
+        for (const SysopCommand& command : commands)
+                if (word != nullptr && (command.words & word->bit) != 0)
+                        named += (named.empty() ? "" : " or ") +
+                                 std::string(command.word);
+        return named;
 }
 
 ExitCode run_sysop_command(int argc, char** argv)

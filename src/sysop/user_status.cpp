@@ -4,6 +4,7 @@
 #include "control/config_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/password_settings.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
@@ -33,40 +34,6 @@ constexpr const char* state_totals[] = {"excluded", "first call", "no history",
 constexpr const char* column_names[] = {"Name", "Level", "Last Change"};
 constexpr std::size_t level_width    = 5;
 constexpr std::size_t date_width     = 11;
-
-// The history records of the control file; with `name` only that user's.
-SysopStep<HistoryIndex> read_histories(const std::string& host_path,
-                                       const std::string& name)
-{
-        const std::string path = control_file_path(host_path);
-        auto file = platform::DosFile::open(path, platform::OpenMode::read,
-                                            platform::Transfer::binary);
-        if (!file)
-                return CommandStop{"Unable To Open " + path,
-                                   ExitCode::cannot_open};
-        // A run writes its records under an exclusive lock; reading under a
-        // shared one never meets half a record.
-        if (!file->lock(platform::LockKind::shared))
-                return CommandStop{path + " is held by another run; try again.",
-                                   ExitCode::cannot_open};
-        HistoryIndex index;
-        RecordScan scan;
-        if (!name.empty()) {
-                HistoryRecord record;
-                scan = seek_history(*file, name, record);
-                if (scan.found)
-                        index.add(record);
-        } else {
-                scan = scan_history(*file, [&](std::string_view bytes) {
-                        index.add(decode_history(bytes));
-                        return false;
-                });
-        }
-        if (scan.failed)
-                return CommandStop{"Unable To Open " + path,
-                                   ExitCode::cannot_open};
-        return index;
-}
 
 // The name field's text of the USER.CTL record in `bytes`, where it lies.
 std::string_view user_name(std::string_view bytes)
@@ -240,6 +207,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
                    counted(change_frequency(config), "day", "days"));
         print_line(note +
                    "Excluded access levels: " + excluded_levels_text(config));
+        if (const auto policy = platform::password_settings_text())
+                print_line(note + *policy);
 }
 
 // The whole list, in file order. The columns are aligned to the longest

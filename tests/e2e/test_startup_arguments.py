@@ -12,6 +12,13 @@ from harness import (BINARY, FIRST_PROMPT, HostTree, Pty, changed_files,
                      write_change_tree)
 
 UNKNOWN = "rotakey: unknown option {}; see rotakey --help\n"
+EXPIRE_USAGE = ("Usage: rotakey --expire NAME\n"
+                "       rotakey --expire --level L\n"
+                "       rotakey --expire --all\n")
+NEEDS = "rotakey: --expire needs the user's name, --level L or --all\n"
+ONE_OF = "rotakey: --expire takes one of NAME, --level L and --all\n"
+LEVEL = "rotakey: --level needs an access level, one character\n"
+AUDIT_USAGE = "Usage: rotakey --audit [--tsv] [--expire]\n"
 MEANT = "rotakey: unknown option {}; did you mean --{}?\n"
 
 # The arguments, the exit code, and standard error as it must read.
@@ -32,13 +39,45 @@ cases = [
     (["expire", "JOHN", "SMITH"], 2, MEANT.format("expire", "expire")),
     (["help"], 2, MEANT.format("help", "help")),
     (["Version"], 2, MEANT.format("Version", "version")),
-    (["--expire"], 2, "rotakey: --expire needs the user's name\n"
-                      "Usage: rotakey --expire NAME\n"),
-    (["--expire", ""], 2, "rotakey: --expire needs the user's name\n"
-                          "Usage: rotakey --expire NAME\n"),
+    (["--expire"], 2, NEEDS + EXPIRE_USAGE),
+    (["--expire", ""], 2, NEEDS + EXPIRE_USAGE),
     (["--expire", "JOHN", "--tsv"], 2,
-     "rotakey: unexpected --tsv after --expire\n"
-     "Usage: rotakey --expire NAME\n"),
+     "rotakey: unexpected --tsv after --expire\n" + EXPIRE_USAGE),
+    # The words of the sweeps and the audit, each where it belongs.
+    (["--level", "5"], 2, "rotakey: --level goes after --expire; see "
+                          "rotakey --help\n"),
+    (["--all"], 2, "rotakey: --all goes after --expire; see rotakey --help\n"),
+    (["--tsv"], 2, "rotakey: --tsv goes after --status or --audit; see "
+                   "rotakey --help\n"),
+    (["--expire", "--level"], 2, LEVEL + EXPIRE_USAGE),
+    (["--expire", "--level", "57"], 2, LEVEL + EXPIRE_USAGE),
+    (["--expire", "--level", ""], 2, LEVEL + EXPIRE_USAGE),
+    (["--expire", "--level", "5", "--level", "7"], 2,
+     "rotakey: unexpected --level after --expire\n" + EXPIRE_USAGE),
+    (["--expire", "--all", "--all"], 2,
+     "rotakey: unexpected --all after --expire\n" + EXPIRE_USAGE),
+    (["--expire", "--all", "--level", "5"], 2, ONE_OF + EXPIRE_USAGE),
+    (["--expire", "JOHN", "--all"], 2, ONE_OF + EXPIRE_USAGE),
+    (["--expire", "--level", "5", "JOHN"], 2, ONE_OF + EXPIRE_USAGE),
+    (["--expire", "--expire", "JOHN"], 2,
+     "rotakey: unexpected --expire after --expire\n" + EXPIRE_USAGE),
+    (["--status", "--level", "5"], 2,
+     "rotakey: unexpected --level after --status\n"
+     "Usage: rotakey --status [--tsv] [NAME]\n"),
+    (["--status", "--expire"], 2,
+     "rotakey: unexpected --expire after --status\n"
+     "Usage: rotakey --status [--tsv] [NAME]\n"),
+    (["--audit", "JOHN"], 2, "rotakey: --audit takes nothing after it\n" +
+     AUDIT_USAGE),
+    (["--audit", "--all"], 2, "rotakey: unexpected --all after --audit\n" +
+     AUDIT_USAGE),
+    (["--audit", "--expire", "--level", "5"], 2,
+     "rotakey: unexpected --level after --audit\n" + AUDIT_USAGE),
+    (["--audit", "--tsv", "--tsv"], 2,
+     "rotakey: unexpected --tsv after --audit\n" + AUDIT_USAGE),
+    (["-audit"], 2, MEANT.format("-audit", "audit")),
+    (["/audt"], 2, MEANT.format("/audt", "audit")),
+    (["audit"], 2, MEANT.format("audit", "audit")),
     (["--status", "--tsv", "--tsv"], 2,
      "rotakey: unexpected --tsv after --status\n"
      "Usage: rotakey --status [--tsv] [NAME]\n"),
@@ -52,8 +91,7 @@ cases = [
                             "Usage: rotakey --version\n"),
     (["-V", "2"], 2, "rotakey: -V takes nothing after it\n"
                      "Usage: rotakey -V\n"),
-    (["--expire", "--"], 2, "rotakey: --expire needs the user's name\n"
-                            "Usage: rotakey --expire NAME\n"),
+    (["--expire", "--"], 2, NEEDS + EXPIRE_USAGE),
     (["--status", "JOHN", "--bogus"], 2,
      "rotakey: unexpected --bogus after --status\n"
      "Usage: rotakey --status [--tsv] [NAME]\n"),
