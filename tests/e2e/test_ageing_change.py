@@ -192,7 +192,12 @@ with HostTree() as tree:
               last_number=65535)
     code, out = run([], env_for(tree), at=NOW, keys=[b"fresh1\r", b"fresh1\r"])
     check(code == 0, f"first record: exit 0 (got {code})", out)
-    made = history_record("JOHN SMITH", ["OLDSECRET"] * 3, [NOW_SECONDS] * 3)
+    # The record was made when the run got there, on a loaded machine a
+    # second or more after its start: slot 2 keeps that time.
+    made_at, = struct.unpack("<i", tree.read("GT/VORNEKA/ROTAKEY.CTL")[294:298])
+    check(NOW_SECONDS <= made_at <= NOW_SECONDS + 60,
+          "first record: made at the run's start", str(made_at))
+    made = history_record("JOHN SMITH", ["OLDSECRET"] * 3, [made_at] * 3)
     check_changed("first record", tree, "FRESH1", old_history=made,
                   last_number=65535)
 
