@@ -2,6 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/line_wait.h"
+#include "platform/password_settings.h"
 
 namespace platform {
 
@@ -16,6 +17,15 @@ std::vector<BadSetting> bad_settings()
         if (const auto value = get_env(telnet);
             value && *value != "" && *value != "0" && *value != "1")
                 bad.push_back({telnet, *value, "Must Be Empty, 0 Or 1"});
+        const char* const strength = "ROTAKEY_STRENGTH";
+        if (const auto value = get_env(strength); value && !strength_of(*value))
+                bad.push_back({strength, *value,
+                               "Must Be Empty Or A Whole Number From 0 To 4"});
+        const char* const warn = "ROTAKEY_WARN_DAYS";
+        if (const auto value = get_env(warn); value && !warn_days_of(*value))
+                bad.push_back(
+                    {warn, *value,
+                     "Must Be Empty Or A Whole Number From 0 To 999"});
         return bad;
 }
 

@@ -1,0 +1,38 @@
+#include "policy/word_list.h"
+
+#include "platform/optional_file.h"
+#include "platform/text_case.h"
+
+std::string word_list_path(const std::string& host_path)
+{
+        return host_path + "VORNEKA\\ROTAKEY.BAN";
+}
+
+std::optional<std::vector<std::string>>
+read_word_list(const std::string& host_path)
+{
+        auto opened = platform::open_optional(word_list_path(host_path),
+                                              platform::Transfer::text);
+        if (opened.missing)
+                return std::vector<std::string>();
+        if (!opened.file)
+                return std::nullopt;
+        std::vector<std::string> words;
+        std::string line;
+        const auto end_line = [&] {
+                if (!line.empty() && line.front() != ';')
+                        words.push_back(to_upper(line));
+                line.clear();
+        };
+        for (int c = opened.file->get_char(); c >= 0;
+             c     = opened.file->get_char()) {
+                if (c == '\n')
+                        end_line();
+                else
+                        line += static_cast<char>(c);
+        }
+        if (opened.file->failed())
+                return std::nullopt;
+        end_line();
+        return words;
+}
