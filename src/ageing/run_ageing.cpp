@@ -4,10 +4,12 @@
 #include "control/config_file.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
+#include "dialogue/warn_question.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
+#include "platform/password_settings.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/password_commit.h"
@@ -119,7 +121,7 @@ ExitCode store_password(RunState& state, const DialogueLine& line,
 ExitCode change_password(RunState& state, const DialogueLine& line,
                          const ConfigRecord& config, const CallerInfo& caller,
                          UserRecord& user, const HistoryLookup& history,
-                         const platform::LocalTime& today)
+                         const platform::LocalTime& today, MessageFile message)
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
@@ -135,7 +137,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                         return stop_cannot_open(state, control_path);
                 dialogue = enter_new_password(line, config, caller, user,
                                               history.record, *control,
-                                              history.offset);
+                                              history.offset, message);
         }
         switch (dialogue.end) {
         case End::confirmed:
@@ -211,10 +213,16 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         if (history.result == Lookup::failed)
                 return fatal_cannot_open(state, control_path);
         const bool first_change = history.result == Lookup::missing;
+        bool early              = false;
         if (!first_change) {
                 const AgeingDecision decision =
                     decide_ageing(config, user, &history.record, now, today);
-                if (decision.state == AgeingState::days_left) {
+                // Offered early, the change is the caller's choice: one
+                // not taken leaves the run as if nothing were asked.
+                early = decision.state == AgeingState::days_left;
+                if (early &&
+                    !(in_warning_window(decision, platform::warn_days()) &&
+                      wants_change_now(line, *caller, decision.days_left))) {
                         TextWindow window;
                         open_info_window(window, name);
                         win_printf(window, ALIGN_CENTRE, 2, colour::blue,
@@ -230,8 +238,8 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 }
         }
 
-        // A change is due: a line that does not work is refused before
-        // any file is changed.
+        // A change is due, or taken early: a line that does not work is
+        // refused before any file is changed.
         if (const auto gone = line_gone(line))
                 return end_of_dialogue(state, *gone);
         if (first_change) {
@@ -240,6 +248,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(state, control_path);
         }
-        return change_password(state, line, config, *caller, user, history,
-                               today);
+        return change_password(
+            state, line, config, *caller, user, history, today,
+            early ? MessageFile::skipped : MessageFile::shown);
 }

@@ -15,6 +15,7 @@ constexpr int nul    = 0x00;
 constexpr int ctrl_c = 0x03;
 constexpr int lf     = 0x0A;
 constexpr int cr     = 0x0D;
+constexpr int esc    = 0x1B;
 
 // The warning comes this long before the idle limit, for limits over
 // twice as long.
@@ -40,12 +41,18 @@ bool starts_a_key(int byte)
 }
 
 // A waiting key from the line or the keyboard, else -1.
-int take_key(const DialogueLine& line)
+int take_key(const DialogueLine& line, LineEscape escape)
 {
         for (int byte = line_get_char(line); byte >= 0;
-             byte     = line_get_char(line))
-                if (starts_a_key(byte) && !line_escape.swallows(byte))
+             byte     = line_get_char(line)) {
+                if (!starts_a_key(byte))
+                        continue;
+                // The sequence is followed even when its Esc is a key, so
+                // that its tail never reaches a later entry.
+                const bool swallowed = line_escape.swallows(byte);
+                if (!swallowed || (escape == LineEscape::as_key && byte == esc))
                         return byte;
+        }
         const int key = local_get_key();
         if (key == 0)
                 local_get_key(); // the scan code of a key without character
@@ -61,7 +68,8 @@ CallerKey gone_away(std::string event)
 
 } // namespace
 
-CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
+CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
+                          LineEscape escape)
 {
         const bool remote       = line.remote;
         const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
@@ -70,7 +78,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
                                       ? limit_ms - idle_warning_lead_ms
                                       : limit_ms;
         for (;;) {
-                const int key = take_key(line);
+                const int key = take_key(line, escape);
                 if (key == ctrl_c && !remote)
                         return gone_away("*ERROR* Stopped From The Keyboard");
                 if (key >= 0) {

@@ -126,18 +126,18 @@ Step ask_again(const DialogueLine& line, const PasswordTexts& texts,
 
 } // namespace
 
-PasswordDialogue enter_new_password(const DialogueLine& line,
-                                    const ConfigRecord& config,
-                                    const CallerInfo& caller, UserRecord& user,
-                                    const HistoryRecord& history,
-                                    platform::DosFile& control,
-                                    std::int64_t history_offset)
+PasswordDialogue
+enter_new_password(const DialogueLine& line, const ConfigRecord& config,
+                   const CallerInfo& caller, UserRecord& user,
+                   const HistoryRecord& history, platform::DosFile& control,
+                   std::int64_t history_offset, MessageFile message)
 {
         using End = PasswordDialogue::End;
         if (!holds_history_of(control, user, history_offset))
                 return {End::no_history, {}};
 
-        if (!show_template(line, config, caller, user, history))
+        if (message == MessageFile::shown &&
+            !show_template(line, config, caller, user, history))
                 return {End::no_message_file, {}};
         const PasswordTexts& texts = texts_for(caller);
         Step step{DialogueState::ASK_NEW, std::nullopt};

@@ -4,6 +4,7 @@
 #include "control/config_file.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
+#include "platform/password_settings.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"
@@ -110,7 +111,8 @@ public:
             : config_(config), histories_(histories), tsv_(tsv),
               name_width_(std::max(name_width, std::size_t{4})),
               now_(to_record_time(platform::wall_clock_now())),
-              today_(platform::local_time(now_))
+              today_(platform::local_time(now_)),
+              warn_days_(platform::warn_days())
         {
         }
 
@@ -120,6 +122,10 @@ public:
                         field(column_names[i],
                               i == 0 ? name_width_ : widths[i]);
                 line_ += "State";
+                // A field added at the end, so that scripts that read the
+                // others read them where they were.
+                if (tsv_ && warn_days_ > 0)
+                        line_ += "\tWarned";
                 end_line();
         }
 
@@ -130,11 +136,19 @@ public:
                 const AgeingDecision decision =
                     decide_ageing(config_, user, history, now_, today_);
                 ++counts_[static_cast<std::size_t>(decision.state)];
+                const bool warned = in_warning_window(decision, warn_days_);
+                warned_ += warned ? 1 : 0;
 
                 field(name, name_width_);
                 field(std::string_view(&user.access_level, 1), level_width);
                 field(last_change_text(history), date_width);
-                line_ += state_text(decision, history);
+                const std::string state = state_text(decision, history);
+                if (tsv_ && warn_days_ > 0)
+                        line_ += state + (warned ? "\tyes" : "\tno");
+                else if (warned)
+                        line_ += "warned (" + state + ")";
+                else
+                        line_ += state;
                 end_line();
         }
 
@@ -146,10 +160,16 @@ public:
                         users += count;
                 std::string totals =
                     (tsv_ ? "# " : "") + counted(users, "user", "users") + ":";
-                for (std::size_t i = 0; i < counts_.size(); ++i)
+                for (std::size_t i = 0; i < counts_.size(); ++i) {
                         totals += std::string(i == 0 ? " " : ", ") +
                                   std::to_string(counts_[i]) + ' ' +
                                   state_totals[i];
+                        if (i == static_cast<std::size_t>(
+                                     AgeingState::days_left) &&
+                            warn_days_ > 0)
+                                totals +=
+                                    " (" + std::to_string(warned_) + " warned)";
+                }
                 line_ += totals;
                 end_line();
                 flush();
@@ -219,6 +239,8 @@ private:
         std::size_t name_width_;
         std::int32_t now_;
         platform::LocalTime today_;
+        int warn_days_; // 0: no warning window
+        int warned_ = 0;
         std::array<int, std::size(state_names)> counts_{};
         std::string line_;
 };
