@@ -122,8 +122,6 @@ public:
                         field(column_names[i],
                               i == 0 ? name_width_ : widths[i]);
                 line_ += "State";
-                // A field added at the end, so that scripts that read the
-                // others read them where they were.
                 if (tsv_ && warn_days_ > 0)
                         line_ += "\tWarned";
                 end_line();
@@ -142,13 +140,12 @@ public:
                 field(name, name_width_);
                 field(std::string_view(&user.access_level, 1), level_width);
                 field(last_change_text(history), date_width);
-                const std::string state = state_text(decision, history);
+                // Tab-separated, the state keeps its words and a field is
+                // added at the end, so that scripts read each where it was.
+                const bool in_state = warned && !tsv_;
+                line_ += state_text(decision, history, in_state);
                 if (tsv_ && warn_days_ > 0)
-                        line_ += state + (warned ? "\tyes" : "\tno");
-                else if (warned)
-                        line_ += "warned (" + state + ")";
-                else
-                        line_ += state;
+                        line_ += warned ? "\tyes" : "\tno";
                 end_line();
         }
 
@@ -215,8 +212,9 @@ private:
                                        : history->set_on_1);
         }
 
+        // `warned`: the next call offers the change, said in the state.
         std::string state_text(const AgeingDecision& decision,
-                               const HistoryRecord* history) const
+                               const HistoryRecord* history, bool warned) const
         {
                 if (decision.state == AgeingState::due &&
                     history->last_change == 0)
@@ -225,6 +223,8 @@ private:
                         return state_names[static_cast<int>(decision.state)];
                 std::string text =
                     counted(decision.days_left, "day left", "days left");
+                if (warned)
+                        text = "warned (" + text + ")";
                 // The days since a last change after now count below zero,
                 // so more are left than the frequency: the sysop should
                 // know why.
