@@ -19,9 +19,11 @@ the caller's password is older than the sysop's limit. Started with CONFIG
 Sysop commands (plain text, never the caller's line or the PC screen):
   --status [--tsv] [NAME]
                         each user's level, last change and state of the
-                        next call: due, N days left, excluded, first call or
-                        no history; --tsv separates the fields by tabs.
-                        Writes nothing. Exit 3 when NAME names no user.
+                        next call: due, N days left (warned: the call offers
+                        the change, with ROTAKEY_WARN_DAYS), excluded, first
+                        call or no history; --tsv separates the fields by
+                        tabs. Writes nothing. Exit 3 when NAME names no
+                        user.
   --expire NAME         the user is asked for a new password at the next
                         call (a user of an excluded level once the level is
                         no longer excluded); the remembered passwords are
