@@ -86,6 +86,18 @@ void append_shown(std::string& line, std::string_view cp437)
                 line += shown_text(cp437);
 }
 
+// `text` in double quotes, appended piece by piece: g++ 12 takes a quote
+// added in front of a string here, inlined, for an overlapping copy
+// (-Wrestrict) in an optimised build.
+std::string quoted(const std::string& text, const char* after = "")
+{
+        std::string out(1, '"');
+        out += text;
+        out += '"';
+        out += after;
+        return out;
+}
+
 // The levels the run excludes, without the blanks that pad the field; a
 // blank among them is a level the run excludes too, and is named.
 std::string excluded_levels_text(const ConfigRecord& config)
@@ -95,10 +107,10 @@ std::string excluded_levels_text(const ConfigRecord& config)
         const std::string shown =
             end == std::string::npos ? "" : levels.substr(0, end + 1);
         if (shown.size() == levels.size() || shown.find(' ') != shown.npos)
-                return "\"" + shown_text(shown) + "\"";
+                return quoted(shown_text(shown));
         if (shown.empty())
                 return "the blank only";
-        return "\"" + shown_text(shown) + "\" and the blank";
+        return quoted(shown_text(shown), " and the blank");
 }
 
 // The list as printed: the header, a row per user and the counts, its
