@@ -10,10 +10,12 @@
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "platform/password_settings.h"
+#include "policy/password_policy.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/password_commit.h"
 #include "records/user_record.h"
+#include "report/sysop_name.h"
 #include "report/sysop_report.h"
 #include "run/logs.h"
 #include "run/notices.h"
@@ -121,7 +123,8 @@ ExitCode store_password(RunState& state, const DialogueLine& line,
 ExitCode change_password(RunState& state, const DialogueLine& line,
                          const ConfigRecord& config, const CallerInfo& caller,
                          UserRecord& user, const HistoryLookup& history,
-                         const platform::LocalTime& today, MessageFile message)
+                         const platform::LocalTime& today,
+                         const PasswordPolicy* policy, MessageFile message)
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
@@ -137,7 +140,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                         return stop_cannot_open(state, control_path);
                 dialogue = enter_new_password(line, config, caller, user,
                                               history.record, *control,
-                                              history.offset, message);
+                                              history.offset, policy, message);
         }
         switch (dialogue.end) {
         case End::confirmed:
@@ -242,13 +245,25 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         // refused before any file is changed.
         if (const auto gone = line_gone(line))
                 return end_of_dialogue(state, *gone);
+        // The sysop's policy, when set, is had whole before anything is
+        // asked or written.
+        std::optional<PasswordPolicy> policy;
+        if (const int strength = platform::least_strength(); strength > 0) {
+                auto loaded = load_password_policy(
+                    strength, state.host_path, name, find_sysop_name(state));
+                if (const auto* failed =
+                        std::get_if<PolicyUnavailable>(&loaded))
+                        return fatal_cannot_open(state, failed->what);
+                policy = std::move(std::get<PasswordPolicy>(loaded));
+        }
         if (first_change) {
                 history = create_history(control_path, user, history.offset,
                                          platform::wall_clock_now());
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(state, control_path);
         }
-        return change_password(
-            state, line, config, *caller, user, history, today,
-            early ? MessageFile::skipped : MessageFile::shown);
+        return change_password(state, line, config, *caller, user, history,
+                               today, policy ? &*policy : nullptr,
+                               early ? MessageFile::skipped
+                                     : MessageFile::shown);
 }

@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/text_case.h"
+#include "policy/password_policy.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
 #include "records/history_record.h"
@@ -15,9 +16,11 @@
 #include "records/user_record.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using platform::field_text;
 
@@ -111,14 +114,38 @@ Step ask_new(const DialogueLine& line, const PasswordTexts& texts,
         return {DialogueState::ASK_AGAIN, std::nullopt};
 }
 
+// The first reason the confirmed password fails the sysop's policy; none
+// when there is no policy or it passes.
+std::optional<PasswordFault> policy_fault(const PasswordPolicy* policy,
+                                          const UserRecord& user,
+                                          const HistoryRecord& history)
+{
+        if (policy == nullptr)
+                return std::nullopt;
+        const std::array<std::string, 3> remembered = {
+            field_text(history.password_1), field_text(history.password_2),
+            field_text(history.password_3)};
+        const std::vector<PasswordFault> faults =
+            policy_faults(*policy, field_text(user.password), remembered);
+        if (faults.empty())
+                return std::nullopt;
+        return faults.front();
+}
+
 Step ask_again(const DialogueLine& line, const PasswordTexts& texts,
-               const UserRecord& user)
+               const UserRecord& user, const HistoryRecord& history,
+               const PasswordPolicy* policy)
 {
         LineBuffer entry;
         if (auto gone = read_line(line, entry, texts.second_prompt))
                 return {DialogueState::ASK_AGAIN, std::move(gone)};
-        if (same_password(entry_text(entry), field_text(user.password)))
+        if (same_password(entry_text(entry), field_text(user.password))) {
+                if (const auto fault = policy_fault(policy, user, history)) {
+                        show_text(line, texts.faults[static_cast<int>(*fault)]);
+                        return {DialogueState::ASK_NEW, std::nullopt};
+                }
                 return {DialogueState::CONFIRMED, std::nullopt};
+        }
         platform::standard_streams().write_stdout(texts.mismatch_screen);
         line_put_string(line, texts.mismatch_line);
         return {DialogueState::ASK_NEW, std::nullopt};
@@ -130,7 +157,8 @@ PasswordDialogue
 enter_new_password(const DialogueLine& line, const ConfigRecord& config,
                    const CallerInfo& caller, UserRecord& user,
                    const HistoryRecord& history, platform::DosFile& control,
-                   std::int64_t history_offset, MessageFile message)
+                   std::int64_t history_offset, const PasswordPolicy* policy,
+                   MessageFile message)
 {
         using End = PasswordDialogue::End;
         if (!holds_history_of(control, user, history_offset))
@@ -144,7 +172,7 @@ enter_new_password(const DialogueLine& line, const ConfigRecord& config,
         while (step.next != DialogueState::CONFIRMED) {
                 step = step.next == DialogueState::ASK_NEW
                            ? ask_new(line, texts, user, history)
-                           : ask_again(line, texts, user);
+                           : ask_again(line, texts, user, history, policy);
                 if (step.gone)
                         return {End::caller_gone, std::move(*step.gone)};
         }

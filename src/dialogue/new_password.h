@@ -13,6 +13,7 @@ struct CallerInfo;
 struct DialogueLine;
 struct ConfigRecord;
 struct HistoryRecord;
+struct PasswordPolicy;
 struct UserRecord;
 
 // How the dialogue ended.
@@ -41,16 +42,18 @@ enum class MessageFile { shown, skipped };
 // the sysop's message file (unless skipped), then asks for a new password of 4
 // to 20 characters that is none of the three remembered ones and is typed twice
 // alike, and puts it into the user's `password` (its text and zero byte; the
-// rest of the field keeps its bytes). The records are only read and that one
-// field changed: nothing is written to any file. A caller who hangs up or stays
-// idle, or a local caller whose keyboard input ends, ends it at once
-// (next_caller_key).
+// rest of the field keeps its bytes). With the sysop's `policy`, a password
+// typed twice alike that fails it is refused with the first reason, and asked
+// for again. The records are only read and that one field changed: nothing is
+// written to any file. A caller who hangs up or stays idle, or a local caller
+// whose keyboard input ends, ends it at once (next_caller_key).
 PasswordDialogue enter_new_password(const DialogueLine& line,
                                     const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
                                     platform::DosFile& control,
                                     std::int64_t history_offset,
+                                    const PasswordPolicy* policy = nullptr,
                                     MessageFile message = MessageFile::shown);
 
 // Tells the caller that the new password is stored: due only once USER.CTL

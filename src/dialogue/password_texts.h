@@ -2,6 +2,8 @@
 // and the plain one. The texts are the system's own, spelling included.
 #pragma once
 
+#include "policy/password_checks.h"
+
 struct PasswordTexts
 {
         const char* first_prompt;
@@ -20,8 +22,13 @@ struct PasswordTexts
         // When the change failed and could not be wholly taken back: the
         // old password stands, and the caller is asked again next call.
         const char* not_saved;
+        // Why a typed password fails the sysop's policy, in the order of
+        // PasswordFault; never the password itself.
+        const char* faults[password_fault_count];
 };
 
+// One text a line, the reasons as a list of their own.
+// clang-format off
 inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;37mEnter New Password:(4 - 20 Characters) :\x1b[1;36m",
     "\x1b[1;31mPassword is too short!  Must be \x1b[37m4 - 20\x1b[31m "
@@ -35,6 +42,11 @@ inline constexpr PasswordTexts ansi_texts = {
     "\x1b[1;37m\nYour New Password Has Been Saved.\n\x1b[0m",
     "\x1b[1;31m\nYour New Password Could Not Be Saved, Your Old Password "
     "Stays In Effect.\n\x1b[0m",
+    {"\x1b[1;31mThat Password Has A Character The Log-On Cannot Take.\n",
+     "\x1b[1;31mThat Password Holds Your Name.\n",
+     "\x1b[1;31mThat Password Is On The Sysop's List.\n",
+     "\x1b[1;31mThat Is Too Close To A Password You Used Before.\n",
+     "\x1b[1;31mThat Password Is Too Easy To Guess.\n"},
 };
 
 inline constexpr PasswordTexts plain_texts = {
@@ -49,4 +61,10 @@ inline constexpr PasswordTexts plain_texts = {
     "\nYour New Password Has Been Saved.\n",
     "\nYour New Password Could Not Be Saved, Your Old Password Stays In "
     "Effect.\n",
+    {"That Password Has A Character The Log-On Cannot Take.\n",
+     "That Password Holds Your Name.\n",
+     "That Password Is On The Sysop's List.\n",
+     "That Is Too Close To A Password You Used Before.\n",
+     "That Password Is Too Easy To Guess.\n"},
 };
+// clang-format on

@@ -1,15 +1,16 @@
 #include "platform/strength_estimator.h"
 
 #include <dlfcn.h>
+#include <zxcvbn.h>
 
 #include <cmath>
 
 namespace platform {
 namespace {
 
-// The two calls of zxcvbn.h this needs; its match list is not asked for.
-using MatchFunction = double (*)(const char* password, const char* user_dict[],
-                                 void** info);
+// The library's header gives the call's type, so that the build checks
+// it; the call is looked up at run time.
+using MatchFunction = decltype(&ZxcvbnMatch);
 
 class ZxcvbnEstimator : public StrengthEstimator
 {
@@ -31,8 +32,8 @@ public:
                 for (const std::string& word : user_words)
                         words.push_back(word.c_str());
                 words.push_back(nullptr);
-                // The library gives the entropy in bits: log2 of the
-                // guesses.
+                // The library gives the entropy in bits, log2 of the
+                // guesses; its match list is not asked for.
                 return match_(password.c_str(), words.data(), nullptr) *
                        std::log10(2.0);
         }

@@ -2,16 +2,13 @@
 // before the caller is asked anything.
 #pragma once
 
+#include "platform/strength_estimator.h"
 #include "policy/password_checks.h"
 
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
-
-namespace platform {
-class StrengthEstimator;
-}
 
 struct PasswordPolicy
 {

@@ -19,11 +19,9 @@ the caller's password is older than the sysop's limit. Started with CONFIG
 Sysop commands (plain text, never the caller's line or the PC screen):
   --status [--tsv] [NAME]
                         each user's level, last change and state of the
-                        next call: due, N days left (warned: the call offers
-                        the change, with ROTAKEY_WARN_DAYS), excluded, first
-                        call or no history; --tsv separates the fields by
-                        tabs. Writes nothing. Exit 3 when NAME names no
-                        user.
+                        next call: due, N days left, excluded, first call or
+                        no history; --tsv separates the fields by tabs.
+                        Writes nothing. Exit 3 when NAME names no user.
   --expire NAME         the user is asked for a new password at the next
                         call (a user of an excluded level once the level is
                         no longer excluded); the remembered passwords are
@@ -49,6 +47,13 @@ Environment:
   ROTAKEY_IDLE_SECONDS  hang up on a remote caller idle this long, a whole
                         number from 0 to 86400 (default 300; 0 switches the
                         limit off); the caller is warned 30 seconds before
+  ROTAKEY_STRENGTH      0 to 4 (empty or 0: off): the least zxcvbn score of a
+                        new password (libzxcvbn0); set, a password is also
+                        refused for odd characters, the caller's name, a word
+                        of VORNEKA\ROTAKEY.BAN or a near match of a
+                        remembered one, and the caller is told why
+  ROTAKEY_WARN_DAYS     0 to 999 (empty or 0: off): how many days ahead the
+                        caller is offered the change
   NO_COLOR              not empty: show the screen in monochrome
   COMSPEC, SHELL        the command interpreter of the editor's DOS shell
 
@@ -59,8 +64,10 @@ terminal the screen is drawn on):
   1  GTPATH is not set, or is too long; or a sysop command, --help or
      --version could not write its answer to standard output
   2  a file cannot be opened, created, read or written, a path does not fit
-     its field, ROTAKEY_IDLE_SECONDS or ROTAKEY_TELNET has a value it
-     cannot take, or the command line is not one of the above
+     its field, the estimator's library cannot be loaded,
+     ROTAKEY_IDLE_SECONDS, ROTAKEY_TELNET, ROTAKEY_STRENGTH or
+     ROTAKEY_WARN_DAYS has a value it cannot take, or the command line is
+     not one of the above
   3  the caller has no entry in USER.CTL
   4  the caller's line dropped, the caller was idle too long, the keyboard
      input ended, or Ctrl-C was typed on the keyboard during a local

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/settings_check.h"
+#include "policy/policy_check.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/user_record.h"
@@ -447,5 +448,9 @@ ExitCode check_setup(const std::function<void(const std::string&)>& print)
         CheckState state{print};
         for (const auto check : checks)
                 check(state);
+        if (const auto policy = check_password_policy(
+                state.host_known ? state.run.host_path : ""))
+                policy->usable ? state.ok(policy->text)
+                               : state.problem(policy->text);
         return state.all_ok ? ExitCode::done : ExitCode::cannot_open;
 }

@@ -264,6 +264,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
                    counted(change_frequency(config), "day", "days"));
         print_line(note +
                    "Excluded access levels: " + excluded_levels_text(config));
+        if (const auto policy = platform::password_settings_text())
+                print_line(note + *policy);
 }
 
 // The whole list, in file order. The columns are aligned to the longest

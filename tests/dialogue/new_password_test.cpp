@@ -3,8 +3,11 @@
 #include "dialogue/password_texts.h"
 #include "dialogue_fixture.h"
 #include "fakes/caller_records.h"
+#include "fakes/fake_strength_estimator.h"
 #include "fakes/open_descriptors.h"
 #include "platform/dos_file.h"
+#include "platform/text_case.h"
+#include "policy/password_policy.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -77,7 +80,8 @@ protected:
         PasswordDialogue
         run_on(fakes::FakeLine& on,
                std::int64_t history_offset = history_record::first +
-                                             history_record::size)
+                                             history_record::size,
+               const PasswordPolicy* policy = nullptr)
         {
                 auto control = platform::DosFile::open(
                     dos_path("VORNEKA\\ROTAKEY.CTL"),
@@ -88,7 +92,7 @@ protected:
                 }
                 return enter_new_password(caller_on(on), r.config, r.caller,
                                           r.user, r.history, *control,
-                                          history_offset);
+                                          history_offset, policy);
         }
 
         std::string password() const
@@ -203,6 +207,93 @@ TEST_F(NewPasswordTest, MismatchStartsAgainWithANewFirstEntry)
                     again + line_echo(5) + on_line(mismatch_line) + first +
                     line_echo(5) + again + line_echo(5)));
         }
+}
+
+// The sysop's policy: a caller JOHN SMITH (remembered PASS1, PASS2 and
+// PASS3), a list of TULIP and a least strength of 2, which "weakling"
+// does not reach.
+PasswordPolicy test_policy()
+{
+        auto estimator = std::make_unique<fakes::FakeStrengthEstimator>(12);
+        estimator->figures["weakling"] = 4;
+        return PasswordPolicy{
+            2, "JOHN SMITH", "MARY SYSOP", {"TULIP"}, std::move(estimator)};
+}
+
+TEST_F(NewPasswordTest, APolicyRefusesAConfirmedPasswordWithItsReason)
+{
+        const struct
+        {
+                const char* entry;
+                const char* reason;
+        } cases[] = {
+            {" lead",    "That Password Has A Character The Log-On Cannot Take."},
+            {"smith99",  "That Password Holds Your Name."                       },
+            {"tu1ipbed", "That Password Is On The Sysop's List."                },
+            {"pass4",    "That Is Too Close To A Password You Used Before."     },
+            {"weakling", "That Password Is Too Easy To Guess."                  },
+        };
+        const PasswordPolicy policy = test_policy();
+        for (const bool ansi : {false, true})
+                for (const auto& c : cases) {
+                        SCOPED_TRACE(std::string(c.entry) +
+                                     (ansi ? ", ANSI" : ", plain"));
+                        fakes::FakeLine fresh;
+                        use(fakes::john_smith(tree.state.host_path, ansi));
+                        const std::string entry = c.entry;
+                        fresh.typed =
+                            entry + "\r" + entry + "\rgood12\rgood12\r";
+                        console.stdout_bytes.clear();
+                        EXPECT_EQ(
+                            run_on(fresh,
+                                   history_record::first + history_record::size,
+                                   &policy)
+                                .end,
+                            End::confirmed);
+                        EXPECT_EQ(password(), "GOOD12");
+                        const std::string red = ansi ? "\x1b[1;31m" : "";
+                        const std::string first =
+                            ansi ? ANSI_FIRST : PLAIN_FIRST;
+                        const std::string again =
+                            ansi ? ANSI_AGAIN : PLAIN_AGAIN;
+                        const std::string reason = red + c.reason + "\n";
+                        const std::size_t n      = entry.size();
+                        EXPECT_TRUE(console.stdout_bytes.ends_with(
+                            first + screen_echo(n) + again + screen_echo(n) +
+                            reason + first + screen_echo(6) + again +
+                            screen_echo(6)))
+                            << console.stdout_bytes;
+                        EXPECT_TRUE(fresh.sent.ends_with(
+                            first + line_echo(n) + again + line_echo(n) +
+                            on_line(reason) + first + line_echo(6) + again +
+                            line_echo(6)))
+                            << fresh.sent;
+                        // Nothing of the refused password but its stars.
+                        for (const std::string* out :
+                             {&console.stdout_bytes, &fresh.sent}) {
+                                EXPECT_EQ(out->find(c.entry + 1),
+                                          std::string::npos);
+                                EXPECT_EQ(out->find(to_upper(c.entry + 1)),
+                                          std::string::npos);
+                        }
+                }
+}
+
+TEST_F(NewPasswordTest, APolicyComesAfterLengthReuseAndConfirmation)
+{
+        const PasswordPolicy policy = test_policy();
+        // Too short, then reused, then typed unalike: each refused as
+        // without a policy, which is never asked about them.
+        line.typed = "abc\rpass1\rsmith1\rsmith2\rgood12\rgood12\r";
+        EXPECT_EQ(
+            run_on(line, history_record::first + history_record::size, &policy)
+                .end,
+            End::confirmed);
+        EXPECT_EQ(password(), "GOOD12");
+        EXPECT_EQ(console.stdout_bytes.find("That "), std::string::npos);
+        const auto& estimator =
+            static_cast<const fakes::FakeStrengthEstimator&>(*policy.estimator);
+        EXPECT_EQ(estimator.last_password, "good12");
 }
 
 TEST_F(NewPasswordTest, AcceptedEntries)

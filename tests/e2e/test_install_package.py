@@ -145,6 +145,10 @@ def package():
         maintainer = quiet(["dpkg-deb", "-f", deb, "Maintainer"]).stdout
         check(maintainer == MAINTAINER + "\n", "the package's maintainer",
               maintainer)
+        # The strength estimate is loaded at run time, unseen by shlibdeps.
+        check(any(d.split()[0] == "libzxcvbn0"
+                  for d in depends.strip().split(", ")),
+              "it depends on the estimator's library", depends)
         root = os.path.join(work, "root")
         done = quiet(["dpkg-deb", "-x", deb, root])
         check(done.returncode == 0, "the package unpacks", done.stderr)

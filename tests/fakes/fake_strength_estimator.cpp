@@ -6,9 +6,10 @@ double FakeStrengthEstimator::guesses_log10(
     const std::string& password,
     const std::vector<std::string>& user_words) const
 {
-        last_password   = password;
-        last_user_words = user_words;
-        return guesses_log10_;
+        last_password    = password;
+        last_user_words  = user_words;
+        const auto found = figures.find(password);
+        return found == figures.end() ? guesses_log10_ : found->second;
 }
 
 } // namespace fakes

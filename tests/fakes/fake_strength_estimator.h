@@ -1,9 +1,10 @@
-// A strength estimate for tests: the same figure for every password, and
-// the last words it was given.
+// A strength estimate for tests: a set figure for each password named, the
+// same for every other, and the last words it was given.
 #pragma once
 
 #include "platform/strength_estimator.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,14 @@ public:
             const std::string& password,
             const std::vector<std::string>& user_words) const override;
 
-        double guesses_log10_;
+        // The figures of passwords (as the estimate is given them, lower
+        // case) that differ from the rest.
+        std::map<std::string, double> figures;
         mutable std::string last_password;
         mutable std::vector<std::string> last_user_words;
+
+private:
+        double guesses_log10_;
 };
 
 } // namespace fakes
