@@ -12,7 +12,7 @@ import calendar
 from harness import (FIRST_PROMPT, SECOND_PROMPT, HostTree, Pty,
                      changed_files, check, clean_env, config_record, dos_text,
                      finish, history_record, message_header, shown, start,
-                     tree_files, user_record, wait_ended)
+                     tree_files, user_record, wait_ended, wait_until)
 
 NOW = "2026-12-22 10:00:00"
 NOW_SECONDS = calendar.timegm((2026, 12, 22, 10, 0, 0))
@@ -101,6 +101,31 @@ check(sorted(changed) == sorted([
     "GT/USER.CTL", "GT/VORNEKA/ROTAKEY.CTL", LOG, BUFFER,
     "GT/MSGS/MESSAGE.CTL", "GT/MSGS/GTMSGS/00002.MES"]),
     "yes: USER.CTL, the history, the log and the report", repr(changed))
+
+# Yes under the sysop's policy: a change taken early is checked as a due one.
+with HostTree() as tree, Pty() as line, Pty() as screen:
+    make_tree(tree)
+    env = clean_env(GTPATH="C:\\GT", ROTAKEY_DRIVE_C=tree.dir,
+                    ROTAKEY_LINE=line.name, ROTAKEY_WARN_DAYS="5",
+                    ROTAKEY_STRENGTH="2")
+    proc = start([], env, console=screen, at=NOW)
+    check(line.read_until(QUESTION, 15, proc), "policy: the caller is asked",
+          line.output)
+    line.send(b"Y")
+    # The n-th time each prompt comes, its entry: the name refused after
+    # confirmation, then a password of no name.
+    for prompt, n, entry in [(FIRST_PROMPT, 1, b"johnsmith7"),
+                             (SECOND_PROMPT, 1, b"johnsmith7"),
+                             (FIRST_PROMPT, 2, b"Tq8vLm2pXr"),
+                             (SECOND_PROMPT, 2, b"Tq8vLm2pXr")]:
+        check(wait_until(lambda: line.output.count(prompt) >= n, 15),
+              f"policy: prompted for {entry!r}", line.output)
+        line.send(entry + b"\r")
+    code = wait_ended(proc, 60)
+    check(code == 0 and b"That Password Holds Your Name." in line.output and
+          b"Your New Password Has Been Saved." in line.output,
+          f"policy: the name refused, then a strong password saved "
+          f"(got {code})", line.output)
 
 # Anything else is no: the not-due run, asked first.
 for name, answer in [("N", b"N"), ("n", b"n"), ("Enter", b"\r"),
