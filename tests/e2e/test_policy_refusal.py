@@ -116,7 +116,7 @@ def stopped_before_asking(name, env, tree, expected):
         code, out = run([], env)
         check(code == 2, f"{name}: exit 2 (got {code})", out)
         check(expected in out, f"{name}: {expected!r} on standard error", out)
-        line.read_until(FIRST_PROMPT, 1)
+        Pty.settle()  # whatever the ended run sent has come
         check(FIRST_PROMPT not in line.output, f"{name}: nothing asked",
               line.output)
         changed = changed_files(before, tree_files(tree))
