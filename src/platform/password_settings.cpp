@@ -44,7 +44,9 @@ int warn_days()
         return setting("ROTAKEY_WARN_DAYS", warn_days_of).value_or(0);
 }
 
-std::optional<std::string> password_settings_text()
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::optional<std::string> password_settings_text()
 {
         const auto strength = setting("ROTAKEY_STRENGTH", strength_of);
         const auto days     = setting("ROTAKEY_WARN_DAYS", warn_days_of);

@@ -142,7 +142,9 @@ bool holds_word(std::string_view password, std::string_view word)
         return false;
 }
 
-std::vector<std::string> name_words(std::string_view name)
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::vector<std::string> name_words(std::string_view name)
 {
         std::vector<std::string> words;
         std::string word;
@@ -160,8 +162,10 @@ std::vector<std::string> name_words(std::string_view name)
         return words;
 }
 
-std::vector<PasswordFault> password_faults(std::string_view password,
-                                           const PasswordContext& context)
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::vector<PasswordFault>
+password_faults(std::string_view password, const PasswordContext& context)
 {
         std::vector<PasswordFault> faults;
         if (has_bad_characters(password))

@@ -3,7 +3,9 @@
 #include "platform/strength_estimator.h"
 #include "policy/word_list.h"
 
-std::variant<PasswordPolicy, PolicyUnavailable>
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::variant<PasswordPolicy, PolicyUnavailable>
 load_password_policy(int least_strength, const std::string& host_path,
                      std::string caller_name, std::string sysop_name)
 {

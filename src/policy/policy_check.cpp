@@ -4,7 +4,10 @@
 #include "platform/strength_estimator.h"
 #include "policy/word_list.h"
 
-std::optional<PolicyCheck> check_password_policy(const std::string& host_path)
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::optional<PolicyCheck>
+check_password_policy(const std::string& host_path)
 {
         auto text = platform::password_settings_text();
         if (!text)

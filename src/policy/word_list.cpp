@@ -8,7 +8,9 @@ std::string word_list_path(const std::string& host_path)
         return host_path + "VORNEKA\\ROTAKEY.BAN";
 }
 
-std::optional<std::vector<std::string>>
+// Cold: kept with the rarely run code, so that the many runs that check no
+// password map no more of the program than before.
+[[gnu::cold]] std::optional<std::vector<std::string>>
 read_word_list(const std::string& host_path)
 {
         auto opened = platform::open_optional(word_list_path(host_path),
