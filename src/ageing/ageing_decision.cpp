@@ -49,3 +49,9 @@ AgeingDecision decide_ageing(const ConfigRecord& config, const UserRecord& user,
                 return {AgeingState::days_left, left};
         return {AgeingState::due};
 }
+
+bool in_warning_window(const AgeingDecision& decision, int warn_days)
+{
+        return decision.state == AgeingState::days_left &&
+               decision.days_left <= warn_days;
+}

@@ -44,3 +44,7 @@ struct AgeingDecision
 AgeingDecision decide_ageing(const ConfigRecord& config, const UserRecord& user,
                              const HistoryRecord* history, std::int32_t now,
                              const platform::LocalTime& today);
+
+// Whether a user not yet due is offered the change now: `warn_days` or
+// fewer days are left (0 offers it never).
+bool in_warning_window(const AgeingDecision& decision, int warn_days);

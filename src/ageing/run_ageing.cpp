@@ -5,6 +5,7 @@
 #include "dialogue/caller_key.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
+#include "dialogue/warn_question.h"
 #include "platform/caught_signals.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -170,7 +171,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                          const ConfigRecord& config, const CallerInfo& caller,
                          UserRecord& user, const HistoryLookup& history,
                          const platform::LocalTime& today,
-                         const PasswordPolicy* policy)
+                         const PasswordPolicy* policy, MessageFile message)
 {
         using End                      = PasswordDialogue::End;
         const std::string control_path = control_file_path(state.host_path);
@@ -189,7 +190,7 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                         return stop_cannot_open(state, control_path);
                 dialogue = enter_new_password(line, config, caller, user,
                                               history.record, *control,
-                                              history.offset, policy);
+                                              history.offset, policy, message);
         }
         switch (dialogue.end) {
         case End::confirmed:
@@ -265,10 +266,26 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         if (history.result == Lookup::failed)
                 return fatal_cannot_open(state, control_path);
         const bool first_change = history.result == Lookup::missing;
+        bool early              = false;
         if (!first_change) {
                 const AgeingDecision decision =
                     decide_ageing(config, user, &history.record, now, today);
-                if (decision.state == AgeingState::days_left) {
+                // Offered early, the change is the caller's choice: one
+                // not taken leaves the run as if nothing were asked.
+                early      = decision.state == AgeingState::days_left;
+                bool taken = false;
+                if (early &&
+                    in_warning_window(decision, platform::warn_days())) {
+                        // While the caller is asked, a stop ends the run
+                        // with its log line; a hang-up is an answer of no.
+                        const platform::CaughtSignals caught;
+                        taken =
+                            wants_change_now(line, *caller, decision.days_left);
+                        if (const auto gone = signal_gone();
+                            gone && gone->why == CallerGone::Why::stopped)
+                                return end_of_dialogue(state, *gone);
+                }
+                if (early && !taken) {
                         TextWindow window;
                         open_info_window(window, name);
                         win_printf(window, ALIGN_CENTRE, 2, colour::blue,
@@ -284,8 +301,8 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 }
         }
 
-        // A change is due: a line that does not work is refused before
-        // any file is changed.
+        // A change is due, or taken early: a line that does not work is
+        // refused before any file is changed.
         if (const auto gone = line_gone(line))
                 return end_of_dialogue(state, *gone);
         // The sysop's policy, when set, is had whole before anything is
@@ -306,5 +323,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                         return fatal_cannot_open(state, control_path);
         }
         return change_password(state, line, config, *caller, user, history,
-                               today, policy ? &*policy : nullptr);
+                               today, policy ? &*policy : nullptr,
+                               early ? MessageFile::skipped
+                                     : MessageFile::shown);
 }

@@ -16,6 +16,7 @@ constexpr int nul    = 0x00;
 constexpr int ctrl_c = 0x03;
 constexpr int lf     = 0x0A;
 constexpr int cr     = 0x0D;
+constexpr int esc    = 0x1B;
 
 // The warning comes this long before an idle limit over a minute, and at
 // half of a shorter one.
@@ -55,12 +56,18 @@ struct TakenKey
 };
 
 // A waiting key from the line or the keyboard.
-TakenKey take_key(const DialogueLine& line)
+TakenKey take_key(const DialogueLine& line, LineEscape escape)
 {
         for (int byte = line_get_char(line); byte >= 0;
-             byte     = line_get_char(line))
-                if (starts_a_key(byte) && !line_escape.swallows(byte))
+             byte     = line_get_char(line)) {
+                if (!starts_a_key(byte))
+                        continue;
+                // The sequence is followed even when its Esc is a key, so
+                // that its tail never reaches a later entry.
+                const bool swallowed = line_escape.swallows(byte);
+                if (!swallowed || (escape == LineEscape::as_key && byte == esc))
                         return {byte, false};
+        }
         const int key = local_get_key();
         if (key == 0)
                 local_get_key(); // the scan code of a key without character
@@ -93,7 +100,8 @@ std::optional<CallerGone> signal_gone()
         return std::nullopt;
 }
 
-CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
+CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
+                          LineEscape escape)
 {
         using Why               = CallerGone::Why;
         const bool remote       = line.remote;
@@ -103,7 +111,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle)
         for (;;) {
                 if (auto stop = signal_gone())
                         return {0, std::move(stop)};
-                const TakenKey taken = take_key(line);
+                const TakenKey taken = take_key(line, escape);
                 // The sysop's way out, whoever the caller.
                 if (taken.key == ctrl_c && taken.from_keyboard)
                         return gone(Why::went_away,

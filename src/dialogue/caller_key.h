@@ -39,7 +39,14 @@ struct CallerKey
         int key = 0; // a key or CALLER_IDLE_WARNING, unless `gone`
         std::optional<CallerGone> gone;
 };
-CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle);
+
+// How an escape sequence from the line comes: dropped whole, for an entry,
+// or its Esc as a key, for a question that any key answers at once (a lone
+// Esc could otherwise only be told from a sequence by what follows).
+enum class LineEscape { dropped, as_key };
+
+CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
+                          LineEscape escape = LineEscape::dropped);
 
 // Why the talk with the caller ends for a signal caught meanwhile
 // (caught_signals.h): a hang-up is a lost line, SIGINT and SIGTERM stop

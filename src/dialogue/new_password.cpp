@@ -157,13 +157,15 @@ PasswordDialogue
 enter_new_password(const DialogueLine& line, const ConfigRecord& config,
                    const CallerInfo& caller, UserRecord& user,
                    const HistoryRecord& history, platform::DosFile& control,
-                   std::int64_t history_offset, const PasswordPolicy* policy)
+                   std::int64_t history_offset, const PasswordPolicy* policy,
+                   MessageFile message)
 {
         using End = PasswordDialogue::End;
         if (!holds_history_of(control, user, history_offset))
                 return {End::no_history, {}};
 
-        if (!show_template(line, config, caller, user, history))
+        if (message == MessageFile::shown &&
+            !show_template(line, config, caller, user, history))
                 return {End::no_message_file, {}};
         const PasswordTexts& texts = texts_for(caller);
         Step step{DialogueState::ASK_NEW, std::nullopt};

@@ -32,25 +32,30 @@ struct PasswordDialogue
 // The states of the dialogue.
 enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 
+// The sysop's message file speaks of a password that is due: a caller who
+// changes one early is not shown it.
+enum class MessageFile { shown, skipped };
+
 // `control` is the control file, which the run holds open until the
 // dialogue ends. First makes sure that the caller's history record is still
 // at `history_offset` in it (else nothing is shown or asked: no_history). Shows
-// the sysop's message file, then asks for a new password of 4 to 20 characters
-// that is none of the three remembered ones and is typed twice alike, and puts
-// it into the user's `password` (its text and zero byte; the rest of the field
-// keeps its bytes). With the sysop's `policy`, a password typed twice alike
-// that fails it is refused with the first reason, and asked for again. The
-// records are only read and that one field changed: nothing is written to any
-// file. A caller who hangs up or stays idle, a local caller whose keyboard
-// input ends, Ctrl-C on the local keyboard or a caught signal end it at once
-// (next_caller_key).
+// the sysop's message file (unless skipped), then asks for a new password of 4
+// to 20 characters that is none of the three remembered ones and is typed twice
+// alike, and puts it into the user's `password` (its text and zero byte; the
+// rest of the field keeps its bytes). With the sysop's `policy`, a password
+// typed twice alike that fails it is refused with the first reason, and asked
+// for again. The records are only read and that one field changed: nothing is
+// written to any file. A caller who hangs up or stays idle, a local caller
+// whose keyboard input ends, Ctrl-C on the local keyboard or a caught signal
+// end it at once (next_caller_key).
 PasswordDialogue enter_new_password(const DialogueLine& line,
                                     const ConfigRecord& config,
                                     const CallerInfo& caller, UserRecord& user,
                                     const HistoryRecord& history,
                                     platform::DosFile& control,
                                     std::int64_t history_offset,
-                                    const PasswordPolicy* policy = nullptr);
+                                    const PasswordPolicy* policy = nullptr,
+                                    MessageFile message = MessageFile::shown);
 
 // Tells the caller that the new password is stored: due only once USER.CTL
 // and the history hold it, so that the caller never relies on a password

@@ -87,7 +87,8 @@ public:
             : config_(config), histories_(histories), tsv_(tsv),
               name_width_(std::max(name_width, std::size_t{4})),
               now_(to_record_time(platform::wall_clock_now())),
-              today_(platform::local_time(now_))
+              today_(platform::local_time(now_)),
+              warn_days_(platform::warn_days())
         {
         }
 
@@ -97,6 +98,8 @@ public:
                         field(column_names[i],
                               i == 0 ? name_width_ : widths[i]);
                 line_ += "State";
+                if (tsv_ && warn_days_ > 0)
+                        line_ += "\tWarned";
                 end_line();
         }
 
@@ -107,11 +110,18 @@ public:
                 const AgeingDecision decision =
                     decide_ageing(config_, user, history, now_, today_);
                 ++counts_[static_cast<std::size_t>(decision.state)];
+                const bool warned = in_warning_window(decision, warn_days_);
+                warned_ += warned ? 1 : 0;
 
                 field(name, name_width_);
                 field(std::string_view(&user.access_level, 1), level_width);
                 field(last_change_text(history), date_width);
-                line_ += state_text(decision, history);
+                // Tab-separated, the state keeps its words and a field is
+                // added at the end, so that scripts read each where it was.
+                const bool in_state = warned && !tsv_;
+                line_ += state_text(decision, history, in_state);
+                if (tsv_ && warn_days_ > 0)
+                        line_ += warned ? "\tyes" : "\tno";
                 end_line();
         }
 
@@ -123,10 +133,16 @@ public:
                         users += count;
                 std::string totals =
                     (tsv_ ? "# " : "") + counted(users, "user", "users") + ":";
-                for (std::size_t i = 0; i < counts_.size(); ++i)
+                for (std::size_t i = 0; i < counts_.size(); ++i) {
                         totals += std::string(i == 0 ? " " : ", ") +
                                   std::to_string(counts_[i]) + ' ' +
                                   state_totals[i];
+                        if (i == static_cast<std::size_t>(
+                                     AgeingState::days_left) &&
+                            warn_days_ > 0)
+                                totals +=
+                                    " (" + std::to_string(warned_) + " warned)";
+                }
                 line_ += totals;
                 end_line();
                 flush();
@@ -172,8 +188,9 @@ private:
                                        : history->set_on_1);
         }
 
+        // `warned`: the next call offers the change, said in the state.
         std::string state_text(const AgeingDecision& decision,
-                               const HistoryRecord* history) const
+                               const HistoryRecord* history, bool warned) const
         {
                 if (decision.state == AgeingState::due &&
                     history->last_change == 0)
@@ -182,6 +199,8 @@ private:
                         return state_names[static_cast<int>(decision.state)];
                 std::string text =
                     counted(decision.days_left, "day left", "days left");
+                if (warned)
+                        text = "warned (" + text + ")";
                 // The days since a last change after now count below zero,
                 // so more are left than the frequency: the sysop should
                 // know why.
@@ -196,6 +215,8 @@ private:
         std::size_t name_width_;
         std::int32_t now_;
         platform::LocalTime today_;
+        int warn_days_; // 0: no warning window
+        int warned_ = 0;
         std::array<int, std::size(state_names)> counts_{};
         std::string line_;
 };

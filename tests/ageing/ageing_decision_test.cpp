@@ -69,4 +69,33 @@ TEST(AgeingDecision, DecidesAsTheRun)
         }
 }
 
+TEST(AgeingDecision, WarningWindowIsTheLastDaysBeforeTheDay)
+{
+        const struct
+        {
+                const char* what;
+                AgeingDecision decision;
+                int warn_days;
+                bool warned;
+        } windows[] = {
+            {"as many days left as the window",
+             {AgeingState::days_left, 7},
+             7,                                                                     true },
+            {"one day left",                    {AgeingState::days_left, 1},   7,   true },
+            {"one day more than the window",
+             {AgeingState::days_left, 8},
+             7,                                                                     false},
+            {"no window",                       {AgeingState::days_left, 1},   0,   false},
+            {"due",                             {AgeingState::due},            7,   false},
+            {"no history record",               {AgeingState::no_history},     7,   false},
+            {"excluded",                        {AgeingState::excluded},       7,   false},
+            {"first call",                      {AgeingState::first_call},     7,   false},
+            {"the widest window",               {AgeingState::days_left, 999}, 999, true },
+        };
+        for (const auto& c : windows) {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(in_warning_window(c.decision, c.warn_days), c.warned);
+        }
+}
+
 } // namespace

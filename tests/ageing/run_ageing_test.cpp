@@ -71,6 +71,7 @@ public:
                 platform::set_env("TZ", "UTC");
                 ::tzset();
                 platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
+                platform::set_env("ROTAKEY_WARN_DAYS", std::nullopt);
                 platform::set_field_text(r.user.first_call_date, "1-05-93");
                 r.user.access_level = '5';
                 tree.write("GTUSER.BBS", "01 JOHN SMITH BOSTON 2400 1 0\r\n");
@@ -598,6 +599,90 @@ TEST(RunAgeing, APutBackThatFailsTellsThePasswordInEffect)
                         .substr(history_record::first + history_record::size));
                 EXPECT_EQ(history.last_change, 0);
         }
+}
+
+// John has 93 days left of 200, and the sysop offers the change some days
+// ahead. A change taken early is a change like any other, without the
+// message file, which speaks of a password that is due; any other answer
+// leaves the run as it is without the offer.
+TEST(RunAgeing, TheChangeOfferedBeforeTheDay)
+{
+        const std::string question =
+            "Your Password Expires In 93 Days. Change It Now? (Y/N)";
+        const std::string days_left = "Has 93 days";
+        const struct
+        {
+                const char* what;
+                std::optional<std::string> warn_days;
+                std::function<void(Host&)> arrange;
+                bool asked;
+                bool changed;
+                int row; // of the window left on the screen; 0: none
+                std::string shown;
+        } cases[] = {
+            {"no window",                 std::nullopt, [](Host&) {},                           false, false, 12,
+             days_left                                                                                                                         },
+            {"a window of 0",             "0",          [](Host&) {},                           false, false, 12, days_left                    },
+            {"a window one day short",    "92",         [](Host&) {},                           false, false, 12,
+             days_left                                                                                                                         },
+            {"yes, at the window's edge", "93",
+             [](Host& h) { h.line.typed = "yabcd\rabcd\r"; },                                   true,  true,  0,
+             ""                                                                                                                                },
+            {"no",                        "93",         [](Host& h) { h.line.typed = "N"; },    true,  false, 12,
+             days_left                                                                                                                         },
+            {"Enter",                     "999",        [](Host& h) { h.line.typed = "\r"; },   true,  false,
+             12,                                                                                                  days_left                    },
+            {"Esc",                       "999",        [](Host& h) { h.line.typed = "\x1b"; }, true,  false,
+             12,                                                                                                  days_left                    },
+            {"a hang-up",                 "999",
+             [](Host& h) {
+                     h.line.typed.clear();
+                     h.line.on_wait = [&h] { h.line.hang_up_when_read = true; };
+             },                                                                                 true,  false, 12, days_left                    },
+            {"the idle limit",            "999",
+             [](Host& h) {
+                     platform::set_env("ROTAKEY_IDLE_SECONDS", "60");
+                     h.line.typed.clear();
+             },                                                                                 true,  false, 12, days_left                    },
+            {"the line cannot be opened", "999",
+             [](Host& h) { h.line.cannot_open = true; },                                        false, false, 12,
+             days_left                                                                                                                         },
+            {"excluded",                  "999",
+             [](Host& h) {
+                     platform::set_field_text(h.r.config.excluded_levels, "5");
+             },                                                                                 false, false, 12, "Has An Access Level"        },
+            {"the day of the first call", "999",
+             [](Host& h) {
+                     platform::set_field_text(h.r.user.first_call_date,
+                                              "3-01-124");
+                     h.write_users({Host::jane(), h.r.user});
+             },                                                                                 false, false, 11, "Today Is The First Call For"},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                Host h;
+                platform::set_field_text(h.r.config.change_days, "200");
+                platform::set_env("ROTAKEY_WARN_DAYS", c.warn_days);
+                h.line.typed = "n";
+                c.arrange(h);
+                EXPECT_EQ(h.run(), ExitCode::done);
+                const std::string& screen = h.console.stdout_bytes;
+                EXPECT_EQ(screen.find(question) != std::string::npos, c.asked);
+                EXPECT_EQ(screen.find("Hi John"), std::string::npos);
+                if (c.row != 0) {
+                        EXPECT_EQ(h.shown(c.row), c.shown);
+                }
+                if (c.changed) {
+                        EXPECT_EQ(h.events(),
+                                  std::vector<std::string>{changed_event});
+                        expect_stored(h);
+                } else {
+                        EXPECT_EQ(h.events(), std::vector<std::string>{});
+                        EXPECT_EQ(h.changed(), std::vector<std::string>{});
+                }
+                platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
+        }
+        platform::set_env("ROTAKEY_WARN_DAYS", std::nullopt);
 }
 
 } // namespace

@@ -229,6 +229,19 @@ TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
         EXPECT_EQ(line.waited_ms, 70'000 + 60'000);
 }
 
+// A question takes the Esc of a sequence as its key; the sequence's tail
+// still never reaches the entry after it.
+TEST_F(CallerKeyTest, AnEscapeSequenceCanComeAsItsEsc)
+{
+        line.typed = "\x1b[Ax\x1b";
+        IdleTime idle;
+        EXPECT_EQ(next_caller_key(caller(), idle, LineEscape::as_key).key,
+                  0x1B);
+        EXPECT_EQ(next_caller_key(caller(), idle).key, 'x');
+        EXPECT_EQ(next_caller_key(caller(), idle, LineEscape::as_key).key,
+                  0x1B);
+}
+
 // A caught signal ends the talk before any key that is waiting: a hang-up
 // is a lost line, SIGINT and SIGTERM a stop.
 TEST_F(CallerKeyTest, ACaughtSignalEndsTheTalk)

@@ -105,6 +105,37 @@ with HostTree() as tree:
     check(changed_files(before, tree_files(tree)) == [],
           "status writes nothing", repr(changed_files(before, tree_files(tree))))
 
+# The warning window: the users whom the next call offers the change. The
+# list marks them, the counts say how many, and --tsv keeps its fields and
+# adds one at the end; off (unset, empty or 0), the bytes are as without it.
+with HostTree() as tree:
+    env = make_tree(tree)
+    code, plain = status(env, "--tsv")
+    for value in ("", "0"):
+        check(status(dict(env, ROTAKEY_WARN_DAYS=value), "--tsv") == (code, plain),
+              f"status, ROTAKEY_WARN_DAYS={value!r}: as without it")
+    code, out = status(dict(env, ROTAKEY_WARN_DAYS="1"), "--tsv")
+    lines = [line for line in out.splitlines() if not line.startswith("#")]
+    check(code == 0 and lines[0] == "Name\tLevel\tLast Change\tState\tWarned",
+          "status, warning window: the header adds Warned at the end", out)
+    check(lines[1:] == [row + ("\tyes" if name == "YOUNG USER" else "\tno")
+                        for name, *_, row in USERS],
+          "status, warning window: the user with a day left is warned, the "
+          "rest not", out)
+    check(out.splitlines()[-1] == "# 7 users: 1 excluded, 1 first call, "
+          "1 no history, 2 with days left (1 warned), 2 due",
+          "status, warning window: the count of those warned", out)
+    code, out = status(dict(env, ROTAKEY_WARN_DAYS="31"))
+    rows = out.splitlines()
+    check(code == 0 and
+          any(r.startswith("YOUNG USER") and r.endswith("warned (1 day left)")
+              for r in rows) and
+          any(r.startswith("CLOCK AHEAD") and r.endswith(
+              "warned (31 days left) (last change in the future)")
+              for r in rows) and
+          rows[-1].endswith("2 with days left (2 warned), 2 due"),
+          "status, a window of 31 days: both with days left are warned", out)
+
 # A long USER.CTL is read as a run reads it, never held whole: a million
 # records (a sparse file of 176 MB) are listed in the memory of a few.
 with HostTree() as tree:
