@@ -27,15 +27,10 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
                                  const std::string& name)
 {
         const std::string path = control_file_path(host_path);
-        auto file              = platform::DosFile::open(
-            path, platform::OpenMode::read_write, platform::Transfer::binary);
-        if (!file)
-                return CommandStop{"Unable To Open " + path,
-                                   ExitCode::cannot_open};
-        if (!file->lock(platform::LockKind::exclusive))
-                return CommandStop{path + " is held by another run. Nothing "
-                                          "was changed; try again.",
-                                   ExitCode::cannot_open};
+        auto locked            = lock_control_file(host_path);
+        if (auto* stop = std::get_if<SysopStop>(&locked))
+                return std::move(*stop);
+        platform::DosFile* const file = &std::get<platform::DosFile>(locked);
         HistoryRecord history;
         const RecordScan search = seek_history(*file, name, history);
         if (search.failed)

@@ -6,6 +6,8 @@
 #include "run/run_state.h"
 #include "sysop/sysop_output.h"
 
+#include <utility>
+
 SysopStep<ConfigRecord> read_sysop_config(RunState& state)
 {
         if (const auto problem = read_host_environment(state))
@@ -36,4 +38,19 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
                                   "first word is not 100): restore it from a "
                                   "backup",
                            ExitCode::cannot_open};
+}
+
+SysopStep<platform::DosFile> lock_control_file(const std::string& host_path)
+{
+        const std::string path = control_file_path(host_path);
+        auto file              = platform::DosFile::open(
+            path, platform::OpenMode::read_write, platform::Transfer::binary);
+        if (!file)
+                return CommandStop{"Unable To Open " + path,
+                                   ExitCode::cannot_open};
+        if (!file->lock(platform::LockKind::exclusive))
+                return CommandStop{path + " is held by another run. Nothing "
+                                          "was changed; try again.",
+                                   ExitCode::cannot_open};
+        return std::move(*file);
 }
