@@ -1,7 +1,7 @@
 #include "ageing/ageing_decision.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 bool is_excluded(const ConfigRecord& config, char access_level)
 {
@@ -14,14 +14,46 @@ bool is_excluded(const ConfigRecord& config, char access_level)
         return false;
 }
 
+namespace {
+
+// One "%d" of the C library's scanf, at `at`: blanks skipped, a sign, at
+// least one digit. The digits are taken as strtol takes them, held at the
+// 64-bit limits, and the value then cut to an int as scanf stores it. A
+// list of every user asks this of each, so it is done by hand.
+bool scan_number(const char*& at, int& number)
+{
+        while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
+                ++at;
+        const bool negative = *at == '-';
+        if (*at == '-' || *at == '+')
+                ++at;
+        if (*at < '0' || *at > '9')
+                return false;
+        constexpr std::uint64_t most = std::uint64_t{1} << 63;
+        const std::uint64_t limit    = negative ? most : most - 1;
+        std::uint64_t value          = 0;
+        for (; *at >= '0' && *at <= '9'; ++at) {
+                const auto digit = static_cast<std::uint64_t>(*at - '0');
+                value =
+                    value > (limit - digit) / 10 ? limit : value * 10 + digit;
+        }
+        const std::uint64_t stored = negative ? 0 - value : value;
+        number = static_cast<int>(static_cast<std::uint32_t>(stored));
+        return true;
+}
+
+} // namespace
+
+// As sscanf with "%d-%d-%d": a minus sign between the numbers, right after
+// the one before.
 bool is_first_call_today(const std::string& first_call_date,
                          const platform::LocalTime& today)
 {
+        const char* at = first_call_date.c_str();
         int month = 0, day = 0, year = 0;
-        return std::sscanf(first_call_date.c_str(), "%d-%d-%d", &month, &day,
-                           &year) == 3 &&
-               month == today.month && day == today.day &&
-               year == today.year_since_1900;
+        return scan_number(at, month) && *at++ == '-' && scan_number(at, day) &&
+               *at++ == '-' && scan_number(at, year) && month == today.month &&
+               day == today.day && year == today.year_since_1900;
 }
 
 std::int32_t days_between(std::int32_t since, std::int32_t now)

@@ -11,6 +11,7 @@
 #include "records/user_record.h"
 #include "run/run_state.h"
 #include "sysop/history_index.h"
+#include "sysop/row_buffer.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 
@@ -74,16 +75,37 @@ std::string_view user_name(std::string_view bytes)
         return stored_text(bytes.substr(user_record::name, 31));
 }
 
-// Bytes of the host's records as shown; printable ASCII, the most of them
-// by far, stands as it is.
-void append_shown(std::string& line, std::string_view cp437)
+// Each byte as shown: bytes are shown one by one, so a row's text is the
+// shown bytes side by side, and none of it is converted again per row.
+class ShownBytes
 {
-        if (std::all_of(cp437.begin(), cp437.end(),
-                        [](char c) { return c >= ' ' && c <= '~'; }))
-                line += cp437;
-        else
-                line += shown_text(cp437);
-}
+public:
+        ShownBytes()
+        {
+                for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
+                        const char c = static_cast<char>(byte);
+                        shown_[byte] = shown_text(std::string_view(&c, 1));
+                }
+        }
+
+        // Printable ASCII, the most of them by far, stands as it is.
+        void append(RowBuffer& rows, std::string_view cp437) const
+        {
+                const auto end = cp437.end();
+                for (auto at = cp437.begin();;) {
+                        const auto other = std::find_if(
+                            at, end, [](char c) { return c < ' ' || c > '~'; });
+                        rows.put(std::string_view(&*at, other - at));
+                        if (other == end)
+                                return;
+                        rows.put(shown_[static_cast<unsigned char>(*other)]);
+                        at = other + 1;
+                }
+        }
+
+private:
+        std::array<std::string, 256> shown_;
+};
 
 // The text in double quotes, built up by appending (GCC 12 warns of a
 // false overlap in "\"" + text at -O3).
@@ -129,8 +151,19 @@ public:
                 for (std::size_t i = 0; i < std::size(column_names); ++i)
                         field(column_names[i],
                               i == 0 ? name_width_ : widths[i]);
-                line_ += "State";
+                rows_.put("State");
                 end_line();
+        }
+
+        // The USER.CTL record in `bytes`, where it lies. Only the fields
+        // that its row and the decision read are taken out of it.
+        void print_row(std::string_view bytes)
+        {
+                row_user_.access_level = bytes[user_record::access_level];
+                std::copy_n(bytes.data() + user_record::first_call_date,
+                            row_user_.first_call_date.size(),
+                            row_user_.first_call_date.begin());
+                print_row(user_name(bytes), row_user_);
         }
 
         // `name` is the name field's text of `user`, where it lies.
@@ -144,7 +177,7 @@ public:
                 field(name, name_width_);
                 field(std::string_view(&user.access_level, 1), level_width);
                 field(last_change_text(history), date_width);
-                line_ += state_text(decision, history);
+                rows_.put(state_text(decision, history));
                 end_line();
         }
 
@@ -160,9 +193,9 @@ public:
                         totals += std::string(i == 0 ? " " : ", ") +
                                   std::to_string(counts_[i]) + ' ' +
                                   state_totals[i];
-                line_ += totals;
+                rows_.put(totals);
                 end_line();
-                flush();
+                rows_.flush();
         }
 
 private:
@@ -170,28 +203,17 @@ private:
 
         void field(std::string_view cp437, std::size_t width)
         {
-                append_shown(line_, cp437);
+                shown_.append(rows_, cp437);
                 // The host's bytes are one column each, whatever their
                 // UTF-8 length.
                 if (tsv_)
-                        line_ += '\t';
+                        rows_.put('\t');
                 else
-                        line_.append(width - std::min(width, cp437.size()) + 2,
-                                     ' ');
+                        rows_.put_blanks(width - std::min(width, cp437.size()) +
+                                         2);
         }
 
-        void end_line()
-        {
-                line_ += '\n';
-                if (line_.size() >= 1 << 16)
-                        flush();
-        }
-
-        void flush()
-        {
-                std::fwrite(line_.data(), 1, line_.size(), stdout);
-                line_.clear();
-        }
+        void end_line() { rows_.put('\n'); }
 
         // A record marked due (last_change 0: expired by the sysop, or a
         // change that did not finish) still knows when its password was
@@ -230,7 +252,9 @@ private:
         std::int32_t now_;
         platform::LocalTime today_;
         std::array<int, std::size(state_names)> counts_{};
-        std::string line_;
+        const ShownBytes shown_;
+        UserRecord row_user_;
+        RowBuffer rows_;
 };
 
 void print_settings(const ConfigRecord& config, bool tsv)
@@ -266,7 +290,7 @@ SysopStep<bool> list_users(const std::string& user_path,
         table.print_header();
         const RecordScan scan =
             scan_records(*file, 0, user_record::size, [&](std::string_view b) {
-                    table.print_row(user_name(b), decode_user(b));
+                    table.print_row(b);
                     return false;
             });
         table.print_totals();
