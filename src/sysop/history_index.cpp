@@ -75,8 +75,23 @@ void HistoryIndex::add(const HistoryRecord& record)
 
 const HistoryRecord* HistoryIndex::find(std::string_view name) const
 {
+        return find(name, sought(name));
+}
+
+HistoryIndex::Sought HistoryIndex::sought(std::string_view name) const
+{
+        if (records_.empty())
+                return {};
+        const std::uint64_t hash = name_hash(name);
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        return {hash};
+}
+
+const HistoryRecord* HistoryIndex::find(std::string_view name,
+                                        Sought sought) const
+{
         if (records_.empty())
                 return nullptr;
-        const Slot& slot = slots_[probe(name, name_hash(name))];
+        const Slot& slot = slots_[probe(name, sought.hash)];
         return slot.place == 0 ? nullptr : &records_[slot.place - 1];
 }

@@ -18,6 +18,16 @@ public:
         // The record named `name`, as names are matched; none without one.
         const HistoryRecord* find(std::string_view name) const;
 
+        // A lookup in two halves, for a list that looks up row after row:
+        // `sought` starts to fetch the part of the table where `name` is,
+        // and the find of a few rows later meets it in the cache.
+        struct Sought
+        {
+                std::uint64_t hash = 0;
+        };
+        Sought sought(std::string_view name) const;
+        const HistoryRecord* find(std::string_view name, Sought sought) const;
+
 private:
         // A slot holds part of its name's hash, so that a probe seldom
         // reads a record that is not the one, and the record's place.

@@ -155,35 +155,40 @@ public:
                 end_line();
         }
 
-        // The USER.CTL record in `bytes`, where it lies. Only the fields
-        // that its row and the decision read are taken out of it.
+        // The USER.CTL record in `bytes`, where it lies. Its row is printed
+        // a few rows later, when its history record has been fetched from
+        // memory; only the fields that the row and the decision read are
+        // kept until then.
         void print_row(std::string_view bytes)
         {
-                row_user_.access_level = bytes[user_record::access_level];
+                Pending& next = pending_[queued_ % rows_ahead];
+                if (queued_ >= rows_ahead)
+                        print_pending(next);
+                std::copy_n(bytes.data() + user_record::name,
+                            next.user.name.size(), next.user.name.begin());
                 std::copy_n(bytes.data() + user_record::first_call_date,
-                            row_user_.first_call_date.size(),
-                            row_user_.first_call_date.begin());
-                print_row(user_name(bytes), row_user_);
+                            next.user.first_call_date.size(),
+                            next.user.first_call_date.begin());
+                next.user.access_level = bytes[user_record::access_level];
+                const std::string_view name = user_name(bytes);
+                next.name_size              = name.size();
+                next.sought                 = histories_.sought(name);
+                ++queued_;
         }
 
         // `name` is the name field's text of `user`, where it lies.
         void print_row(std::string_view name, const UserRecord& user)
         {
-                const HistoryRecord* history = histories_.find(name);
-                const AgeingDecision decision =
-                    decide_ageing(config_, user, history, now_, today_);
-                ++counts_[static_cast<std::size_t>(decision.state)];
-
-                field(name, name_width_);
-                field(std::string_view(&user.access_level, 1), level_width);
-                field(last_change_text(history), date_width);
-                rows_.put(state_text(decision, history));
-                end_line();
+                print_user(name, user, histories_.find(name));
         }
 
         // The count of each state, and what is still in the buffer.
         void print_totals()
         {
+                for (std::size_t row = queued_ - std::min(queued_, rows_ahead);
+                     row < queued_; ++row)
+                        print_pending(pending_[row % rows_ahead]);
+                queued_ = 0;
                 long long users = 0;
                 for (int count : counts_)
                         users += count;
@@ -200,6 +205,37 @@ public:
 
 private:
         static constexpr std::size_t widths[] = {0, level_width, date_width};
+
+        // A row whose history record is being fetched.
+        struct Pending
+        {
+                UserRecord user;
+                std::size_t name_size = 0; // of the name's text in user
+                HistoryIndex::Sought sought;
+        };
+        // Enough rows that a fetch from memory is done before its row.
+        static constexpr std::size_t rows_ahead = 16;
+
+        void print_pending(const Pending& row)
+        {
+                const std::string_view name(row.user.name.data(),
+                                            row.name_size);
+                print_user(name, row.user, histories_.find(name, row.sought));
+        }
+
+        void print_user(std::string_view name, const UserRecord& user,
+                        const HistoryRecord* history)
+        {
+                const AgeingDecision decision =
+                    decide_ageing(config_, user, history, now_, today_);
+                ++counts_[static_cast<std::size_t>(decision.state)];
+
+                field(name, name_width_);
+                field(std::string_view(&user.access_level, 1), level_width);
+                put_last_change(history);
+                rows_.put(state_text(decision, history));
+                end_line();
+        }
 
         void field(std::string_view cp437, std::size_t width)
         {
@@ -218,13 +254,14 @@ private:
         // A record marked due (last_change 0: expired by the sysop, or a
         // change that did not finish) still knows when its password was
         // set.
-        static std::string last_change_text(const HistoryRecord* history)
+        void put_last_change(const HistoryRecord* history)
         {
                 if (history == nullptr)
-                        return "never";
-                return record_date(history->last_change != 0
-                                       ? history->last_change
-                                       : history->set_on_1);
+                        return field("never", date_width);
+                field(record_date(history->last_change != 0
+                                      ? history->last_change
+                                      : history->set_on_1),
+                      date_width);
         }
 
         std::string state_text(const AgeingDecision& decision,
@@ -253,7 +290,8 @@ private:
         platform::LocalTime today_;
         std::array<int, std::size(state_names)> counts_{};
         const ShownBytes shown_;
-        UserRecord row_user_;
+        std::array<Pending, rows_ahead> pending_{};
+        std::size_t queued_ = 0;
         RowBuffer rows_;
 };
 
@@ -267,7 +305,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
 }
 
 // The whole list, in file order. The columns are aligned to the longest
-// name, which a first scan finds; tab-separated fields need no second.
+// name, which a first scan finds, up to the first name that fills its
+// field; tab-separated fields need no first scan.
 SysopStep<bool> list_users(const std::string& user_path,
                            const ConfigRecord& config,
                            const HistoryIndex& histories, bool tsv)
@@ -281,7 +320,7 @@ SysopStep<bool> list_users(const std::string& user_path,
         if (!tsv &&
             scan_records(*file, 0, user_record::size, [&](std::string_view b) {
                     longest = std::max(longest, user_name(b).size());
-                    return false;
+                    return longest == UserRecord{}.name.size();
             }).failed)
                 return CommandStop{"Unable To Open " + user_path,
                                    ExitCode::cannot_open};
