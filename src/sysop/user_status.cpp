@@ -169,7 +169,7 @@ public:
                 std::copy_n(bytes.data() + user_record::first_call_date,
                             next.user.first_call_date.size(),
                             next.user.first_call_date.begin());
-                next.user.access_level = bytes[user_record::access_level];
+                next.user.access_level      = bytes[user_record::access_level];
                 const std::string_view name = user_name(bytes);
                 next.name_size              = name.size();
                 next.sought                 = histories_.sought(name);
@@ -188,7 +188,7 @@ public:
                 for (std::size_t row = queued_ - std::min(queued_, rows_ahead);
                      row < queued_; ++row)
                         print_pending(pending_[row % rows_ahead]);
-                queued_ = 0;
+                queued_         = 0;
                 long long users = 0;
                 for (int count : counts_)
                         users += count;
