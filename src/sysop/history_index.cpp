@@ -2,6 +2,8 @@
 
 #include "records/name_match.h"
 
+#include <algorithm>
+
 namespace {
 
 // FNV-1a over the name as the match folds it, so that names that match
@@ -43,10 +45,20 @@ std::size_t HistoryIndex::probe(std::string_view name, std::uint64_t hash) const
         }
 }
 
-void HistoryIndex::grow()
+void HistoryIndex::reserve(std::size_t count)
+{
+        records_.reserve(count);
+        std::size_t size = std::max(slots_.size(), std::size_t{1024});
+        while (size < (count + 1) * 2)
+                size *= 2;
+        if (size > slots_.size())
+                grow(size);
+}
+
+void HistoryIndex::grow(std::size_t size)
 {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        slots_.assign(size, Slot{});
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
                 if (slot.place == 0)
@@ -63,7 +75,7 @@ void HistoryIndex::grow()
 void HistoryIndex::add(const HistoryRecord& record)
 {
         if ((records_.size() + 1) * 2 > slots_.size())
-                grow();
+                grow(slots_.empty() ? 1024 : slots_.size() * 2);
         const std::string_view name = name_of(record);
         const std::uint64_t hash    = name_hash(name);
         Slot& slot                  = slots_[probe(name, hash)];

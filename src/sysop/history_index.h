@@ -15,6 +15,9 @@ public:
         // before it: the run finds the first.
         void add(const HistoryRecord& record);
 
+        // Room for `count` records, so that adding them moves none.
+        void reserve(std::size_t count);
+
         // The record named `name`, as names are matched; none without one.
         const HistoryRecord* find(std::string_view name) const;
 
@@ -39,7 +42,7 @@ private:
 
         // Where `name` (of `hash`) is, or the empty slot where it would go.
         std::size_t probe(std::string_view name, std::uint64_t hash) const;
-        void grow();
+        void grow(std::size_t size); // to `size` slots, a power of two
 
         std::vector<HistoryRecord> records_;
         std::vector<Slot> slots_; // a power of two, at most half full

@@ -19,9 +19,8 @@ public:
         void put(std::string_view text)
         {
                 if (text.size() > room())
-                        put_long(text);
-                else
-                        at_ = std::copy(text.begin(), text.end(), at_);
+                        return put_in_parts(text);
+                at_ = std::copy(text.begin(), text.end(), at_);
         }
 
         void put(char c)
@@ -58,13 +57,16 @@ private:
         }
         std::size_t room() const { return size - used(); }
 
-        void put_long(std::string_view text)
+        // Up to the end of the buffer, and the rest after a flush.
+        void put_in_parts(std::string_view text)
         {
-                flush();
-                if (text.size() > size)
-                        std::fwrite(text.data(), 1, text.size(), stdout);
-                else
-                        at_ = std::copy(text.begin(), text.end(), at_);
+                while (!text.empty()) {
+                        if (room() == 0)
+                                flush();
+                        const std::size_t part = std::min(text.size(), room());
+                        at_ = std::copy_n(text.begin(), part, at_);
+                        text.remove_prefix(part);
+                }
         }
 
         // In this order: at_ starts where start_ points.

@@ -58,6 +58,14 @@ SysopStep<HistoryIndex> read_histories(const std::string& host_path,
                 if (scan.found)
                         index.add(record);
         } else {
+                // The file's length tells how many records to make room
+                // for; one that cannot be told costs only the room made
+                // on the way.
+                constexpr auto first =
+                    static_cast<std::int64_t>(history_record::first);
+                if (const auto size = file->size(); size && *size > first)
+                        index.reserve(static_cast<std::size_t>(
+                            (*size - first) / history_record::size));
                 scan = scan_history(*file, [&](std::string_view bytes) {
                         index.add(decode_history(bytes));
                         return false;
