@@ -99,8 +99,8 @@ void expect_read_as_sscanf(const std::string& date,
         int month = 0, day_of_month = 0, year = 0;
         if (std::sscanf(date.c_str(), "%d-%d-%d", &month, &day_of_month,
                         &year) == 3) {
-                EXPECT_TRUE(is_first_call_today(
-                    date, on(year, month, day_of_month)));
+                EXPECT_TRUE(
+                    is_first_call_today(date, on(year, month, day_of_month)));
         }
         for (const platform::LocalTime& when : days)
                 EXPECT_EQ(is_first_call_today(date, when),
@@ -114,17 +114,19 @@ TEST(AgeingDecision, ReadsTheFirstCallDateAsSscanf)
             "+12-22-126", "12-+22-+126", "12- 22- 126", "12 -22-126",
             "12-22 -126", "12-22-126junk", "12-22-126-7", "12--22-126",
             "-12-22-126", "12-22-", "12-22", "12", "", " ", "-", "+",
-            "+-12-22-126", "12-22-+", "x12-22-126", "\xa0" "12-22-126",
+            "+-12-22-126", "12-22-+", "x12-22-126",
+            "\xa0"
+            "12-22-126",
             "12\xa0-22-126", "0x12-22-126", "12.0-22-126",
             // As strtol: held at the 64-bit limits, then cut to an int.
-            "4294967308-22-126", "-4294967284-22-126",
-            "2147483648-22-126", "-2147483649-22-126",
-            "9223372036854775807-22-126", "9223372036854775808-22-126",
-            "-9223372036854775808-22-126", "-9223372036854775809-22-126",
-            "99999999999999999999999-22-126", "12-22-18446744073709551742",
-            "12-22-0000000000000000000000000126"};
+            "4294967308-22-126", "-4294967284-22-126", "2147483648-22-126",
+            "-2147483649-22-126", "9223372036854775807-22-126",
+            "9223372036854775808-22-126", "-9223372036854775808-22-126",
+            "-9223372036854775809-22-126", "99999999999999999999999-22-126",
+            "12-22-18446744073709551742", "12-22-0000000000000000000000000126"};
         for (const char* date : dates)
-                expect_read_as_sscanf(date, {today, on(93, 1, 5), on(12, 12, 12)});
+                expect_read_as_sscanf(date,
+                                      {today, on(93, 1, 5), on(12, 12, 12)});
         // Every short string of the characters that matter.
         const std::string alphabet = "12-+ \tx";
         std::string date;
