@@ -99,15 +99,17 @@ public:
         // Printable ASCII, the most of them by far, stands as it is.
         void append(RowBuffer& rows, std::string_view cp437) const
         {
-                const auto end = cp437.end();
-                for (auto at = cp437.begin();;) {
+                for (;;) {
                         const auto other = std::find_if(
-                            at, end, [](char c) { return c < ' ' || c > '~'; });
-                        rows.put(std::string_view(&*at, other - at));
-                        if (other == end)
+                            cp437.begin(), cp437.end(),
+                            [](char c) { return c < ' ' || c > '~'; });
+                        const auto printable =
+                            static_cast<std::size_t>(other - cp437.begin());
+                        rows.put(cp437.substr(0, printable));
+                        if (printable == cp437.size())
                                 return;
                         rows.put(shown_[static_cast<unsigned char>(*other)]);
-                        at = other + 1;
+                        cp437.remove_prefix(printable + 1);
                 }
         }
 
@@ -190,7 +192,8 @@ public:
                 print_user(name, user, histories_.find(name));
         }
 
-        // The count of each state, and what is still in the buffer.
+        // The rows still pending, the count of each state, and what is
+        // still in the buffer.
         void print_totals()
         {
                 for (std::size_t row = queued_ - std::min(queued_, rows_ahead);
