@@ -20,6 +20,9 @@ one untimed run of each.
 5. the CPU time of a run that waits 5 s at the first prompt;
 6. `rotakey --audit` of 100,000 users with their history records and a
    word list: passwords checked per second, and its peak resident memory.
+7. `--status` and `--status --tsv`, the whole list to /dev/null, on a
+   sparse 2 GiB USER.CTL and on 1,000,000 users with 100,000 history
+   records, against `cat USER.CTL > /dev/null`.
 
 Each process is started with posix_spawn and timed from the spawn to its
 end (or to the byte awaited), so both sides carry the same start cost.
@@ -55,6 +58,8 @@ GOAL_ANSI_MESSAGE = 1.05
 GOAL_SMALL_TREE = 1.15
 GOAL_PEAK_KIB = 1536
 GOAL_WAITING_CPU = 1.0
+GOAL_STATUS_LIST = 5.0
+SPARSE_USER_FILE = 2 * 1024 ** 3
 
 
 # --- host trees --------------------------------------------------------------
@@ -396,6 +401,30 @@ def audit(binary):
         shutil.rmtree(root)
 
 
+def status_list(binary):
+    sparse_root, sparse_env, sparse_users, _ = make_tree()
+    with open(sparse_users, "r+b") as f:
+        f.truncate(SPARSE_USER_FILE)
+    root, env, user_file, _ = make_tree(users=999999, histories=99999,
+                                        days_since_change=10)
+    try:
+        for title, tree_env, users, pairs in (
+                ("sparse 2 GiB USER.CTL", sparse_env, sparse_users, 11),
+                ("1,000,000 users, 100,000 history records", env, user_file,
+                 21)):
+            for form in ([], ["--tsv"]):
+                a, b = interleaved(
+                    lambda: run_to_exit([binary, "--status"] + form,
+                                        tree_env),
+                    lambda: run_to_exit(["/bin/cat", users], tree_env), pairs)
+                report("--status %s list, %s" % ("--tsv" if form else
+                                                 "aligned", title),
+                       a, b, "cat USER.CTL > /dev/null", GOAL_STATUS_LIST)
+    finally:
+        shutil.rmtree(sparse_root)
+        shutil.rmtree(root)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -403,7 +432,7 @@ def main():
     print("load average before: %.2f %.2f %.2f on %d cores"
           % (os.getloadavg() + (os.cpu_count(),)))
     for figure in (last_of_million_users, due_with_history, ansi_message,
-                   small_tree, waiting_cpu, audit):
+                   small_tree, waiting_cpu, audit, status_list):
         figure(binary)
     print("load average after:  %.2f %.2f %.2f" % os.getloadavg())
 

@@ -1,7 +1,7 @@
 #include "ageing/ageing_decision.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 bool is_excluded(const ConfigRecord& config, char access_level)
 {
@@ -14,14 +14,57 @@ bool is_excluded(const ConfigRecord& config, char access_level)
         return false;
 }
 
+namespace {
+
+// One "%d" of the C library's scanf, from `at`: blanks skipped, a sign, at
+// least one digit. The digits are taken as strtol takes them, held at the
+// 64-bit limits, and the value then cut to an int as scanf stores it. Gives
+// where the number ends, or nullptr when there is none. A list of every
+// user asks this of each, so it is done by hand.
+const char* scan_number(const char* at, int& number)
+{
+        while (*at == ' ' || (*at >= '\t' && *at <= '\r'))
+                ++at;
+        const bool negative = *at == '-';
+        if (*at == '-' || *at == '+')
+                ++at;
+        if (*at < '0' || *at > '9')
+                return nullptr;
+        constexpr std::uint64_t most = std::uint64_t{1} << 63;
+        const std::uint64_t limit    = negative ? most : most - 1;
+        // Up to `safe`, another digit cannot pass either limit.
+        constexpr std::uint64_t safe = (most - 1) / 10 - 1;
+        std::uint64_t value          = 0;
+        for (; *at >= '0' && *at <= '9'; ++at) {
+                const auto digit = static_cast<std::uint64_t>(*at - '0');
+                if (value <= safe)
+                        value = value * 10 + digit;
+                else
+                        value = value > (limit - digit) / 10
+                                    ? limit
+                                    : value * 10 + digit;
+        }
+        const std::uint64_t stored = negative ? 0 - value : value;
+        number = static_cast<int>(static_cast<std::uint32_t>(stored));
+        return at;
+}
+
+} // namespace
+
+// As sscanf with "%d-%d-%d": a minus sign between the numbers, right after
+// the one before.
 bool is_first_call_today(const std::string& first_call_date,
                          const platform::LocalTime& today)
 {
         int month = 0, day = 0, year = 0;
-        return std::sscanf(first_call_date.c_str(), "%d-%d-%d", &month, &day,
-                           &year) == 3 &&
-               month == today.month && day == today.day &&
-               year == today.year_since_1900;
+        const char* at = scan_number(first_call_date.c_str(), month);
+        if (at == nullptr || *at != '-')
+                return false;
+        at = scan_number(at + 1, day);
+        if (at == nullptr || *at != '-')
+                return false;
+        return scan_number(at + 1, year) != nullptr && month == today.month &&
+               day == today.day && year == today.year_since_1900;
 }
 
 std::int32_t days_between(std::int32_t since, std::int32_t now)

@@ -4,6 +4,8 @@
 #include "platform/dos_file.h"
 #include "records/name_match.h"
 
+#include <algorithm>
+
 namespace {
 
 // FNV-1a over the name as the match folds it, so that names that match
@@ -45,10 +47,20 @@ std::size_t HistoryIndex::probe(std::string_view name, std::uint64_t hash) const
         }
 }
 
-void HistoryIndex::grow()
+void HistoryIndex::reserve(std::size_t count)
+{
+        records_.reserve(count);
+        std::size_t size = std::max(slots_.size(), std::size_t{1024});
+        while (size < (count + 1) * 2)
+                size *= 2;
+        if (size > slots_.size())
+                grow(size);
+}
+
+void HistoryIndex::grow(std::size_t size)
 {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+        slots_.assign(size, Slot{});
         const std::size_t mask = slots_.size() - 1;
         for (const Slot& slot : old) {
                 if (slot.place == 0)
@@ -65,7 +77,7 @@ void HistoryIndex::grow()
 void HistoryIndex::add(const HistoryRecord& record)
 {
         if ((records_.size() + 1) * 2 > slots_.size())
-                grow();
+                grow(slots_.empty() ? 1024 : slots_.size() * 2);
         const std::string_view name = name_of(record);
         const std::uint64_t hash    = name_hash(name);
         Slot& slot                  = slots_[probe(name, hash)];
@@ -77,9 +89,24 @@ void HistoryIndex::add(const HistoryRecord& record)
 
 const HistoryRecord* HistoryIndex::find(std::string_view name) const
 {
+        return find(name, sought(name));
+}
+
+HistoryIndex::Sought HistoryIndex::sought(std::string_view name) const
+{
+        if (records_.empty())
+                return {};
+        const std::uint64_t hash = name_hash(name);
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+        return {hash};
+}
+
+const HistoryRecord* HistoryIndex::find(std::string_view name,
+                                        Sought sought) const
+{
         if (records_.empty())
                 return nullptr;
-        const Slot& slot = slots_[probe(name, name_hash(name))];
+        const Slot& slot = slots_[probe(name, sought.hash)];
         return slot.place == 0 ? nullptr : &records_[slot.place - 1];
 }
 
@@ -105,6 +132,14 @@ SysopStep<HistoryIndex> read_histories(const std::string& host_path,
                 if (scan.found)
                         index.add(record);
         } else {
+                // The file's length tells how many records to make room
+                // for; one that cannot be told costs only the room made
+                // on the way.
+                constexpr auto first =
+                    static_cast<std::int64_t>(history_record::first);
+                if (const auto size = file->size(); size && *size > first)
+                        index.reserve(static_cast<std::size_t>(
+                            (*size - first) / history_record::size));
                 scan = scan_history(*file, [&](std::string_view bytes) {
                         index.add(decode_history(bytes));
                         return false;

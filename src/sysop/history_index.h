@@ -18,8 +18,21 @@ public:
         // before it: the run finds the first.
         void add(const HistoryRecord& record);
 
+        // Room for `count` records, so that adding them moves none.
+        void reserve(std::size_t count);
+
         // The record named `name`, as names are matched; none without one.
         const HistoryRecord* find(std::string_view name) const;
+
+        // A lookup in two halves, for a list that looks up row after row:
+        // `sought` starts to fetch the part of the table where `name` is,
+        // and the find of a few rows later meets it in the cache.
+        struct Sought
+        {
+                std::uint64_t hash = 0;
+        };
+        Sought sought(std::string_view name) const;
+        const HistoryRecord* find(std::string_view name, Sought sought) const;
 
 private:
         // A slot holds part of its name's hash, so that a probe seldom
@@ -32,7 +45,7 @@ private:
 
         // Where `name` (of `hash`) is, or the empty slot where it would go.
         std::size_t probe(std::string_view name, std::uint64_t hash) const;
-        void grow();
+        void grow(std::size_t size); // to `size` slots, a power of two
 
         std::vector<HistoryRecord> records_;
         std::vector<Slot> slots_; // a power of two, at most half full

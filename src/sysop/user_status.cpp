@@ -12,6 +12,7 @@
 #include "records/user_record.h"
 #include "run/run_state.h"
 #include "sysop/history_index.h"
+#include "sysop/row_buffer.h"
 #include "sysop/sysop_output.h"
 #include "sysop/sysop_setup.h"
 
@@ -41,16 +42,39 @@ std::string_view user_name(std::string_view bytes)
         return stored_text(bytes.substr(user_record::name, 31));
 }
 
-// Bytes of the host's records as shown; printable ASCII, the most of them
-// by far, stands as it is.
-void append_shown(std::string& line, std::string_view cp437)
+// Each byte as shown: bytes are shown one by one, so a row's text is the
+// shown bytes side by side, and none of it is converted again per row.
+class ShownBytes
 {
-        if (std::all_of(cp437.begin(), cp437.end(),
-                        [](char c) { return c >= ' ' && c <= '~'; }))
-                line += cp437;
-        else
-                line += shown_text(cp437);
-}
+public:
+        ShownBytes()
+        {
+                for (std::size_t byte = 0; byte < shown_.size(); ++byte) {
+                        const char c = static_cast<char>(byte);
+                        shown_[byte] = shown_text(std::string_view(&c, 1));
+                }
+        }
+
+        // Printable ASCII, the most of them by far, stands as it is.
+        void append(RowBuffer& rows, std::string_view cp437) const
+        {
+                for (;;) {
+                        const auto other = std::find_if(
+                            cp437.begin(), cp437.end(),
+                            [](char c) { return c < ' ' || c > '~'; });
+                        const auto printable =
+                            static_cast<std::size_t>(other - cp437.begin());
+                        rows.put(cp437.substr(0, printable));
+                        if (printable == cp437.size())
+                                return;
+                        rows.put(shown_[static_cast<unsigned char>(*other)]);
+                        cp437.remove_prefix(printable + 1);
+                }
+        }
+
+private:
+        std::array<std::string, 256> shown_;
+};
 
 // The text in double quotes, built up by appending (GCC 12 warns of a
 // false overlap in "\"" + text at -O3).
@@ -97,37 +121,47 @@ public:
                 for (std::size_t i = 0; i < std::size(column_names); ++i)
                         field(column_names[i],
                               i == 0 ? name_width_ : widths[i]);
-                line_ += "State";
+                rows_.put("State");
                 if (tsv_ && warn_days_ > 0)
-                        line_ += "\tWarned";
+                        rows_.put("\tWarned");
                 end_line();
+        }
+
+        // The USER.CTL record in `bytes`, where it lies. Its row is printed
+        // a few rows later, when its history record has been fetched from
+        // memory; only the fields that the row and the decision read are
+        // kept until then.
+        void print_row(std::string_view bytes)
+        {
+                Pending& next = pending_[queued_ % rows_ahead];
+                if (queued_ >= rows_ahead)
+                        print_pending(next);
+                std::copy_n(bytes.data() + user_record::name,
+                            next.user.name.size(), next.user.name.begin());
+                std::copy_n(bytes.data() + user_record::first_call_date,
+                            next.user.first_call_date.size(),
+                            next.user.first_call_date.begin());
+                next.user.access_level      = bytes[user_record::access_level];
+                const std::string_view name = user_name(bytes);
+                next.name_size              = name.size();
+                next.sought                 = histories_.sought(name);
+                ++queued_;
         }
 
         // `name` is the name field's text of `user`, where it lies.
         void print_row(std::string_view name, const UserRecord& user)
         {
-                const HistoryRecord* history = histories_.find(name);
-                const AgeingDecision decision =
-                    decide_ageing(config_, user, history, now_, today_);
-                ++counts_[static_cast<std::size_t>(decision.state)];
-                const bool warned = in_warning_window(decision, warn_days_);
-                warned_ += warned ? 1 : 0;
-
-                field(name, name_width_);
-                field(std::string_view(&user.access_level, 1), level_width);
-                field(last_change_text(history), date_width);
-                // Tab-separated, the state keeps its words and a field is
-                // added at the end, so that scripts read each where it was.
-                const bool in_state = warned && !tsv_;
-                line_ += state_text(decision, history, in_state);
-                if (tsv_ && warn_days_ > 0)
-                        line_ += warned ? "\tyes" : "\tno";
-                end_line();
+                print_user(name, user, histories_.find(name));
         }
 
-        // The count of each state, and what is still in the buffer.
+        // The rows still pending, the count of each state, and what is
+        // still in the buffer.
         void print_totals()
         {
+                for (std::size_t row = queued_ - std::min(queued_, rows_ahead);
+                     row < queued_; ++row)
+                        print_pending(pending_[row % rows_ahead]);
+                queued_         = 0;
                 long long users = 0;
                 for (int count : counts_)
                         users += count;
@@ -143,49 +177,76 @@ public:
                                 totals +=
                                     " (" + std::to_string(warned_) + " warned)";
                 }
-                line_ += totals;
+                rows_.put(totals);
                 end_line();
-                flush();
+                rows_.flush();
         }
 
 private:
         static constexpr std::size_t widths[] = {0, level_width, date_width};
 
+        // A row whose history record is being fetched.
+        struct Pending
+        {
+                UserRecord user;
+                std::size_t name_size = 0; // of the name's text in user
+                HistoryIndex::Sought sought;
+        };
+        // Enough rows that a fetch from memory is done before its row.
+        static constexpr std::size_t rows_ahead = 16;
+
+        void print_pending(const Pending& row)
+        {
+                const std::string_view name(row.user.name.data(),
+                                            row.name_size);
+                print_user(name, row.user, histories_.find(name, row.sought));
+        }
+
+        void print_user(std::string_view name, const UserRecord& user,
+                        const HistoryRecord* history)
+        {
+                const AgeingDecision decision =
+                    decide_ageing(config_, user, history, now_, today_);
+                ++counts_[static_cast<std::size_t>(decision.state)];
+                const bool warned = in_warning_window(decision, warn_days_);
+                warned_ += warned ? 1 : 0;
+
+                field(name, name_width_);
+                field(std::string_view(&user.access_level, 1), level_width);
+                put_last_change(history);
+                // Tab-separated, the state keeps its words and a field is
+                // added at the end, so that scripts read each where it was.
+                rows_.put(state_text(decision, history, warned && !tsv_));
+                if (tsv_ && warn_days_ > 0)
+                        rows_.put(warned ? "\tyes" : "\tno");
+                end_line();
+        }
+
         void field(std::string_view cp437, std::size_t width)
         {
-                append_shown(line_, cp437);
+                shown_.append(rows_, cp437);
                 // The host's bytes are one column each, whatever their
                 // UTF-8 length.
                 if (tsv_)
-                        line_ += '\t';
+                        rows_.put('\t');
                 else
-                        line_.append(width - std::min(width, cp437.size()) + 2,
-                                     ' ');
+                        rows_.put_blanks(width - std::min(width, cp437.size()) +
+                                         2);
         }
 
-        void end_line()
-        {
-                line_ += '\n';
-                if (line_.size() >= 1 << 16)
-                        flush();
-        }
-
-        void flush()
-        {
-                std::fwrite(line_.data(), 1, line_.size(), stdout);
-                line_.clear();
-        }
+        void end_line() { rows_.put('\n'); }
 
         // A record marked due (last_change 0: expired by the sysop, or a
         // change that did not finish) still knows when its password was
         // set.
-        static std::string last_change_text(const HistoryRecord* history)
+        void put_last_change(const HistoryRecord* history)
         {
                 if (history == nullptr)
-                        return "never";
-                return record_date(history->last_change != 0
-                                       ? history->last_change
-                                       : history->set_on_1);
+                        return field("never", date_width);
+                field(record_date(history->last_change != 0
+                                      ? history->last_change
+                                      : history->set_on_1),
+                      date_width);
         }
 
         // `warned`: the next call offers the change, said in the state.
@@ -218,7 +279,10 @@ private:
         int warn_days_; // 0: no warning window
         int warned_ = 0;
         std::array<int, std::size(state_names)> counts_{};
-        std::string line_;
+        const ShownBytes shown_;
+        std::array<Pending, rows_ahead> pending_{};
+        std::size_t queued_ = 0;
+        RowBuffer rows_;
 };
 
 void print_settings(const ConfigRecord& config, bool tsv)
@@ -233,7 +297,8 @@ void print_settings(const ConfigRecord& config, bool tsv)
 }
 
 // The whole list, in file order. The columns are aligned to the longest
-// name, which a first scan finds; tab-separated fields need no second.
+// name, which a first scan finds, up to the first name that fills its
+// field; tab-separated fields need no first scan.
 SysopStep<bool> list_users(const std::string& user_path,
                            const ConfigRecord& config,
                            const HistoryIndex& histories, bool tsv)
@@ -247,7 +312,7 @@ SysopStep<bool> list_users(const std::string& user_path,
         if (!tsv &&
             scan_records(*file, 0, user_record::size, [&](std::string_view b) {
                     longest = std::max(longest, user_name(b).size());
-                    return false;
+                    return longest == UserRecord{}.name.size();
             }).failed)
                 return CommandStop{"Unable To Open " + user_path,
                                    ExitCode::cannot_open};
@@ -256,7 +321,7 @@ SysopStep<bool> list_users(const std::string& user_path,
         table.print_header();
         const RecordScan scan =
             scan_records(*file, 0, user_record::size, [&](std::string_view b) {
-                    table.print_row(user_name(b), decode_user(b));
+                    table.print_row(b);
                     return false;
             });
         table.print_totals();

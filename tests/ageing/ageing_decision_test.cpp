@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using platform::set_field_text;
@@ -95,6 +98,82 @@ TEST(AgeingDecision, WarningWindowIsTheLastDaysBeforeTheDay)
         for (const auto& c : windows) {
                 SCOPED_TRACE(c.what);
                 EXPECT_EQ(in_warning_window(c.decision, c.warn_days), c.warned);
+        }
+}
+
+// The date as the C library's sscanf reads it with "%d-%d-%d", which the
+// decision must match for every input.
+// A local date at midnight; the first-call rule looks at the date alone.
+platform::LocalTime on(int year_since_1900, int month, int day_of_month)
+{
+        return {year_since_1900, month, day_of_month, 0, 0, 0, 0};
+}
+
+bool first_call_by_sscanf(const std::string& date,
+                          const platform::LocalTime& when)
+{
+        int month = 0, day_of_month = 0, year = 0;
+        return std::sscanf(date.c_str(), "%d-%d-%d", &month, &day_of_month,
+                           &year) == 3 &&
+               month == when.month && day_of_month == when.day &&
+               year == when.year_since_1900;
+}
+
+// `date` against the days it reads as (when sscanf reads three numbers) and
+// the days a looser reading would take it for.
+void expect_read_as_sscanf(const std::string& date,
+                           std::initializer_list<platform::LocalTime> days)
+{
+        SCOPED_TRACE(testing::PrintToString(date));
+        int month = 0, day_of_month = 0, year = 0;
+        if (std::sscanf(date.c_str(), "%d-%d-%d", &month, &day_of_month,
+                        &year) == 3) {
+                EXPECT_TRUE(
+                    is_first_call_today(date, on(year, month, day_of_month)));
+        }
+        for (const platform::LocalTime& when : days)
+                EXPECT_EQ(is_first_call_today(date, when),
+                          first_call_by_sscanf(date, when));
+}
+
+TEST(AgeingDecision, ReadsTheFirstCallDateAsSscanf)
+{
+        const char* const dates[] = {
+            "12-22-126", "1-05-93", "01-05-093", " \t\n\v\f\r12-22-126",
+            "+12-22-126", "12-+22-+126", "12- 22- 126", "12 -22-126",
+            "12-22 -126", "12-22-126junk", "12-22-126-7", "12--22-126",
+            "-12-22-126", "12-22-", "12-22", "12", "", " ", "-", "+",
+            "+-12-22-126", "12-22-+", "x12-22-126", "\24012-22-126",
+            "12\240-22-126", "0x12-22-126", "12.0-22-126",
+            // As strtol: held at the 64-bit limits, then cut to an int.
+            "4294967308-22-126", "-4294967284-22-126", "2147483648-22-126",
+            "-2147483649-22-126", "9223372036854775807-22-126",
+            "9223372036854775808-22-126", "-9223372036854775808-22-126",
+            "-9223372036854775809-22-126", "99999999999999999999999-22-126",
+            "12-22-18446744073709551742", "12-22-0000000000000000000000000126"};
+        for (const char* date : dates)
+                expect_read_as_sscanf(date,
+                                      {today, on(93, 1, 5), on(12, 12, 12)});
+        // Every short string of the characters that matter.
+        const std::string alphabet = "12-+ \tx";
+        std::string date;
+        for (int length = 1; length <= 6; ++length) {
+                date.assign(length, alphabet[0]);
+                for (;;) {
+                        expect_read_as_sscanf(date, {on(1, 1, 1), on(1, 2, 1)});
+                        int at = length - 1;
+                        for (; at >= 0; --at) {
+                                const std::size_t next =
+                                    alphabet.find(date[at]) + 1;
+                                if (next < alphabet.size()) {
+                                        date[at] = alphabet[next];
+                                        break;
+                                }
+                                date[at] = alphabet[0];
+                        }
+                        if (at < 0)
+                                break;
+                }
         }
 }
 

@@ -34,14 +34,14 @@ USERS = [
 ]
 
 
-def make_tree(tree, control=None, excluded_levels="S"):
+def make_tree(tree, control=None, excluded_levels="S", users=USERS):
     tree.write("GT/USER.CTL", b"".join(
         user_record(name, first_call=first, level=level)
-        for name, level, first, _, _ in USERS))
+        for name, level, first, _, _ in users))
     history = b"".join(
         history_record(name, ["A1", "B2", "C3"], [NOW_SECONDS - 100 * DAY] * 3,
                        last_change=last)
-        for name, _, _, last, _ in USERS if last is not None)
+        for name, _, _, last, _ in users if last is not None)
     if control is None:
         control = config_record(HOST, excluded_levels=excluded_levels) + \
             history
@@ -135,6 +135,26 @@ with HostTree() as tree:
               for r in rows) and
           rows[-1].endswith("2 with days left (2 warned), 2 due"),
           "status, a window of 31 days: both with days left are warned", out)
+
+# A longer list, each row with its own history record in file order, and a
+# name that fills its field amid the rows: the aligned columns follow it.
+FULL_NAME = "F" * 31
+LONGER = [(f"{name} {n}", level, first, last,
+           row.replace(name, f"{name} {n}", 1))
+          for n in range(6) for name, level, first, last, row in USERS]
+LONGER.insert(20, (FULL_NAME, "5", "1-05-93", None,
+                   FULL_NAME + "\t5\tnever\tno history"))
+with HostTree() as tree:
+    env = make_tree(tree, users=LONGER)
+    code, out = status(env, "--tsv")
+    check(code == 0 and out.splitlines()[3:-1] == [r[-1] for r in LONGER],
+          "status of a longer list: each row in its state, in file order", out)
+    code, out = status(env)
+    rows = out.splitlines()[2:-1]
+    check(code == 0 and len(rows) == len(LONGER) + 1 and
+          all(row[31:33] == "  " and row[33] != " " for row in rows),
+          "status of a longer list: aligned to the name that fills its field",
+          out)
 
 # A long USER.CTL is read as a run reads it, never held whole: a million
 # records (a sparse file of 176 MB) are listed in the memory of a few.

@@ -23,6 +23,8 @@ TEST(HistoryIndex, FindsTheFirstRecordOfANameAsTheRunDoes)
 {
         HistoryIndex index;
         EXPECT_EQ(index.find("JOHN SMITH"), nullptr);
+        EXPECT_EQ(index.find("JOHN SMITH", index.sought("JOHN SMITH")),
+                  nullptr);
         index.add(named("JOHN SMITHERS", 1));
         index.add(named("John Smith", 2));
         index.add(named("JOHN SMITH", 3));
@@ -50,11 +52,35 @@ TEST(HistoryIndex, FindsTheFirstRecordOfANameAsTheRunDoes)
                 SCOPED_TRACE(c.name);
                 const HistoryRecord* found = index.find(c.name);
                 EXPECT_EQ(found ? found->last_change : 0, c.last_change);
+                // Begun rows ahead, the lookup finds the same.
+                const HistoryIndex::Sought sought = index.sought(c.name);
+                EXPECT_EQ(index.find(c.name, sought), found);
         }
         // A name of 31 characters fills the field without a terminator.
         const HistoryRecord* full = index.find(std::string(31, 'x'));
         ASSERT_NE(full, nullptr);
         EXPECT_EQ(full->last_change, 4);
+}
+
+// Room made ahead, before and among the records, moves none of them.
+TEST(HistoryIndex, FindsTheSameWithRoomMadeAhead)
+{
+        HistoryIndex index;
+        index.add(named("JOHN SMITH", 1));
+        index.reserve(3000);
+        for (int i = 0; i < 5000; ++i)
+                index.add(named("USER NUMBER " + std::to_string(i), 100 + i));
+        index.reserve(10);
+        index.add(named("john smith", 2));
+        const HistoryRecord* first = index.find("John Smith");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->last_change, 1);
+        for (int i : {0, 2999, 3000, 4999}) {
+                const HistoryRecord* found =
+                    index.find("USER NUMBER " + std::to_string(i));
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->last_change, 100 + i);
+        }
 }
 
 } // namespace
