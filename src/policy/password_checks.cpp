@@ -67,6 +67,11 @@ bool contains(const std::string& outer, const std::string& inner)
         return outer.find(inner) != std::string::npos;
 }
 
+// A remembered password shorter than the shortest new one (the host's own,
+// from before the first change) is held inside too many passwords to count
+// as a near match that way.
+constexpr std::size_t shortest_held_password = 4;
+
 bool is_near(std::string_view password, std::string_view before)
 {
         const std::string a = to_upper(password);
@@ -74,7 +79,8 @@ bool is_near(std::string_view password, std::string_view before)
         if (b.empty() || a == b)
                 return false;
         std::string reversed(b.rbegin(), b.rend());
-        return digit_skeleton(a) == digit_skeleton(b) || contains(a, b) ||
+        return digit_skeleton(a) == digit_skeleton(b) ||
+               (b.size() >= shortest_held_password && contains(a, b)) ||
                contains(b, a) || a == reversed;
 }
 

@@ -85,6 +85,25 @@ TEST(PasswordChecks, NearMatchesOfRememberedPasswordsAreRefused)
         });
 }
 
+// The host's own password, from before the first change, may be shorter
+// than any new one: held inside a new password it is no near match, but
+// the other ways still are.
+TEST(PasswordChecks, AShortRememberedPasswordHeldInsideIsNoNearMatch)
+{
+        const fakes::FakeStrengthEstimator estimator(12);
+        const std::vector<std::string> list;
+        const std::array<std::string, 3> remembered = {"AB1", "", ""};
+        const auto faults_after_ab1 = [&](const char* password) {
+                return password_faults(password,
+                                       {"JOHN Q SMITH", "MARY SYSOP", list,
+                                        remembered, 2, estimator});
+        };
+        EXPECT_EQ(faults_after_ab1("CRAB1CAKE"), std::vector<Fault>{});
+        EXPECT_EQ(faults_after_ab1("AB27"),
+                  std::vector<Fault>{Fault::near_old});
+        EXPECT_EQ(faults_after_ab1("1BA"), std::vector<Fault>{Fault::near_old});
+}
+
 TEST(PasswordChecks, OnlyPrintableAsciiWithoutBlanksAtTheEnds)
 {
         expect_table({
