@@ -540,16 +540,6 @@ bool is_directory(const std::string& dos_path)
                S_ISDIR(info.st_mode);
 }
 
-bool has_access(const std::string& dos_path, Access access)
-{
-        const auto path = resolve_dos_path(dos_path);
-        const int mode  = access == Access::read    ? R_OK
-                          : access == Access::write ? W_OK
-                                                    : R_OK | W_OK;
-        // The effective ids decide, as they do for an open.
-        return path && file_io().access(*path, mode) == 0;
-}
-
 bool others_may_read(const std::string& dos_path)
 {
         const auto path = resolve_dos_path(dos_path);

@@ -169,12 +169,6 @@ bool is_symbolic_link(const std::string& dos_path);
 // True when the DOS path names an existing directory.
 bool is_directory(const std::string& dos_path);
 
-// True when the program may read, or write, the existing file or directory
-// that the DOS path names; to write a directory is to make files in it.
-// Nothing is opened.
-enum class Access { read, write, read_write };
-bool has_access(const std::string& dos_path, Access access);
-
 // True when the permission bits of the existing file let its group or
 // anyone else read it.
 bool others_may_read(const std::string& dos_path);

@@ -71,7 +71,7 @@ void check_control_file(CheckState& state)
                               " at its end: restore it from a backup, or cut "
                               "it to " +
                               counted(length - stray, "byte", "bytes"));
-        else if (!platform::has_access(path, platform::Access::read_write))
+        else if (platform::missing_permissions(path, {true, true, false}).any())
                 state.problem(found + ", but not writable for this user: "
                                       "runs must write it");
         else if (platform::others_may_read(path))

@@ -2,6 +2,7 @@
 
 #include "control/config_file.h"
 #include "host/host_environment.h"
+#include "platform/access_trial.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
@@ -23,8 +24,6 @@
 #include <string>
 #include <vector>
 
-using platform::Access;
-using platform::has_access;
 using platform::is_directory;
 
 namespace {
@@ -136,7 +135,7 @@ void check_user_file(CheckState& state)
                 return;
         const std::string path = user_file_path(state.run.host_path);
         if (!platform::file_exists(path) ||
-            !has_access(path, Access::read_write)) {
+            platform::missing_permissions(path, {true, true, false}).any()) {
                 state.problem("USER.CTL " + with_place(path) +
                               " is missing or not readable and writable: "
                               "every run would stop");

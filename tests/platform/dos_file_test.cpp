@@ -4,6 +4,7 @@
 #include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
+#include "platform/access_trial.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_failure.h"
@@ -253,7 +254,9 @@ TEST(DosFile, AFailingFileServiceIsNoFile)
             {"stat",   Call::stat,   [&] { return platform::file_exists(name); }},
             {"access", Call::access,
              [&] {
-                     return platform::has_access(name, platform::Access::read);
+                     return !platform::missing_permissions(name,
+                                                           {true, false, false})
+                                 .any();
              }                                                                  },
         };
         for (const auto& c : cases) {
