@@ -30,22 +30,23 @@ CASES = [
 
 
 def message_on_line(tree, ansi=True):
-    """The bytes the caller receives before the first prompt."""
+    """The bytes the caller receives before the first prompt, and how the
+    run ended (its exit code and local screen) for a failure to show."""
     session = Session(tree, at=AT)
     first = ANSI_FIRST if ansi else PLAIN_FIRST
     chunk = session.wait_for(first)
     session.hang_up()
-    session.finish()
-    return None if chunk is None else chunk[:-len(first)]
+    ended = session.finish()
+    return (None if chunk is None else chunk[:-len(first)]), ended
 
 
 for name, text, expected in CASES:
     with HostTree() as tree:
         make_tree(tree, h_text="A\nB", ascii_text="the ASCII file",
                   ansi_text=text)
-        got = message_on_line(tree)
+        got, ended = message_on_line(tree)
         check(got == expected, f"message file, {name}",
-              f"got {got!r}\nexpected {expected!r}")
+              f"got {got!r}\nexpected {expected!r}\nthe run: {ended!r}")
 
 # Which file: ANSI for an ANSI caller, falling back to ASCII; ASCII for a
 # plain caller, even when only the ANSI file exists.
@@ -55,9 +56,9 @@ for name, ansi, ansi_text, expected in (
     with HostTree() as tree:
         make_tree(tree, ansi=ansi, ascii_text="ascii %%nf %nf",
                   ansi_text=ansi_text)
-        got = message_on_line(tree, ansi)
+        got, ended = message_on_line(tree, ansi)
         check(got == expected, f"message file: {name}",
-              f"got {got!r}\nexpected {expected!r}")
+              f"got {got!r}\nexpected {expected!r}\nthe run: {ended!r}")
 
 with HostTree() as tree:
     make_tree(tree, ansi=False, ascii_text=None, ansi_text="ansi")
