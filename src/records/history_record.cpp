@@ -80,6 +80,17 @@ HistoryBytes encode_history(const HistoryRecord& r)
         return b;
 }
 
+bool write_last_change(DosFile& file, std::int64_t record_at,
+                       std::int32_t last_change)
+{
+        constexpr std::size_t at = history_record::last_change;
+        HistoryRecord record;
+        record.last_change       = last_change;
+        const HistoryBytes bytes = encode_history(record);
+        return file.seek(record_at + std::int64_t{at}) &&
+               file.write(bytes.data() + at, history_record::size - at);
+}
+
 HistoryRecord decode_history(const HistoryBytes& b)
 {
         namespace at = history_record;

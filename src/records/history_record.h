@@ -76,6 +76,11 @@ RecordScan seek_history(platform::DosFile& file, const std::string& name,
                         HistoryRecord& record,
                         std::int64_t from = history_record::first);
 
+// Writes the last_change of the record at `record_at` in the open control
+// file, as encode_history lays it out, and no other byte of the record.
+bool write_last_change(platform::DosFile& file, std::int64_t record_at,
+                       std::int32_t last_change);
+
 // Whether the record in `bytes` is named `name`, as names are matched.
 bool holds_history_name(std::string_view bytes, std::string_view name);
 

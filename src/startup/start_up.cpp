@@ -62,9 +62,10 @@ ExitCode edit_default_config(ConfigRecord& record, RunState& state)
         return config_editor(record, state);
 }
 
-// Every way a run ends is decided here: each step gives what happened, and
-// a step that stops the run is told to the sysop before its exit code goes.
-ExitCode run(int argc, char** argv, RunState& state)
+// The run the host starts, the ageing run or the editor. Every way it ends
+// is decided here: each step gives what happened, and a step that stops
+// the run is told to the sysop before its exit code goes.
+ExitCode host_run(int argc, char** argv, RunState& state)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
@@ -135,5 +136,5 @@ ExitCode start_up(int argc, char** argv)
         // terminal back as it was.
         const auto console = platform::make_system_console();
         RunState state;
-        return run(argc, argv, state);
+        return host_run(argc, argv, state);
 }

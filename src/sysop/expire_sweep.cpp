@@ -68,13 +68,6 @@ private:
         std::unordered_map<std::string, bool> users_;
 };
 
-std::int32_t last_change_of(std::string_view history)
-{
-        return static_cast<std::int32_t>(platform::get_le32(
-            reinterpret_cast<const std::uint8_t*>(history.data()) +
-            history_record::last_change));
-}
-
 // Writes last_change of the first `count` records of `marks`: 0 to expire
 // them, else the one each had. Gives how many were written before the
 // first that failed (which the file layer takes back).
@@ -83,12 +76,8 @@ std::size_t write_marks(platform::DosFile& file, const std::vector<Mark>& marks,
 {
         for (std::size_t i = 0; i < count; ++i) {
                 const Mark& mark = marks[i];
-                std::uint8_t value[4];
-                platform::put_le32(value, static_cast<std::uint32_t>(
-                                              expire ? 0 : mark.last_change));
-                if (!file.seek(mark.at +
-                               std::int64_t{history_record::last_change}) ||
-                    !file.write(value, sizeof value))
+                if (!write_last_change(file, mark.at,
+                                       expire ? 0 : mark.last_change))
                         return i;
         }
         return count;
@@ -126,7 +115,8 @@ SysopStep<Sweep> sweep(const std::string& host_path, const ConfigRecord& config,
         std::int64_t at = history_record::first;
         if (scan_history(*file, [&](std::string_view b) {
                     if (chosen.take(history_name(b))) {
-                            const std::int32_t last = last_change_of(b);
+                            const std::int32_t last =
+                                decode_history(b).last_change;
                             if (last == 0)
                                     ++counts.due_already;
                             else

@@ -40,10 +40,7 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
                 return Expiry::no_history;
         if (history.last_change == 0)
                 return Expiry::already_due;
-        std::uint8_t never[4] = {};
-        if (!file->seek(*search.found +
-                        std::int64_t{history_record::last_change}) ||
-            !file->write(never, sizeof never))
+        if (!write_last_change(*file, *search.found, 0))
                 return CommandStop{"Unable To Write " + path +
                                        ". Nothing was changed.",
                                    ExitCode::cannot_open};

@@ -55,10 +55,10 @@ struct SysopCommand
         // picked instead of by name: exactly one of the three is given.
         unsigned words;
         NameOperand name;
-        ExitCode (*run)(const Operands& operands);
+        ExitCode (*carry_out)(const Operands& operands);
 };
 
-ExitCode run_expire(const Operands& o)
+ExitCode carry_out_expire(const Operands& o)
 {
         if (o.has(level_word))
                 return expire_level(o.level);
@@ -75,7 +75,7 @@ constexpr SysopCommand commands[] = {
     {"--expire", "rotakey --expire NAME\n"
                  "       rotakey --expire --level L\n"
                  "       rotakey --expire --all",
-     level_word | all_word, NameOperand::needed, run_expire},
+     level_word | all_word, NameOperand::needed, carry_out_expire},
     {"--check", "rotakey --check", 0, NameOperand::none,
      [](const Operands&) { return check_setup(); }},
     {"--audit", "rotakey --audit [--tsv] [--expire]", tsv_word | expire_word,
@@ -190,5 +190,5 @@ ExitCode run_sysop_command(int argc, char** argv)
                 return ExitCode::usage;
         }
         return finish_standard_output(
-            command.run(std::get<Operands>(operands)));
+            command.carry_out(std::get<Operands>(operands)));
 }

@@ -38,9 +38,18 @@ public:
                 set_blocking,
                 set_mode,
                 close,
+                kinds, // no call: the number of the kinds above
         };
         static constexpr std::size_t call_kinds =
-            static_cast<std::size_t>(Call::close) + 1;
+            static_cast<std::size_t>(Call::kinds);
+        // Every kind, in the enum's order: a sweep over it misses none that
+        // is added.
+        static constexpr std::array<Call, call_kinds> every_call = [] {
+                std::array<Call, call_kinds> all{};
+                for (std::size_t k = 0; k < call_kinds; ++k)
+                        all[k] = static_cast<Call>(k);
+                return all;
+        }();
 
         static constexpr int always = -1; // a fault on every later call
 

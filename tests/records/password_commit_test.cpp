@@ -389,12 +389,7 @@ TEST_F(CommitTest, AFailedCallLeavesBothFilesAsTheyWere)
 // after the file that failed.
 TEST_F(CommitTest, EveryFailedCallLeavesTheChangeWholeOrAbsent)
 {
-        using Call                  = FakeFileIo::Call;
-        constexpr Call every_call[] = {
-            Call::open,   Call::stat,   Call::fstat,          Call::access,
-            Call::unlink, Call::mkdir,  Call::list_directory, Call::pread,
-            Call::pwrite, Call::append, Call::sync,           Call::lock,
-        };
+        constexpr auto& every_call = FakeFileIo::every_call;
         const struct
         {
                 const char* file;
