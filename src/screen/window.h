@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class Screen;
+}
+
 constexpr int FRAME_NONE   = -1;
 constexpr int FRAME_SINGLE = 1;
 constexpr int FRAME_DOUBLE = 2;
@@ -25,9 +29,10 @@ constexpr int ALIGN_RIGHT  = 203;
 // Both buffers hold (W + 1) x (H + 1) cells for the W x H rectangle
 // left..right by top..bottom; only the first W x H are used. A window
 // without buffers (never created, creation failed, or destroyed) is never
-// drawn and never written through.
+// drawn and never written through; one with them is drawn on its screen.
 struct TextWindow
 {
+        platform::Screen* screen = nullptr; // the one it was created on
         std::int16_t left   = 0;                 // x1
         std::int16_t top    = 0;                 // y1
         std::int16_t right  = 0;                 // x2, or x2 + 2 with a shadow
@@ -51,9 +56,10 @@ inline int win_frame_bottom(const TextWindow& w)
 }
 
 // Result 0 on success, 1 when the frame does not lie on the screen or a
-// buffer cannot be had. The screen is not changed.
-int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
-               int foreground, int frame, int shadow);
+// buffer cannot be had. The screen is not changed; the window is drawn on it
+// from then on.
+int win_create(TextWindow& w, platform::Screen& screen, int x1, int y1, int x2,
+               int y2, int background, int foreground, int frame, int shadow);
 void win_show(TextWindow& w);
 void win_hide(TextWindow& w);
 void win_destroy(TextWindow& w);
