@@ -1,7 +1,7 @@
 #include "host/host_environment.h"
 
-#include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "run/run_state.h"
@@ -70,7 +70,6 @@ TEST(HostEnvironment, KeysAfterABlankAreTestedAsALineStart)
 
 TEST(HostEnvironment, HostPathFromGtpath)
 {
-        fakes::FakeConsole screen;
         const fakes::FakeEnvironment environment;
         const struct
         {
