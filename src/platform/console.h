@@ -106,10 +106,10 @@ public:
         virtual void resume()  = 0;
 };
 
-// The keyboard and the standard streams in use, for the caller dialogue
-// that does not have them handed down yet. Until one is installed, the part
-// of a headless console stands in: no keyboard, standard output on
-// descriptor 1.
+// The keyboard and the standard streams in use, for the code that is not
+// handed them: the caller dialogue, the local key waits and the control
+// file's standard-error line. Until one is installed, the part of a
+// headless console stands in: no keyboard, standard output on descriptor 1.
 Keyboard& keyboard();
 StandardStreams& standard_streams();
 
