@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const bool show_first = in.ConsumeBool();
 
         TextWindow w;
-        const int result = win_create(w, screen, x1, y1, x2, y2, background, foreground,
-                                      frame, shadow);
+        const int result = win_create(w, screen, x1, y1, x2, y2, background,
+                                      foreground, frame, shadow);
         FUZZ_CHECK(screen.screen.cells == before.cells);
         if (result != 0) {
                 FUZZ_CHECK(!w.image && !w.saved);

@@ -32,7 +32,6 @@ constexpr int ALIGN_RIGHT  = 203;
 // drawn and never written through; one with them is drawn on its screen.
 struct TextWindow
 {
-        platform::Screen* screen = nullptr; // the one it was created on
         std::int16_t left   = 0;                 // x1
         std::int16_t top    = 0;                 // y1
         std::int16_t right  = 0;                 // x2, or x2 + 2 with a shadow
@@ -43,6 +42,8 @@ struct TextWindow
         std::int16_t frame  = FRAME_NONE;
         std::int16_t shown  = 0;
         std::int16_t mono   = 0; // 1 monochrome, 2 colour; 0 not created
+        // The screen it was created on, which it is drawn on.
+        platform::Screen* screen = nullptr;
 };
 
 // The frame's own corners x2 and y2, without the shadow.

@@ -9,7 +9,7 @@ namespace fakes {
 class FakeHandOff : public platform::TerminalHandOff
 {
 public:
-        FakeHandOff() = default;
+        FakeHandOff()                              = default;
         FakeHandOff(const FakeHandOff&)            = delete;
         FakeHandOff& operator=(const FakeHandOff&) = delete;
 

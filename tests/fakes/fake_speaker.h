@@ -10,7 +10,7 @@ namespace fakes {
 class FakeSpeaker : public platform::Speaker
 {
 public:
-        FakeSpeaker() = default;
+        FakeSpeaker()                              = default;
         FakeSpeaker(const FakeSpeaker&)            = delete;
         FakeSpeaker& operator=(const FakeSpeaker&) = delete;
 

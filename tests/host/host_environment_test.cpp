@@ -109,7 +109,8 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
                 platform::set_env("GTPATH", c.gtpath);
                 const auto problem = read_host_environment(state);
                 ASSERT_TRUE(problem);
-                EXPECT_EQ(tell_host_problem(console.told, *problem), c.exit_code);
+                EXPECT_EQ(tell_host_problem(console.told, *problem),
+                          c.exit_code);
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
         EXPECT_FALSE(read_host_environment(state));

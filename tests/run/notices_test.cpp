@@ -1,7 +1,7 @@
 #include "run/notices.h"
 
-#include "fakes/fake_sysop_console.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "run/logs.h"

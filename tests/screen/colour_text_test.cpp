@@ -19,7 +19,8 @@ class Line : public ::testing::Test
 protected:
         void SetUp() override
         {
-                win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+                win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE,
+                           SHADOW_DARK);
                 win_show(w);
         }
         // Characters of screen row `row`, columns from..to.
@@ -326,7 +327,8 @@ TEST(MonoColours, AbsentHalfComesFromTheFirstImageCell)
         fakes::FakeScreen screen;
         screen.mode = 7;
         TextWindow w;
-        win_create(w, screen, 10, 5, 40, 10, 7, 0, FRAME_SINGLE, SHADOW_NONE); // 70h
+        win_create(w, screen, 10, 5, 40, 10, 7, 0, FRAME_SINGLE,
+                   SHADOW_NONE); // 70h
         int foreground = 3;
         win_mono_colours(w, nullptr, &foreground);
         EXPECT_EQ(foreground, 0); // on light grey

@@ -165,7 +165,8 @@ TEST_F(Window, ShadowKinds)
                 SCOPED_TRACE(c.kind);
                 paint_background(screen);
                 TextWindow w;
-                win_create(w, screen, 20, 10, 60, 15, 4, 15, FRAME_SINGLE, c.kind);
+                win_create(w, screen, 20, 10, 60, 15, 4, 15, FRAME_SINGLE,
+                           c.kind);
                 win_show(w);
                 for (const auto& [column, row] : {
                          std::pair{61, 12},
@@ -197,7 +198,8 @@ TEST_F(Window, FramePieces)
                 SCOPED_TRACE(c.frame);
                 paint_background(screen);
                 TextWindow w;
-                win_create(w, screen, 10, 5, 14, 8, 1, 14, c.frame, SHADOW_NONE);
+                win_create(w, screen, 10, 5, 14, 8, 1, 14, c.frame,
+                           SHADOW_NONE);
                 EXPECT_EQ(w.frame, c.stored);
                 win_show(w);
                 const std::uint8_t a      = 0x1E;

@@ -3,9 +3,9 @@
 // is written in its place.
 #include "control/config_file.h"
 #include "fakes/caller_records.h"
-#include "fakes/fake_sysop_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "host/host_environment.h"
 #include "platform/environment.h"
