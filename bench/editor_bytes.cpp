@@ -6,9 +6,11 @@
 // each key they hand over, everything that changed since the last one.
 #include "editor/config_editor.h"
 #include "platform/console.h"
+#include "platform/terminal_console.h"
 #include "platform/terminal_renderer.h"
 #include "platform/text_screen.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "screen/keys.h"
 
 #include <cstdio>
@@ -121,6 +123,8 @@ int main()
             {"24-bit",     {true, platform::ColourDepth::truecolor, true}},
             {"mono",       {true, platform::ColourDepth::mono, true}     },
         };
+        // The rest of the console: standard error, no sound, no shell.
+        const auto rest = platform::make_headless_console();
         RunState state;
         state.host_path = "C:\\GT\\"; // nothing is saved
         std::printf("%-12s %12s %15s %16s %16s %10s %10s\n", "terminal",
@@ -129,12 +133,12 @@ int main()
         int status = 0;
         for (const Depth& depth : depths) {
                 MeasuredConsole console(depth.traits, measured_keys());
-                platform::set_screen(&console);
+                const SysopConsole told{console, *rest, *rest};
+                state.console = &told;
                 platform::set_keyboard(&console);
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
-                (void)config_editor(record, state);
-                platform::set_screen(nullptr);
+                (void)config_editor(record, state, console, *rest);
                 platform::set_keyboard(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,

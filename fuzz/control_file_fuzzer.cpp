@@ -7,7 +7,6 @@
 // or too short for the settings) goes to the editor, which is no reader of
 // the file: such inputs skip the configuration load.
 #include "control/config_file.h"
-#include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "records/history_record.h"
@@ -178,7 +177,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const std::string file(reinterpret_cast<const char*>(data), size - 1);
         const std::string name = chosen_name(file, data[size - 1]);
         fuzz::FuzzHost& host   = fuzz::FuzzHost::fresh();
-        fakes::FakeConsole console;
 
         host.write(control_file, file);
         check_load_config(file, host.state.host_path);

@@ -10,8 +10,6 @@
 #include "platform/text_case.h"
 #include "run/run_state.h"
 
-#include "fakes/fake_console.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 {
         const std::string_view bytes(reinterpret_cast<const char*>(data), size);
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
-        fakes::FakeConsole console;
         host.write("GT.CNF", bytes);
         platform::set_env("GTPATH", host.dir());
 

@@ -2,7 +2,7 @@
 // text), as the sysop report is posted into it. The new header follows the
 // last whole one, numbered after it, and the bytes before it stay; the
 // message text goes into the text file that the number names.
-#include "fakes/fake_console.h"
+#include "fakes/fake_sysop_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "records/config_record.h"
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 {
         FuzzedDataProvider in(data, size);
         fuzz::FuzzHost& host = fuzz::FuzzHost::fresh();
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
+        host.state.console = &console.told;
 
         host.write("SYSOP.BBS", in.ConsumeRandomLengthString(120));
         const std::string report = in.ConsumeRandomLengthString(300);

@@ -3,7 +3,7 @@
 // shadow, and for each line the operation, alignment and row; the rest is
 // the text. A window draws only inside its own rectangle, and hiding it
 // gives back exactly the screen it covered.
-#include "fakes/fake_console.h"
+#include "fakes/fake_screen.h"
 #include "fuzz_check.h"
 #include "screen/window.h"
 
@@ -81,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size)
 {
         FuzzedDataProvider in(data, size);
-        fakes::FakeConsole console;
-        console.mode = in.ConsumeBool() ? 7 : 3;
-        fill_pattern(console.screen);
-        const platform::TextScreen before = console.screen;
+        fakes::FakeScreen screen;
+        screen.mode = in.ConsumeBool() ? 7 : 3;
+        fill_pattern(screen.screen);
+        const platform::TextScreen before = screen.screen;
 
         const int x1          = in.ConsumeIntegralInRange(-1, 82);
         const int y1          = in.ConsumeIntegralInRange(-1, 27);
@@ -97,14 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const bool show_first = in.ConsumeBool();
 
         TextWindow w;
-        const int result = win_create(w, x1, y1, x2, y2, background, foreground,
-                                      frame, shadow);
-        FUZZ_CHECK(console.screen.cells == before.cells);
+        const int result = win_create(w, screen, x1, y1, x2, y2, background,
+                                      foreground, frame, shadow);
+        FUZZ_CHECK(screen.screen.cells == before.cells);
         if (result != 0) {
                 FUZZ_CHECK(!w.image && !w.saved);
                 win_print(w, ALIGN_LEFT, 1, 1, 1, "no window");
                 win_show(w);
-                FUZZ_CHECK(console.screen.cells == before.cells);
+                FUZZ_CHECK(screen.screen.cells == before.cells);
                 return 0;
         }
         FUZZ_CHECK(platform::rect_on_screen(w.left, w.top, w.right, w.bottom));
@@ -114,13 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const int lines = in.ConsumeIntegralInRange(1, 4);
         for (int i = 0; i < lines && in.remaining_bytes() > 0; ++i) {
                 print_line(in, w);
-                FUZZ_CHECK(outside_unchanged(console.screen, before, w));
+                FUZZ_CHECK(outside_unchanged(screen.screen, before, w));
         }
         win_show(w);
-        FUZZ_CHECK(outside_unchanged(console.screen, before, w));
+        FUZZ_CHECK(outside_unchanged(screen.screen, before, w));
         win_hide(w);
-        FUZZ_CHECK(console.screen.cells == before.cells);
+        FUZZ_CHECK(screen.screen.cells == before.cells);
         win_destroy(w);
-        FUZZ_CHECK(console.screen.cells == before.cells);
+        FUZZ_CHECK(screen.screen.cells == before.cells);
         return 0;
 }

@@ -8,7 +8,6 @@
 #include "dialogue/warn_question.h"
 #include "platform/caught_signals.h"
 #include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "platform/password_settings.h"
@@ -22,6 +21,7 @@
 #include "run/logs.h"
 #include "run/notices.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "screen/colours.h"
 #include "screen/window.h"
 #include "version.h"
@@ -38,10 +38,11 @@ constexpr int parked_row    = 17;
 // The blue window of the outcomes in which nothing is asked of the caller,
 // with the user's name on its first row. It stays on the screen when the
 // process ends.
-void open_info_window(TextWindow& window, const std::string& name)
+void open_info_window(platform::Screen& screen, TextWindow& window,
+                      const std::string& name)
 {
-        platform::screen().clear_screen();
-        win_create(window, 20, 10, 60, 15, colour::blue, colour::white,
+        screen.clear_screen();
+        win_create(window, screen, 20, 10, 60, 15, colour::blue, colour::white,
                    FRAME_SINGLE, SHADOW_DARK);
         win_printf(window, ALIGN_CENTRE, 1, colour::blue, colour::white, "%s",
                    name.c_str());
@@ -50,7 +51,7 @@ void open_info_window(TextWindow& window, const std::string& name)
 void show_info_window(TextWindow& window)
 {
         win_show(window);
-        platform::screen().move_cursor(parked_column, parked_row);
+        window.screen->move_cursor(parked_column, parked_row);
 }
 
 // A dialogue that ended before its end: nothing was changed.
@@ -246,7 +247,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
             decide_ageing(config, user, nullptr, now, today).state;
         if (before == AgeingState::excluded) {
                 TextWindow window;
-                open_info_window(window, name);
+                open_info_window(state.console->screen, window, name);
                 win_print(window, ALIGN_CENTRE, 2, colour::blue, colour::yellow,
                           "Has An Access Level");
                 win_print(window, ALIGN_CENTRE, 3, colour::blue, colour::yellow,
@@ -257,7 +258,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 return ExitCode::done;
         }
         if (before == AgeingState::first_call) {
-                show_notice(name.c_str(), NOTICE_FIRST_CALL);
+                show_notice(*state.console, name.c_str(), NOTICE_FIRST_CALL);
                 return ExitCode::done;
         }
 
@@ -287,7 +288,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 }
                 if (early && !taken) {
                         TextWindow window;
-                        open_info_window(window, name);
+                        open_info_window(state.console->screen, window, name);
                         win_printf(window, ALIGN_CENTRE, 2, colour::blue,
                                    colour::yellow, "Has //W%ld //Ydays",
                                    static_cast<long>(decision.days_left));

@@ -10,6 +10,7 @@
 #include "run/notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "screen/tones.h"
 
 #include <cstdlib>
@@ -87,15 +88,17 @@ std::optional<ConfigProblem> read_host_defaults(ConfigRecord& record,
 
 // The record is in the file, but the disk did not confirm it: the sysop is
 // told so, not that nothing was written. Drawn and sounded as a failed open.
-ExitCode stop_unconfirmed(const std::string& file_name)
+ExitCode stop_unconfirmed(const SysopConsole& console,
+                          const std::string& file_name)
 {
         const std::string told =
             file_name + " Was Written, But The Disk Did Not Confirm It";
-        show_notice_window({
-            {{}, {told.c_str(), colour::yellow}, {}}
+        show_notice_window(console.screen,
+                           {
+                               {{}, {told.c_str(), colour::yellow}, {}}
         });
         platform::standard_streams().write_stderr_line(told);
-        play_falling_tones(800, 75);
+        play_falling_tones(console.speaker, console.screen, 800, 75);
         return ExitCode::cannot_open;
 }
 
@@ -110,11 +113,11 @@ ExitCode tell_config_problem(const RunState& state,
                              const ConfigProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
-                return refuse_value(*value);
+                return refuse_value(*state.console, *value);
         if (const auto* failed = std::get_if<GtCnfFailed>(&problem))
                 return stop_cannot_open(state, failed->path);
         if (std::holds_alternative<ControlFileUnconfirmed>(problem))
-                return stop_unconfirmed("ROTAKEY.CTL");
+                return stop_unconfirmed(*state.console, "ROTAKEY.CTL");
         return stop_cannot_open(state, "ROTAKEY.CTL",
                                 control_file_path(state.host_path));
 }

@@ -53,12 +53,14 @@ void draw_items(TextWindow& popup, const ChooserItems& items, int choice)
 
 // The choice confirmed with Enter, or nothing after Esc. Up and Down go to
 // the first item from anything but it, so an unknown value leads to it.
-Waited<std::optional<int>> run_chooser(const PopupFrame& frame,
+Waited<std::optional<int>> run_chooser(platform::Screen& screen,
+                                       const PopupFrame& frame,
                                        const ChooserItems& items, int choice)
 {
         TextWindow popup;
-        win_create(popup, frame.left, frame.top, frame.right, frame.bottom,
-                   colour::red, colour::white, FRAME_SINGLE, SHADOW_NONE);
+        win_create(popup, screen, frame.left, frame.top, frame.right,
+                   frame.bottom, colour::red, colour::white, FRAME_SINGLE,
+                   SHADOW_NONE);
         win_show(popup);
         keep_window_in_view(popup);
         std::optional<int> confirmed;
@@ -90,13 +92,14 @@ Waited<std::optional<int>> run_chooser(const PopupFrame& frame,
 
 } // namespace
 
-std::optional<KeyWaitEnded> field_chooser(ConfigRecord& record, int field)
+std::optional<KeyWaitEnded> field_chooser(platform::Screen& screen,
+                                          ConfigRecord& record, int field)
 {
         const FieldSpec& spec = field_spec(field);
         std::int16_t& value   = field_number(record, spec);
         const ChooserItems& items =
             spec.kind == FieldKind::port ? port_items : switch_items;
-        const auto chosen = run_chooser(spec.chooser, items, value);
+        const auto chosen = run_chooser(screen, spec.chooser, items, value);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&chosen))
                 return *ended;
         if (const auto choice = std::get<std::optional<int>>(chosen))

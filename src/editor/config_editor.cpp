@@ -33,6 +33,8 @@ struct Editor
 {
         ConfigRecord& record;
         RunState& run; // its host path is where a save writes the record
+        platform::Screen& screen;
+        platform::TerminalHandOff& hand_off;
         TextWindow title;
         TextWindow main;
         EditorState state;
@@ -41,22 +43,17 @@ struct Editor
         ConfigBytes unchanged{};
 };
 
-platform::Screen& screen()
-{
-        return platform::screen();
-}
-
 void build_screen(Editor& e)
 {
-        screen().clear_screen();
+        e.screen.clear_screen();
         pad_text_fields(e.record);
-        screen().move_cursor(39, 4);
+        e.screen.move_cursor(39, 4);
 
-        win_create(e.title, 25, 21, 55, 23, colour::red, colour::white,
-                   FRAME_DOUBLE, SHADOW_DARK);
+        win_create(e.title, e.screen, 25, 21, 55, 23, colour::red,
+                   colour::white, FRAME_DOUBLE, SHADOW_DARK);
         win_print(e.title, ALIGN_CENTRE, 1, colour::red, colour::yellow,
                   program_signature);
-        win_create(e.main, 1, 2, 77, 18, colour::blue, colour::white,
+        win_create(e.main, e.screen, 1, 2, 77, 18, colour::blue, colour::white,
                    FRAME_DOUBLE, SHADOW_DARK);
         win_print(e.main, ALIGN_CENTRE, key_line_row, colour::blue,
                   colour::light_cyan, key_line);
@@ -76,7 +73,7 @@ void build_screen(Editor& e)
         e.unchanged = encode_config(e.record);
 
         e.state = EditorState{};
-        screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+        e.screen.move_cursor(e.state.cursor_column, e.state.cursor_row);
 }
 
 // The select bar leaves the current field for `field`. A text field takes
@@ -89,7 +86,7 @@ void select_field(Editor& e, int field)
                 e.state.edit_position = 0;
                 e.state.cursor_column = view->first_column;
                 e.state.cursor_row    = view->row;
-                screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+                e.screen.move_cursor(e.state.cursor_column, e.state.cursor_row);
         }
 }
 
@@ -122,14 +119,15 @@ using EditorEnd = std::variant<LeftBySysop, ConfigProblem, KeyWaitEnded>;
 std::optional<EditorEnd> enter_key(Editor& e)
 {
         if (!has_visible_cursor(e.state.field)) {
-                if (const auto ended = field_chooser(e.record, e.state.field))
+                if (const auto ended =
+                        field_chooser(e.screen, e.record, e.state.field))
                         return *ended;
                 return std::nullopt;
         }
         const int next = next_field(e.state.field);
         select_field(e, next);
         if (!has_visible_cursor(next))
-                screen().cursor_shape(platform::cursor_hidden);
+                e.screen.cursor_shape(platform::cursor_hidden);
         return std::nullopt;
 }
 
@@ -138,8 +136,8 @@ LeftBySysop end_editor(Editor& e)
 {
         win_destroy(e.main);
         win_destroy(e.title);
-        screen().move_cursor(1, 1);
-        screen().cursor_shape(platform::cursor_normal);
+        e.screen.move_cursor(1, 1);
+        e.screen.cursor_shape(platform::cursor_normal);
         return {};
 }
 
@@ -164,7 +162,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
         // Nothing to save: the record is as the editor began with it.
         if (encode_config(e.record) == e.unchanged)
                 return end_editor(e);
-        const Waited<SaveChoice> choice = save_prompt();
+        const Waited<SaveChoice> choice = save_prompt(e.screen);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&choice))
                 return *ended;
         switch (std::get<SaveChoice>(choice)) {
@@ -178,7 +176,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
         case SaveChoice::no:
                 return end_editor(e);
         case SaveChoice::cancel:
-                screen().cursor_shape(platform::cursor_normal);
+                e.screen.cursor_shape(platform::cursor_normal);
                 break;
         }
         return std::nullopt;
@@ -188,9 +186,9 @@ std::optional<EditorEnd> escape_key(Editor& e)
 // and all, goes back up; the title box stays away until the end.
 void shell_key(Editor& e)
 {
-        dos_shell();
+        dos_shell(e.screen, e.hand_off);
         win_show(e.main);
-        screen().move_cursor(e.state.cursor_column, e.state.cursor_row);
+        e.screen.move_cursor(e.state.cursor_column, e.state.cursor_row);
 }
 
 std::optional<EditorEnd> act_on_key(Editor& e, int key)
@@ -216,21 +214,21 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
         case key_esc:
                 return escape_key(e);
         case key_f1:
-                screen().cursor_shape(platform::cursor_hidden);
-                if (const auto ended = show_help(s.field))
+                e.screen.cursor_shape(platform::cursor_hidden);
+                if (const auto ended = show_help(e.screen, s.field))
                         return *ended;
                 break;
         case key_alt_d:
                 shell_key(e);
                 break;
         case key_left:
-                cursor_left(s, e.record);
+                cursor_left(e.screen, s, e.record);
                 break;
         case key_right:
-                cursor_right(s, e.record);
+                cursor_right(e.screen, s, e.record);
                 break;
         case key_backspace:
-                backspace_character(s, e.record);
+                backspace_character(e.screen, s, e.record);
                 break;
         case key_delete:
                 delete_character(s, e.record);
@@ -239,13 +237,13 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
                 insert_blank(s, e.record);
                 break;
         case key_home:
-                cursor_home(s, e.record);
+                cursor_home(e.screen, s, e.record);
                 break;
         case key_end:
-                cursor_end(s, e.record);
+                cursor_end(e.screen, s, e.record);
                 break;
         default:
-                type_character(s, e.record, key);
+                type_character(e.screen, s, e.record, key);
                 break;
         }
         return std::nullopt;
@@ -253,32 +251,34 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
 
 // The one way out of the editor: a failed save and a wait without a key are
 // told before the run ends.
-ExitCode exit_code_of(RunState& state, const EditorEnd& end)
+ExitCode exit_code_of(Editor& e, const EditorEnd& end)
 {
-        keep_cursor_in_view();
+        keep_cursor_in_view(e.screen);
         if (const auto* problem = std::get_if<ConfigProblem>(&end))
-                return tell_config_problem(state, *problem);
+                return tell_config_problem(e.run, *problem);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&end))
-                return tell_key_wait_ended(state, *ended);
+                return tell_key_wait_ended(e.run, *ended);
         return ExitCode::done;
 }
 
 } // namespace
 
-ExitCode config_editor(ConfigRecord& record, RunState& state)
+ExitCode config_editor(ConfigRecord& record, RunState& state,
+                       platform::Screen& screen,
+                       platform::TerminalHandOff& hand_off)
 {
-        Editor e{record, state, {}, {}, {}};
+        Editor e{record, state, screen, hand_off, {}, {}, {}};
         build_screen(e);
         for (;;) {
-                screen().cursor_shape(has_visible_cursor(e.state.field)
+                e.screen.cursor_shape(has_visible_cursor(e.state.field)
                                           ? platform::cursor_normal
                                           : platform::cursor_hidden);
                 show_field(e.main, e.record, 1, e.state.field);
-                keep_field_in_view(e.state.field);
+                keep_field_in_view(e.screen, e.state.field);
                 const Waited<int> key = wait_for_key();
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
-                        return exit_code_of(e.run, *ended);
+                        return exit_code_of(e, *ended);
                 if (const auto end = act_on_key(e, std::get<int>(key)))
-                        return exit_code_of(e.run, *end);
+                        return exit_code_of(e, *end);
         }
 }

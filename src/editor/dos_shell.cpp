@@ -12,9 +12,8 @@ constexpr const char* reminder = "EXIT Returns To ROTAKEY";
 
 } // namespace
 
-void dos_shell()
+void dos_shell(platform::Screen& screen, platform::TerminalHandOff& hand_off)
 {
-        auto& screen = platform::screen();
         screen.reset_output_area();
         // An unset PROMPT comes back as an empty one, as DOS leaves it.
         const std::string old_prompt =
@@ -24,7 +23,7 @@ void dos_shell()
         screen.clear_screen();
         // A shell that cannot be started is no reason to stop editing: the
         // sysop is simply back in the editor.
-        platform::run_interactive_shell(reminder);
+        platform::run_interactive_shell(hand_off, reminder);
         platform::set_env("PROMPT", old_prompt);
         screen.clear_screen();
 }

@@ -14,13 +14,13 @@ constexpr int main_top  = 2;
 
 } // namespace
 
-void keep_field_in_view(int field)
+void keep_field_in_view(platform::Screen& screen, int field)
 {
         const FieldSpec& spec = field_spec(field);
         const int left        = main_left + spec.bracket_column;
         const int width       = static_cast<int>(std::strlen(spec.brackets));
         const int row         = main_top + spec.row;
-        platform::screen().keep_in_view(
+        screen.keep_in_view(
             platform::ScreenArea{left, row, left + width - 1, row});
 }
 
@@ -28,11 +28,11 @@ void keep_window_in_view(const TextWindow& window)
 {
         if (!window.image)
                 return;
-        platform::screen().keep_in_view(platform::ScreenArea{
+        window.screen->keep_in_view(platform::ScreenArea{
             window.left, window.top, window.right, window.bottom});
 }
 
-void keep_cursor_in_view()
+void keep_cursor_in_view(platform::Screen& screen)
 {
-        platform::screen().keep_in_view(std::nullopt);
+        screen.keep_in_view(std::nullopt);
 }

@@ -3,11 +3,14 @@
 // (on a choice field, under a popup) would lead the view elsewhere.
 #pragma once
 
+namespace platform {
+class Screen;
+}
 struct TextWindow;
 
 // The field's brackets with the value between them.
-void keep_field_in_view(int field);
+void keep_field_in_view(platform::Screen& screen, int field);
 // The window with its shadow; nothing when it could not be created.
 void keep_window_in_view(const TextWindow& window);
 // The cursor alone again, as outside the editor.
-void keep_cursor_in_view();
+void keep_cursor_in_view(platform::Screen& screen);

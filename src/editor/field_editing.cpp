@@ -8,21 +8,21 @@
 
 namespace {
 
-void set_cursor(const EditorState& state)
+void set_cursor(platform::Screen& screen, const EditorState& state)
 {
-        platform::screen().move_cursor(state.cursor_column, state.cursor_row);
+        screen.move_cursor(state.cursor_column, state.cursor_row);
 }
 
-void move_by(EditorState& state, int columns)
+void move_by(platform::Screen& screen, EditorState& state, int columns)
 {
         state.edit_position += columns;
         state.cursor_column += columns;
-        set_cursor(state);
+        set_cursor(screen, state);
 }
 
-void move_to(EditorState& state, int edit_position)
+void move_to(platform::Screen& screen, EditorState& state, int edit_position)
 {
-        move_by(state, edit_position - state.edit_position);
+        move_by(screen, state, edit_position - state.edit_position);
 }
 
 bool is_digit(int code)
@@ -65,7 +65,8 @@ std::optional<char> character_to_store(int field, int key)
         return std::nullopt;
 }
 
-void type_character(EditorState& state, ConfigRecord& record, int key)
+void type_character(platform::Screen& screen, EditorState& state,
+                    ConfigRecord& record, int key)
 {
         const auto view = text_field_view(record, state.field);
         if (!view)
@@ -75,17 +76,18 @@ void type_character(EditorState& state, ConfigRecord& record, int key)
                 return;
         view->text[state.edit_position] = *c;
         if (state.edit_position < view->width - 1)
-                move_by(state, 1);
+                move_by(screen, state, 1);
         else
-                set_cursor(state);
+                set_cursor(screen, state);
 }
 
-void backspace_character(EditorState& state, ConfigRecord& record)
+void backspace_character(platform::Screen& screen, EditorState& state,
+                         ConfigRecord& record)
 {
         const auto view = text_field_view(record, state.field);
         if (!view || state.edit_position == 0)
                 return;
-        move_by(state, -1);
+        move_by(screen, state, -1);
         view->text[state.edit_position] = ' ';
 }
 
@@ -99,18 +101,20 @@ void delete_character(EditorState& state, ConfigRecord& record)
         view->text[view->width - 1] = ' ';
 }
 
-void cursor_left(EditorState& state, ConfigRecord& record)
+void cursor_left(platform::Screen& screen, EditorState& state,
+                 ConfigRecord& record)
 {
         const auto view = text_field_view(record, state.field);
         if (view && state.cursor_column > view->first_column)
-                move_by(state, -1);
+                move_by(screen, state, -1);
 }
 
-void cursor_right(EditorState& state, ConfigRecord& record)
+void cursor_right(platform::Screen& screen, EditorState& state,
+                  ConfigRecord& record)
 {
         const auto view = text_field_view(record, state.field);
         if (view && state.cursor_column < view->first_column + view->width - 1)
-                move_by(state, 1);
+                move_by(screen, state, 1);
 }
 
 void insert_blank(EditorState& state, ConfigRecord& record)
@@ -123,13 +127,15 @@ void insert_blank(EditorState& state, ConfigRecord& record)
         view->text[state.edit_position] = ' ';
 }
 
-void cursor_home(EditorState& state, ConfigRecord& record)
+void cursor_home(platform::Screen& screen, EditorState& state,
+                 ConfigRecord& record)
 {
         if (text_field_view(record, state.field))
-                move_to(state, 0);
+                move_to(screen, state, 0);
 }
 
-void cursor_end(EditorState& state, ConfigRecord& record)
+void cursor_end(platform::Screen& screen, EditorState& state,
+                ConfigRecord& record)
 {
         const auto view = text_field_view(record, state.field);
         if (!view)
@@ -137,5 +143,5 @@ void cursor_end(EditorState& state, ConfigRecord& record)
         int end = view->width;
         while (end > 0 && view->text[end - 1] == ' ')
                 --end;
-        move_to(state, std::min(end, view->width - 1));
+        move_to(screen, state, std::min(end, view->width - 1));
 }

@@ -6,10 +6,10 @@
 #include "run/sysop_key.h"
 #include "screen/window.h"
 
-std::optional<KeyWaitEnded> show_help(int field)
+std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field)
 {
         TextWindow window;
-        win_create(window, 13, 5, 67, 13, colour::red, colour::white,
+        win_create(window, screen, 13, 5, 67, 13, colour::red, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);
         if (is_field_number(field))
                 for (const HelpLine& line : field_spec(field).help->lines) {

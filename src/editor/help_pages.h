@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace platform {
+class Screen;
+}
+
 struct HelpLine
 {
         int row; // 0 ends the page
@@ -22,4 +26,4 @@ struct HelpPage
 // window) until a key is pressed; the key is used up. The screen under the
 // page comes back; the cursor is not moved. Gives why the wait for the
 // sysop's key ended, when it ended without one: the page stays up.
-std::optional<KeyWaitEnded> show_help(int field);
+std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field);

@@ -86,11 +86,11 @@ Waited<SaveChoice> ask(TextWindow& popup)
 
 } // namespace
 
-Waited<SaveChoice> save_prompt()
+Waited<SaveChoice> save_prompt(platform::Screen& screen)
 {
-        platform::screen().cursor_shape(platform::cursor_hidden);
+        screen.cursor_shape(platform::cursor_hidden);
         TextWindow popup;
-        win_create(popup, 22, 7, 58, 13, colour::cyan, colour::white,
+        win_create(popup, screen, 22, 7, 58, 13, colour::cyan, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);
         win_show(popup);
         keep_window_in_view(popup);

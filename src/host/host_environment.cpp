@@ -126,14 +126,15 @@ std::optional<HostProblem> read_host_environment(RunState& state)
         return std::nullopt;
 }
 
-ExitCode tell_host_problem(const HostProblem& problem)
+ExitCode tell_host_problem(const SysopConsole& console,
+                           const HostProblem& problem)
 {
         if (const auto* value = std::get_if<TooLong>(&problem))
-                return refuse_value(*value);
+                return refuse_value(console, *value);
         if (const auto* failed = std::get_if<GtCnfFailed>(&problem)) {
-                show_notice(failed->path.c_str(), NOTICE_CANNOT_OPEN);
+                show_notice(console, failed->path.c_str(), NOTICE_CANNOT_OPEN);
                 return ExitCode::cannot_open;
         }
-        show_notice(nullptr, NOTICE_NO_GTPATH);
+        show_notice(console, nullptr, NOTICE_NO_GTPATH);
         return ExitCode::no_gtpath;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct RunState;
+struct SysopConsole;
 
 // GTPATH is not set, or set to nothing.
 struct NoGtpath
@@ -40,7 +41,8 @@ std::optional<HostProblem> read_host_environment(RunState& state);
 
 // Tells the sysop of the problem, the GTPATH notice, "Unable To Open" GT.CNF
 // or a refusal; gives the exit code the run ends with.
-[[nodiscard]] ExitCode tell_host_problem(const HostProblem& problem);
+[[nodiscard]] ExitCode tell_host_problem(const SysopConsole& console,
+                                         const HostProblem& problem);
 
 // The host path and GT.CNF must fit the DOS program's 80-character name
 // buffer; longer names would reach past it.

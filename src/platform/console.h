@@ -1,7 +1,7 @@
 // The local console in its parts: the PC text screen, the BIOS keyboard, the
 // speaker, the DOS standard output and error, and the terminal lent to a
 // child. The real console shows the screen on the terminal and reads keys
-// from standard input; a test installs a fake of the part it needs.
+// from standard input; a test hands down a fake of the part it needs.
 #pragma once
 
 #include "platform/text_screen.h"
@@ -106,20 +106,15 @@ public:
         virtual void resume()  = 0;
 };
 
-// The parts in use. Until one is installed, the part of a headless console
-// stands in: a screen in memory, no keyboard, no sound, standard output on
-// descriptor 1.
-Screen& screen();
+// The keyboard and the standard streams in use, for the code that is not
+// handed them: the caller dialogue, the local key waits and the control
+// file's standard-error line. Until one is installed, the part of a
+// headless console stands in: no keyboard, standard output on descriptor 1.
 Keyboard& keyboard();
-Speaker& speaker();
 StandardStreams& standard_streams();
-TerminalHandOff& terminal_hand_off();
 
 // Installs a part; nullptr puts the stand-in back.
-void set_screen(Screen* s);
 void set_keyboard(Keyboard* k);
-void set_speaker(Speaker* s);
 void set_standard_streams(StandardStreams* s);
-void set_terminal_hand_off(TerminalHandOff* t);
 
 } // namespace platform

@@ -64,10 +64,16 @@ void write_all(int fd, std::string_view bytes)
 class TerminalLent
 {
 public:
-        TerminalLent() { terminal_hand_off().suspend(); }
-        ~TerminalLent() { terminal_hand_off().resume(); }
+        explicit TerminalLent(TerminalHandOff& hand_off) : hand_off_(hand_off)
+        {
+                hand_off_.suspend();
+        }
+        ~TerminalLent() { hand_off_.resume(); }
         TerminalLent(const TerminalLent&)            = delete;
         TerminalLent& operator=(const TerminalLent&) = delete;
+
+private:
+        TerminalHandOff& hand_off_;
 };
 
 struct sigaction ignored_action()
@@ -161,7 +167,7 @@ std::string command_interpreter()
         return "/bin/sh";
 }
 
-bool run_interactive_shell(std::string_view reminder)
+bool run_interactive_shell(TerminalHandOff& hand_off, std::string_view reminder)
 {
         const std::string program = find_program(command_interpreter());
         if (program.empty())
@@ -169,7 +175,7 @@ bool run_interactive_shell(std::string_view reminder)
         const bool was_foreground = ::isatty(STDIN_FILENO) == 1 &&
                                     ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
 
-        TerminalLent lent;
+        TerminalLent lent(hand_off);
         write_all(STDOUT_FILENO, std::string(reminder) + "\n");
         InterruptsIgnored interrupts;
         pid_t child = 0;

@@ -183,26 +183,17 @@ SystemConsole::~SystemConsole()
 
 void SystemConsole::install()
 {
-        set_screen(this);
         set_keyboard(this);
-        set_speaker(this);
         set_standard_streams(this);
-        set_terminal_hand_off(this);
 }
 
 // A part is put back only while it is still this one's.
 void SystemConsole::uninstall()
 {
-        if (&platform::screen() == this)
-                set_screen(nullptr);
         if (&platform::keyboard() == this)
                 set_keyboard(nullptr);
-        if (&platform::speaker() == this)
-                set_speaker(nullptr);
         if (&platform::standard_streams() == this)
                 set_standard_streams(nullptr);
-        if (&platform::terminal_hand_off() == this)
-                set_terminal_hand_off(nullptr);
 }
 
 void SystemConsole::arm_rescue()

@@ -18,14 +18,14 @@ class LocalConsole : public Screen,
 {
 };
 
-// The console on the process's standard descriptors, its parts installed
-// for its lifetime. When standard output is a terminal the screen is drawn on
-// it; otherwise only the standard-output bytes are written there and the
-// screen lives in memory. Standard input (put into raw mode when it is a
-// terminal) is the keyboard. Destroying it (on the way out of main) draws
-// the last screen, leaves the cursor below it and restores the terminal; a
-// signal that ends the process restores the terminal too. Keep one for the
-// whole run.
+// The console on the process's standard descriptors, its keyboard and
+// standard streams installed (console.h) for its lifetime. When standard output
+// is a terminal the screen is drawn on it; otherwise only the standard-output
+// bytes are written there and the screen lives in memory. Standard input (put
+// into raw mode when it is a terminal) is the keyboard. Destroying it (on the
+// way out of main) draws the last screen, leaves the cursor below it and
+// restores the terminal; a signal that ends the process restores the terminal
+// too. Keep one for the whole run.
 std::unique_ptr<LocalConsole> make_system_console();
 
 // An in-memory screen whose standard output goes to descriptor 1, with no

@@ -1,10 +1,10 @@
 #include "run/logs.h"
 
-#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "run/notices.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "screen/formatted_text.h"
 
 #include <cstdarg>
@@ -77,7 +77,7 @@ void open_report_buffer(RunState& state)
         }
         state.report_enabled = 0;
         if (platform::is_symbolic_link(name))
-                platform::standard_streams().write_stderr_line(
+                state.console->streams.write_stderr_line(
                     name + " is a symbolic link and is not followed");
         warn_log_failed(state, name.c_str());
 }

@@ -2,10 +2,11 @@
 
 #include "screen/window.h"
 
-void show_notice_window(const std::array<NoticeRow, 3>& rows)
+void show_notice_window(platform::Screen& screen,
+                        const std::array<NoticeRow, 3>& rows)
 {
         TextWindow window;
-        win_create(window, 5, 10, 77, 15, colour::red, colour::white,
+        win_create(window, screen, 5, 10, 77, 15, colour::red, colour::white,
                    FRAME_SINGLE, SHADOW_GREY);
         int row = 1;
         for (const NoticeRow& line : rows) {

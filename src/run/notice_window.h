@@ -7,6 +7,10 @@
 
 #include <array>
 
+namespace platform {
+class Screen;
+}
+
 // The pause after a notice that lets the run go on, for the sysop to read it.
 constexpr int notice_pause_ms = 6500;
 
@@ -20,4 +24,5 @@ struct NoticeRow
 // Draws and shows the window over screen columns 5 to 77 and rows 10 to 15
 // with its rows 1 to 3, each centred. It is never hidden: it stays on the
 // screen until later output covers it, after the process has ended too.
-void show_notice_window(const std::array<NoticeRow, 3>& rows);
+void show_notice_window(platform::Screen& screen,
+                        const std::array<NoticeRow, 3>& rows);

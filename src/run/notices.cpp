@@ -1,11 +1,11 @@
 #include "run/notices.h"
 
-#include "platform/console.h"
 #include "platform/held_signals.h"
 #include "run/drive_note.h"
 #include "run/logs.h"
 #include "run/notice_window.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "screen/tones.h"
 #include "screen/window.h"
 #include "version.h"
@@ -102,8 +102,8 @@ std::string notice_line(const Notice& notice, const char* text)
 // Draws the notice and sounds its tones. A code outside the table gets the
 // bare window and no tone. A file's notice tells the host why the file at
 // `dos_path` cannot be had.
-void present_notice(const char* text, int code, const std::string& host_path,
-                    const std::string& dos_path)
+void present_notice(const SysopConsole& console, const char* text, int code,
+                    const std::string& host_path, const std::string& dos_path)
 {
         const Notice* notice = find_notice(code);
         if (text == nullptr)
@@ -114,14 +114,14 @@ void present_notice(const char* text, int code, const std::string& host_path,
                 rows[i] = {line.shown == Shown::fixed ? line.text : text,
                            line.foreground, line.shown != Shown::plain};
         }
-        show_notice_window(rows);
+        show_notice_window(console.screen, rows);
         std::string line = notice != nullptr ? notice_line(*notice, text) : "";
         std::string drive;
         if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED) {
                 drive = unmapped_drive_note(text, host_path);
                 line += open_failure_note(dos_path) + drive;
         }
-        auto& streams = platform::standard_streams();
+        auto& streams = console.streams;
         if (notice != nullptr)
                 streams.write_stderr_line(line);
         // The window cannot name the setting; the sysop at the screen reads
@@ -129,46 +129,47 @@ void present_notice(const char* text, int code, const std::string& host_path,
         if (notice != nullptr && !drive.empty())
                 streams.write_after_screen(line);
         if (notice != nullptr && notice->tone_step != no_tone)
-                play_falling_tones(800, notice->tone_step);
+                play_falling_tones(console.speaker, console.screen, 800,
+                                   notice->tone_step);
 }
 
 } // namespace
 
-void show_notice(const char* text, int code)
+void show_notice(const SysopConsole& console, const char* text, int code)
 {
-        present_notice(text, code, "", text != nullptr ? text : "");
+        present_notice(console, text, code, "", text != nullptr ? text : "");
 }
 
 void warn_log_failed(RunState& state, const char* file_name)
 {
         if (state.notice_pause_owed_ms > 0) {
                 const int half = state.notice_pause_owed_ms / 2;
-                platform::screen().delay(half);
+                state.console->screen.delay(half);
                 state.notice_pause_owed_ms -= half;
         } else {
                 state.notice_pause_owed_ms = notice_pause_ms;
         }
-        present_notice(file_name, NOTICE_LOG_FAILED, state.host_path,
-                       file_name != nullptr ? file_name : "");
+        present_notice(*state.console, file_name, NOTICE_LOG_FAILED,
+                       state.host_path, file_name != nullptr ? file_name : "");
 }
 
 void take_notice_pause(RunState& state)
 {
         if (state.notice_pause_owed_ms > 0)
-                platform::screen().delay(state.notice_pause_owed_ms);
+                state.console->screen.delay(state.notice_pause_owed_ms);
         state.notice_pause_owed_ms = 0;
 }
 
 void warn_report_not_posted(RunState& state, const std::string& file_name)
 {
-        show_notice_window({
-            {{},
-             {"Unable To Open", yellow, true},
-             {file_name.c_str(), white}}
-        });
-        platform::standard_streams().write_stderr_line(
-            "Unable To Open " + file_name + open_failure_note(file_name));
-        play_falling_tones(400, 75);
+        const SysopConsole& console = *state.console;
+        const std::array<NoticeRow, 3> rows{
+            {{}, {"Unable To Open", yellow, true}, {file_name.c_str(), white}}
+        };
+        show_notice_window(console.screen, rows);
+        console.streams.write_stderr_line("Unable To Open " + file_name +
+                                          open_failure_note(file_name));
+        play_falling_tones(console.speaker, console.screen, 400, 75);
         // The lines are written before the pause: while signals are held
         // for a change, the pause is owed, and taken once the hold ends.
         log_event(state, "*ERROR* Unable To Open %s", file_name.c_str());
@@ -208,8 +209,8 @@ ExitCode stop_cannot_open(const RunState& state, const std::string& file_name)
 ExitCode stop_cannot_open(const RunState& state, const std::string& file_name,
                           const std::string& dos_path)
 {
-        present_notice(file_name.c_str(), NOTICE_CANNOT_OPEN, state.host_path,
-                       dos_path);
+        present_notice(*state.console, file_name.c_str(), NOTICE_CANNOT_OPEN,
+                       state.host_path, dos_path);
         return ExitCode::cannot_open;
 }
 
@@ -223,7 +224,7 @@ ExitCode fatal_cannot_locate(RunState& state, const std::string& name,
                              const std::string& file_name, NoticeCode code)
 {
         fatal_trace_cannot_locate(state, name, file_name);
-        show_notice(name.c_str(), code);
+        show_notice(*state.console, name.c_str(), code);
         return code == NOTICE_NO_USER ? ExitCode::no_user
                                       : ExitCode::no_history;
 }
@@ -233,7 +234,7 @@ ExitCode caller_gone(RunState& state, const std::string& event)
         log_event(state, "%s", event.c_str());
         // The host learns the reason without the log's error mark.
         const std::string mark = "*ERROR* ";
-        platform::standard_streams().write_stderr_line(
+        state.console->streams.write_stderr_line(
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event);
         return ExitCode::caller_gone;
 }
@@ -244,10 +245,12 @@ ExitCode caller_lost(RunState& state, const std::string& event)
         const std::string mark = "*ERROR* ";
         const std::string why =
             event.rfind(mark, 0) == 0 ? event.substr(mark.size()) : event;
-        show_notice_window({
+        const SysopConsole& console = *state.console;
+        const std::array<NoticeRow, 3> rows{
             {{}, {why.c_str(), yellow}, {"Password Not Changed", white}}
-        });
-        play_falling_tones(800, 75);
+        };
+        show_notice_window(console.screen, rows);
+        play_falling_tones(console.speaker, console.screen, 800, 75);
         return code;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 struct RunState;
+struct SysopConsole;
 
 enum NoticeCode {
         NOTICE_FIRST_CALL  = 0,
@@ -23,7 +24,7 @@ enum NoticeCode {
 // opened adds where it lies on Linux and why, or the setting of a drive that
 // is not mapped; that hint is written below the screen too, once the run has
 // left it, for a sysop who reads the screen itself.
-void show_notice(const char* text, int code);
+void show_notice(const SysopConsole& console, const char* text, int code);
 
 // NOTICE_LOG_FAILED for the file `file_name`: the window, the tones and the
 // standard-error line. The pause for the sysop to read it is owed, and

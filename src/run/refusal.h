@@ -8,6 +8,7 @@
 namespace platform {
 struct BadSetting;
 }
+struct SysopConsole;
 
 // A value that would not fit the field or buffer it belongs in: it is never
 // cut silently into a wrong path.
@@ -21,8 +22,10 @@ struct TooLong
 
 // Tells the sysop on the local screen which value cannot be used and what to
 // do about it; gives the value's exit code, which the run ends with.
-[[nodiscard]] ExitCode refuse_value(const TooLong& value);
+[[nodiscard]] ExitCode refuse_value(const SysopConsole& console,
+                                    const TooLong& value);
 
 // The same for an environment setting that is not one of its values:
 // exit code 2.
-[[nodiscard]] ExitCode refuse_setting(const platform::BadSetting& setting);
+[[nodiscard]] ExitCode refuse_setting(const SysopConsole& console,
+                                      const platform::BadSetting& setting);

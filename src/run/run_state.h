@@ -7,8 +7,13 @@
 #include <optional>
 #include <string>
 
+struct SysopConsole;
+
 struct RunState
 {
+        // Where the run tells the sysop; set by the top that made the
+        // console, before anything can be told.
+        const SysopConsole* console = nullptr;
         std::optional<platform::DosFile> activity_log;
         std::optional<platform::DosFile> report_buffer;
         // BB= of GT.CNF, upper case, ends in '\'

@@ -139,8 +139,8 @@ void print_line(TextWindow& w, int align, int row, int background,
 
         if (w.shown == 1) {
                 const int from = on_frame ? x1 : x1 + 1;
-                platform::screen().write_rect(from, y1 + row, w.right - 1,
-                                              y1 + row, line + (from - w.left));
+                w.screen->write_rect(from, y1 + row, w.right - 1, y1 + row,
+                                     line + (from - w.left));
         }
 }
 

@@ -8,12 +8,12 @@ constexpr int tone_ms = 50;
 
 } // namespace
 
-void play_falling_tones(int start_hertz, int step_hertz)
+void play_falling_tones(platform::Speaker& speaker, platform::Screen& screen,
+                        int start_hertz, int step_hertz)
 {
-        auto& speaker = platform::speaker();
         for (int hertz = start_hertz; hertz > step_hertz; hertz -= step_hertz) {
                 speaker.tone(hertz);
-                platform::screen().delay(tone_ms);
+                screen.delay(tone_ms);
         }
         speaker.silence();
 }

@@ -138,11 +138,11 @@ void draw_frame(TextWindow& w, int x1, int y1, int x2, int y2,
 
 } // namespace
 
-int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
-               int foreground, int frame, int shadow)
+int win_create(TextWindow& w, platform::Screen& screen, int x1, int y1, int x2,
+               int y2, int background, int foreground, int frame, int shadow)
 {
         w                               = TextWindow{};
-        const platform::ScreenInfo info = platform::screen().query();
+        const platform::ScreenInfo info = screen.query();
         const bool mono                 = is_monochrome_mode(info.mode);
         if (mono)
                 adapt_frame_colours(background, foreground);
@@ -176,9 +176,9 @@ int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
                 w = TextWindow{};
                 return 1;
         }
-        w.mono = static_cast<std::int16_t>(mono ? 1 : 2);
+        w.mono   = static_cast<std::int16_t>(mono ? 1 : 2);
+        w.screen = &screen;
 
-        auto& screen = platform::screen();
         screen.read_rect(w.left, w.top, w.right, w.bottom, w.image.get());
         const std::uint8_t attr = colour::attribute(background, foreground);
         draw_frame(w, x1, y1, x2, y2, attr);
@@ -190,12 +190,11 @@ void win_show(TextWindow& w)
 {
         if (!w.image)
                 return;
-        auto& screen = platform::screen();
         // Showing again is a refresh: what lies underneath is the window now.
         if (w.shown != 1)
-                screen.read_rect(w.left, w.top, w.right, w.bottom,
-                                 w.saved.get());
-        screen.write_rect(w.left, w.top, w.right, w.bottom, w.image.get());
+                w.screen->read_rect(w.left, w.top, w.right, w.bottom,
+                                    w.saved.get());
+        w.screen->write_rect(w.left, w.top, w.right, w.bottom, w.image.get());
         w.shown = 1;
 }
 
@@ -203,8 +202,7 @@ void win_hide(TextWindow& w)
 {
         if (!w.saved)
                 return;
-        platform::screen().write_rect(w.left, w.top, w.right, w.bottom,
-                                      w.saved.get());
+        w.screen->write_rect(w.left, w.top, w.right, w.bottom, w.saved.get());
         w.shown = 0;
 }
 

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class Screen;
+}
+
 constexpr int FRAME_NONE   = -1;
 constexpr int FRAME_SINGLE = 1;
 constexpr int FRAME_DOUBLE = 2;
@@ -25,7 +29,7 @@ constexpr int ALIGN_RIGHT  = 203;
 // Both buffers hold (W + 1) x (H + 1) cells for the W x H rectangle
 // left..right by top..bottom; only the first W x H are used. A window
 // without buffers (never created, creation failed, or destroyed) is never
-// drawn and never written through.
+// drawn and never written through; one with them is drawn on its screen.
 struct TextWindow
 {
         std::int16_t left   = 0;                 // x1
@@ -38,6 +42,8 @@ struct TextWindow
         std::int16_t frame  = FRAME_NONE;
         std::int16_t shown  = 0;
         std::int16_t mono   = 0; // 1 monochrome, 2 colour; 0 not created
+        // The screen it was created on, which it is drawn on.
+        platform::Screen* screen = nullptr;
 };
 
 // The frame's own corners x2 and y2, without the shadow.
@@ -51,9 +57,10 @@ inline int win_frame_bottom(const TextWindow& w)
 }
 
 // Result 0 on success, 1 when the frame does not lie on the screen or a
-// buffer cannot be had. The screen is not changed.
-int win_create(TextWindow& w, int x1, int y1, int x2, int y2, int background,
-               int foreground, int frame, int shadow);
+// buffer cannot be had. The screen is not changed; the window is drawn on it
+// from then on.
+int win_create(TextWindow& w, platform::Screen& screen, int x1, int y1, int x2,
+               int y2, int background, int foreground, int frame, int shadow);
 void win_show(TextWindow& w);
 void win_hide(TextWindow& w);
 void win_destroy(TextWindow& w);

@@ -2,7 +2,8 @@
 
 #include "screen/colours.h"
 #include "screen/window.h"
-std::optional<KeyWaitEnded> show_default_config_message()
+std::optional<KeyWaitEnded>
+show_default_config_message(platform::Screen& screen)
 {
         static constexpr const char* lines[] = {
             "An Error Occured Reading",  "Your Configuration File",
@@ -10,7 +11,7 @@ std::optional<KeyWaitEnded> show_default_config_message()
             "ENTER To Edit The Config",
         };
         TextWindow window;
-        win_create(window, 22, 9, 58, 15, colour::red, colour::white,
+        win_create(window, screen, 22, 9, 58, 15, colour::red, colour::white,
                    FRAME_SINGLE, SHADOW_DARK);
         int row = 1;
         for (const char* line : lines)

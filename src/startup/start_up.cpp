@@ -16,6 +16,7 @@
 #include "run/notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
+#include "run/sysop_console.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "startup/default_config_window.h"
@@ -51,28 +52,30 @@ bool asks_for_editor(int argc, char** argv)
 // asked anything, so a first start that ends while it waits leaves a whole
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
-ExitCode edit_default_config(ConfigRecord& record, RunState& state)
+ExitCode edit_default_config(ConfigRecord& record, RunState& state,
+                             platform::LocalConsole& console)
 {
         if (sysop_wait_limited() && record.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(record.text_log_file));
         take_notice_pause(state);
-        if (const auto ended = show_default_config_message())
+        if (const auto ended = show_default_config_message(console))
                 return tell_key_wait_ended(state, *ended);
-        return config_editor(record, state);
+        return config_editor(record, state, console, console);
 }
 
 // The run the host starts, the ageing run or the editor. Every way it ends
 // is decided here: each step gives what happened, and a step that stops
 // the run is told to the sysop before its exit code goes.
-ExitCode host_run(int argc, char** argv, RunState& state)
+ExitCode host_run(int argc, char** argv, RunState& state,
+                  platform::LocalConsole& console)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
-                return refuse_setting(*bad);
+                return refuse_setting(*state.console, *bad);
         if (const auto problem = read_host_environment(state))
-                return tell_host_problem(*problem);
+                return tell_host_problem(*state.console, *problem);
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
@@ -85,7 +88,7 @@ ExitCode host_run(int argc, char** argv, RunState& state)
         case ConfigLoad::foreign:
                 return ExitCode::done; // a foreign file is left alone
         case ConfigLoad::made_default:
-                return edit_default_config(record, state);
+                return edit_default_config(record, state, console);
         case ConfigLoad::loaded:
                 break;
         }
@@ -98,7 +101,7 @@ ExitCode host_run(int argc, char** argv, RunState& state)
         take_notice_pause(state);
 
         if (editor)
-                return config_editor(record, state);
+                return config_editor(record, state, console, console);
         // The configured COM Port chooses the line's device when
         // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
         // the way out it sends what is left and is put back as it was.
@@ -135,6 +138,8 @@ ExitCode start_up(int argc, char** argv)
         // The console lives for the whole run; on the way out it puts the
         // terminal back as it was.
         const auto console = platform::make_system_console();
+        const SysopConsole told{*console, *console, *console};
         RunState state;
-        return host_run(argc, argv, state);
+        state.console = &told;
+        return host_run(argc, argv, state, *console);
 }

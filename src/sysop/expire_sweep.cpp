@@ -172,7 +172,9 @@ void print_counts(const Sweep& counts)
 
 ExitCode expire_chosen(const SweepChoice& chosen, const std::string& whom)
 {
+        const CommandConsole console;
         RunState state;
+        state.console   = &console.told;
         const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);

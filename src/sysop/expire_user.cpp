@@ -51,7 +51,9 @@ SysopStep<Expiry> expire_history(const std::string& host_path,
 
 ExitCode expire_user(const std::string& wanted)
 {
+        const CommandConsole console;
         RunState state;
+        state.console   = &console.told;
         const auto read = read_sysop_config(state);
         if (const auto* stop = std::get_if<SysopStop>(&read))
                 return sysop_stop(*stop);

@@ -33,8 +33,10 @@ ExitCode sysop_stop(const std::string& message, ExitCode exit_code)
 
 ExitCode sysop_stop(const SysopStop& stop)
 {
-        if (const auto* problem = std::get_if<HostProblem>(&stop))
-                return tell_host_problem(*problem);
+        if (const auto* problem = std::get_if<HostProblem>(&stop)) {
+                const CommandConsole console;
+                return tell_host_problem(console.told, *problem);
+        }
         const CommandStop& own = std::get<CommandStop>(stop);
         return sysop_stop(own.message, own.exit_code);
 }

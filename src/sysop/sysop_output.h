@@ -5,7 +5,10 @@
 #include "run/exit_code.h"
 
 #include "host/host_environment.h"
+#include "platform/terminal_console.h"
+#include "run/sysop_console.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +28,15 @@ void print_line(const std::string& line);
 // standard error, and a command that had finished gives
 // ExitCode::no_output instead; any other code is kept.
 [[nodiscard]] ExitCode finish_standard_output(ExitCode exit_code);
+
+// The console of a command, which draws no screen and sounds nothing: what
+// a run tells the sysop there reaches standard error alone.
+struct CommandConsole
+{
+        std::unique_ptr<platform::LocalConsole> parts =
+            platform::make_headless_console();
+        SysopConsole told{*parts, *parts, *parts};
+};
 
 // A reason of the command's own to stop, and its exit code.
 struct CommandStop

@@ -79,6 +79,7 @@ public:
                 write_users({jane(), r.user});
                 write_history({other(), r.history});
                 tree.make_dir("VORNEKA");
+                tree.state.console = &console.told;
                 open_activity_log(tree.state, control("ROTAKEY.LOG"));
                 line.typed = "abcd\rabcd\r";
         }

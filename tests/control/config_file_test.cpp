@@ -1,7 +1,7 @@
 #include "control/config_file.h"
 
-#include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "platform/text_case.h"
@@ -36,7 +36,7 @@ ConfigBytes patterned_bytes()
 class ControlFile : public ::testing::Test
 {
 protected:
-        fakes::FakeConsole screen;
+        fakes::FakeSysopConsole screen;
         fakes::HostTree tree;
 
         void write_control(const std::string& bytes)
@@ -135,6 +135,7 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
                         write_control(bytes);
                 fakes::FakeFileIo io;
                 io.fail(c.call, 1, fakes::FakeFileIo::always, EACCES);
+                tree.state.console = &screen.told;
                 ConfigRecord record;
                 const auto problem = save_config(record, tree.state.host_path);
                 ASSERT_TRUE(problem);
@@ -183,7 +184,6 @@ namespace {
 // back for the editor is the one saved.
 ConfigRecord first_start(fakes::HostTree& tree, const char* gt_cnf)
 {
-        fakes::FakeConsole screen;
         if (gt_cnf != nullptr)
                 tree.write("GT.CNF", gt_cnf);
         ConfigRecord record;
@@ -247,8 +247,9 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.host_path + c.gt_cnf);
-                fakes::FakeConsole screen;
+                fakes::FakeSysopConsole screen;
                 fakes::HostTree tree;
+                tree.state.console = &screen.told;
                 platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
                 tree.state.host_path = c.host_path;
                 tree.write(c.host_path.substr(3, c.host_path.size() - 4) +

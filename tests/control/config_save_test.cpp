@@ -1,8 +1,8 @@
 // A save whose flush fails has written the record all the same: it says so.
 #include "control/config_file.h"
 
-#include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@ namespace {
 
 TEST(SaveConfig, AFailedFlushIsWrittenButUnconfirmed)
 {
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
+        tree.state.console = &console.told;
         tree.write("VORNEKA/ROTAKEY.CTL", std::string(217 + 110, '\x5A'), 0600);
         ConfigRecord record;
         platform::set_field_text(record.change_days, "7  ");

@@ -1,6 +1,7 @@
 #include "editor/dos_shell.h"
 
-#include "fakes/fake_console.h"
+#include "fakes/fake_hand_off.h"
+#include "fakes/fake_screen.h"
 #include "fakes/host_tree.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ std::optional<std::string> env(const char* name)
 class DosShell : public ::testing::Test
 {
 protected:
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
+        fakes::FakeHandOff terminal;
         fakes::HostTree tree;
 
         void SetUp() override
@@ -68,7 +70,7 @@ protected:
         std::string run_shell()
         {
                 testing::internal::CaptureStdout();
-                dos_shell();
+                dos_shell(screen, terminal);
                 return testing::internal::GetCapturedStdout();
         }
 };
@@ -94,25 +96,25 @@ TEST_F(DosShell, PromptCarriesTheReminderWhileTheShellRuns)
         for (const PromptCase& c : prompt_cases) {
                 SCOPED_TRACE(c.name);
                 EnvSetting prompt("PROMPT", c.before);
-                const std::string terminal = run_shell();
+                const std::string shown = run_shell();
                 // The interpreter runs as a shell of its own, with no command.
                 EXPECT_EQ(seen(), c.while_running + "|0");
                 EXPECT_EQ(env("PROMPT"), std::optional<std::string>(c.after));
-                EXPECT_EQ(terminal, "EXIT Returns To ROTAKEY\n");
+                EXPECT_EQ(shown, "EXIT Returns To ROTAKEY\n");
         }
-        EXPECT_EQ(console.suspends, 3);
-        EXPECT_EQ(console.resumes, 3);
+        EXPECT_EQ(terminal.suspends, 3);
+        EXPECT_EQ(terminal.resumes, 3);
 }
 
 TEST_F(DosShell, ReturnsOnAClearedScreenWithTheCursorShapeKept)
 {
         EnvSetting comspec("COMSPEC", tree.path("COMSPEC.SH"));
         EnvSetting out("PROMPT_SEEN", tree.path("SEEN"));
-        console.screen.at(5, 5) = {'x', 0x1E};
-        console.cursor_shape(platform::cursor_hidden);
+        screen.screen.at(5, 5) = {'x', 0x1E};
+        screen.cursor_shape(platform::cursor_hidden);
         run_shell();
-        EXPECT_EQ(console.row_text(5), std::string(80, ' '));
-        EXPECT_EQ(console.screen.cursor_shape, platform::cursor_hidden);
+        EXPECT_EQ(screen.row_text(5), std::string(80, ' '));
+        EXPECT_EQ(screen.screen.cursor_shape, platform::cursor_hidden);
 }
 
 TEST_F(DosShell, AnInterpreterThatCannotStartRunsNothing)
@@ -129,8 +131,8 @@ TEST_F(DosShell, AnInterpreterThatCannotStartRunsNothing)
                 EXPECT_EQ(run_shell(), "");
                 EXPECT_EQ(env("PROMPT"), std::optional<std::string>("$P$G"));
         }
-        EXPECT_EQ(console.suspends, 0);
-        EXPECT_EQ(console.resumes, 0);
+        EXPECT_EQ(terminal.suspends, 0);
+        EXPECT_EQ(terminal.resumes, 0);
 }
 
 TEST_F(DosShell, AnInterpreterNameIsLookedUpOnThePath)

@@ -78,7 +78,8 @@ int EditorConsole::read_key()
 ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
-        return config_editor(record, tree.state);
+        tree.state.console = &console.told;
+        return config_editor(record, tree.state, console, console);
 }
 
 int EditorTest::selected_field() const

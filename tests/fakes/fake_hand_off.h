@@ -6,12 +6,10 @@
 
 namespace fakes {
 
-// Installed as platform::terminal_hand_off() for its lifetime.
 class FakeHandOff : public platform::TerminalHandOff
 {
 public:
-        FakeHandOff() { platform::set_terminal_hand_off(this); }
-        ~FakeHandOff() override { platform::set_terminal_hand_off(nullptr); }
+        FakeHandOff()                              = default;
         FakeHandOff(const FakeHandOff&)            = delete;
         FakeHandOff& operator=(const FakeHandOff&) = delete;
 

@@ -5,12 +5,6 @@ namespace fakes {
 FakeScreen::FakeScreen()
 {
         platform::clear_screen(screen, 0x07);
-        platform::set_screen(this);
-}
-
-FakeScreen::~FakeScreen()
-{
-        platform::set_screen(nullptr);
 }
 
 platform::ScreenInfo FakeScreen::query()

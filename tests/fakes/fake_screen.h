@@ -8,12 +8,10 @@
 
 namespace fakes {
 
-// Installed as platform::screen() for its lifetime.
 class FakeScreen : public platform::Screen
 {
 public:
         FakeScreen();
-        ~FakeScreen() override;
         FakeScreen(const FakeScreen&)            = delete;
         FakeScreen& operator=(const FakeScreen&) = delete;
 

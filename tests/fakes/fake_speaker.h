@@ -7,12 +7,10 @@
 
 namespace fakes {
 
-// Installed as platform::speaker() for its lifetime.
 class FakeSpeaker : public platform::Speaker
 {
 public:
-        FakeSpeaker() { platform::set_speaker(this); }
-        ~FakeSpeaker() override { platform::set_speaker(nullptr); }
+        FakeSpeaker()                              = default;
         FakeSpeaker(const FakeSpeaker&)            = delete;
         FakeSpeaker& operator=(const FakeSpeaker&) = delete;
 

@@ -1,7 +1,7 @@
 #include "host/host_environment.h"
 
-#include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "run/run_state.h"
@@ -70,7 +70,6 @@ TEST(HostEnvironment, KeysAfterABlankAreTestedAsALineStart)
 
 TEST(HostEnvironment, HostPathFromGtpath)
 {
-        fakes::FakeConsole screen;
         const fakes::FakeEnvironment environment;
         const struct
         {
@@ -93,7 +92,7 @@ TEST(HostEnvironment, HostPathFromGtpath)
 
 TEST(HostEnvironment, UnusableGtpathEndsTheRun)
 {
-        fakes::FakeConsole screen;
+        fakes::FakeSysopConsole console;
         const fakes::FakeEnvironment environment;
         const struct
         {
@@ -110,7 +109,8 @@ TEST(HostEnvironment, UnusableGtpathEndsTheRun)
                 platform::set_env("GTPATH", c.gtpath);
                 const auto problem = read_host_environment(state);
                 ASSERT_TRUE(problem);
-                EXPECT_EQ(tell_host_problem(*problem), c.exit_code);
+                EXPECT_EQ(tell_host_problem(console.told, *problem),
+                          c.exit_code);
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
         EXPECT_FALSE(read_host_environment(state));

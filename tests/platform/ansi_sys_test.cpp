@@ -1,6 +1,6 @@
 #include "platform/ansi_sys.h"
 
-#include "fakes/fake_console.h"
+#include "fakes/fake_sysop_console.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST(AnsiSys, TextModeSendsLineFeedsAsCrLf)
 
 TEST(AnsiSys, FakeConsoleShowsStandardOutput)
 {
-        fakes::FakeConsole fake;
+        fakes::FakeSysopConsole fake;
         fake.write_stdout("ab\ncd\x1b[1;32m!");
         EXPECT_EQ(fake.stdout_bytes, "ab\ncd\x1b[1;32m!");
         EXPECT_EQ(fake.row_text(1, 1, 3), "ab ");

@@ -34,7 +34,8 @@ protected:
         bool run()
         {
                 testing::internal::CaptureStdout();
-                const bool ran = platform::run_interactive_shell("reminder");
+                const bool ran =
+                    platform::run_interactive_shell(terminal, "reminder");
                 testing::internal::GetCapturedStdout();
                 return ran;
         }

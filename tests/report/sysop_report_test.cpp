@@ -1,9 +1,9 @@
 #include "report/sysop_report.h"
 
 #include "fakes/fake_clock.h"
-#include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -91,6 +91,7 @@ class SysopReportTest : public ::testing::Test
 protected:
         void SetUp() override
         {
+                tree.state.console = &console.told;
                 platform::set_env("PATH", tree.path("EMPTY"));
                 tree.make_dir("EMPTY");
                 tree.make_dir("VORNEKA");
@@ -219,7 +220,7 @@ protected:
 
         fakes::FakeClock clock{1'798'000'000}; // December 2026
         fakes::FakeEnvironment environment;
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
         ConfigRecord config;
 };

@@ -1,8 +1,8 @@
 #include "run/logs.h"
 
 #include "fakes/fake_clock.h"
-#include "fakes/fake_console.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "run/notices.h"
 #include "run/run_state.h"
@@ -46,6 +46,8 @@ TEST(LogLine, FixedDates)
 class Logs : public ::testing::Test
 {
 protected:
+        Logs() { tree.state.console = &console.told; }
+
         std::string log_name() const
         {
                 return tree.state.host_path + "VORNEKA\\ROTAKEY.LOG";
@@ -62,7 +64,7 @@ protected:
         }
 
         fakes::FakeClock clock{1'798'000'000}; // December 2026
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
 };
 

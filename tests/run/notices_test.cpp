@@ -1,7 +1,7 @@
 #include "run/notices.h"
 
-#include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "run/logs.h"
@@ -26,7 +26,7 @@ void notice(RunState& state, const char* text, int code)
                 EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
                           ExitCode::cannot_open);
         else
-                show_notice(text, code);
+                show_notice(*state.console, text, code);
 }
 
 // Text columns of the notice: screen columns 6 to 76.
@@ -102,7 +102,8 @@ TEST(Notice, LinesTonesAndEnd)
         RunState state;
         for (const NoticeCase& c : cases) {
                 SCOPED_TRACE(c.code);
-                fakes::FakeConsole console;
+                fakes::FakeSysopConsole console;
+                state.console = &console.told;
                 notice(state, c.text, c.code);
                 // Left on the screen after the end.
                 for (int i = 0; i < 4; ++i) {
@@ -175,7 +176,8 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
                 fakes::FakeEnvironment environment;
                 if (c.drive_c_mapped)
                         platform::set_env("ROTAKEY_DRIVE_C", "/srv/bbs");
-                fakes::FakeConsole console;
+                fakes::FakeSysopConsole console;
+                state.console = &console.told;
                 notice(state, c.text, c.code);
                 EXPECT_EQ(console.stderr_lines,
                           std::vector<std::string>{c.line});
@@ -193,16 +195,17 @@ TEST(Notice, OneLineForAHostThatDoesNotSeeTheScreen)
 TEST(Notice, TwoLogNoticesShareOnePause)
 {
         // What the notice window showed during each wait.
-        struct WatchedConsole : fakes::FakeConsole
+        struct WatchedConsole : fakes::FakeSysopConsole
         {
                 void delay(int milliseconds) override
                 {
-                        FakeConsole::delay(milliseconds);
+                        FakeSysopConsole::delay(milliseconds);
                         shown.emplace_back(row_text(12, 6, 76), milliseconds);
                 }
                 std::vector<std::pair<std::string, int>> shown;
         } console;
         RunState state;
+        state.console = &console.told;
         warn_log_failed(state, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT");
         warn_log_failed(state, "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
         take_notice_pause(state);
@@ -234,8 +237,8 @@ TEST(Notice, SweepLengths)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.code);
-                fakes::FakeConsole console;
-                show_notice("X", c.code);
+                fakes::FakeSysopConsole console;
+                show_notice(console.told, "X", c.code);
                 ASSERT_EQ(console.tones.size(), c.tones);
                 EXPECT_EQ(console.tones.front(), 800);
                 EXPECT_EQ(console.tones.back(), c.last);
@@ -244,10 +247,10 @@ TEST(Notice, SweepLengths)
 
 TEST(Notice, WindowWithGreyShadow)
 {
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         for (auto& cell : console.screen.cells)
                 cell = {'x', 0x1E};
-        show_notice(nullptr, NOTICE_NO_GTPATH);
+        show_notice(console.told, nullptr, NOTICE_NO_GTPATH);
         EXPECT_EQ(console.screen.at(5, 10), (platform::Cell{0xDA, white}));
         EXPECT_EQ(console.screen.at(77, 15), (platform::Cell{0xD9, white}));
         EXPECT_EQ(console.screen.at(6, 11), (platform::Cell{' ', white}));
@@ -263,9 +266,9 @@ TEST(Notice, WindowWithGreyShadow)
 
 TEST(Notice, MonochromeIsWhiteOnBlack)
 {
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         console.mode = 7;
-        show_notice(nullptr, NOTICE_NO_USER);
+        show_notice(console.told, nullptr, NOTICE_NO_USER);
         EXPECT_EQ(console.screen.at(5, 10).attr, 0x0F);
         EXPECT_EQ(console.screen.at(24, 12).attr, 0x0F);
         EXPECT_EQ(console.screen.at(40, 13).attr, 0x0F);
@@ -273,11 +276,11 @@ TEST(Notice, MonochromeIsWhiteOnBlack)
 
 TEST(Notice, LongNameIsCutAtTheFrame)
 {
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         std::string name;
         for (int i = 0; i < 80; ++i)
                 name += static_cast<char>('A' + i % 26);
-        show_notice(name.c_str(), NOTICE_CANNOT_OPEN);
+        show_notice(console.told, name.c_str(), NOTICE_CANNOT_OPEN);
         EXPECT_EQ(console.row_text(13, 6, 76), name.substr(0, 71));
         EXPECT_EQ(console.screen.at(77, 13).ch, 0xB3);
 }
@@ -287,8 +290,9 @@ TEST(Notice, NoTextLeavesItsRowBlank)
         for (int code : {NOTICE_FIRST_CALL, NOTICE_CANNOT_OPEN, NOTICE_NO_USER,
                          NOTICE_LOG_FAILED, NOTICE_NO_HISTORY}) {
                 SCOPED_TRACE(code);
-                fakes::FakeConsole console;
+                fakes::FakeSysopConsole console;
                 RunState state;
+                state.console = &console.told;
                 notice(state, nullptr, code);
                 const int text_row =
                     code == NOTICE_FIRST_CALL || code == NOTICE_LOG_FAILED ? 12
@@ -304,6 +308,7 @@ protected:
         void SetUp() override
         {
                 tree.make_dir("VORNEKA");
+                tree.state.console = &console.told;
                 open_report_buffer(tree.state);
                 open_activity_log(tree.state, tree.state.host_path +
                                                   "VORNEKA\\ROTAKEY.LOG");
@@ -324,7 +329,7 @@ protected:
         }
         std::string report() const { return tree.read("VORNEKA/RKMSGLOG.TXT"); }
 
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
 };
 
@@ -400,8 +405,9 @@ TEST_F(FatalStop, AReportNotPostedIsToldAndTheRunGoesOn)
 
 TEST(FatalStopWithoutLogs, WritesNothing)
 {
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
+        tree.state.console = &console.told;
         tree.make_dir("VORNEKA");
         fatal_trace_cannot_open(tree.state, "USER.CTL");
         fatal_trace_cannot_locate(tree.state, "JOHN", "USER.CTL");

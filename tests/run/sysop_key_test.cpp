@@ -23,6 +23,7 @@ TEST(WaitForKey, EndedKeyboardEndsTheRunWithCode4)
 {
         fakes::FakeConsole console;
         fakes::HostTree tree;
+        tree.state.console = &console.told;
         tree.make_dir("VORNEKA");
         open_activity_log(tree.state,
                           tree.state.host_path + "VORNEKA\\ROTAKEY.LOG");

@@ -1,6 +1,6 @@
 #include "screen/window.h"
 
-#include "fakes/fake_console.h"
+#include "fakes/fake_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,20 @@ class Line : public ::testing::Test
 protected:
         void SetUp() override
         {
-                win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+                win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE,
+                           SHADOW_DARK);
                 win_show(w);
         }
         // Characters of screen row `row`, columns from..to.
         std::string text(int row, int from = 21, int to = 59) const
         {
-                return console.row_text(row, from, to);
+                return screen.row_text(row, from, to);
         }
         std::uint8_t attr(int column, int row) const
         {
-                return console.screen.at(column, row).attr;
+                return screen.screen.at(column, row).attr;
         }
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
         TextWindow w;
 };
 
@@ -90,8 +91,8 @@ TEST_F(Line, Alignment)
                 win_print(w, ALIGN_PAD, 1, 1, 15, " "); // a blank row first
                 win_print(w, c.align, 1, 1, 15, c.text);
                 EXPECT_EQ(text(11), row_of(c.first, c.visible));
-                EXPECT_EQ(console.screen.at(20, 11).ch, 0xB3);
-                EXPECT_EQ(console.screen.at(60, 11).ch, 0xB3);
+                EXPECT_EQ(screen.screen.at(20, 11).ch, 0xB3);
+                EXPECT_EQ(screen.screen.at(60, 11).ch, 0xB3);
         }
 }
 
@@ -208,16 +209,16 @@ TEST_F(Line, AttributeRuleKeepsTheHalfGivenAsMinusOne)
                              << c.background << "/" << c.foreground);
                 win_print(w, ALIGN_PAD, 1, 1, 15, " ");
                 win_print(w, ALIGN_LEFT, 1, c.background, c.foreground, "X");
-                EXPECT_EQ(console.screen.at(21, 11), (Cell{'X', c.attr}));
+                EXPECT_EQ(screen.screen.at(21, 11), (Cell{'X', c.attr}));
         }
 }
 
 TEST_F(Line, RowsOutsideTheWindowAreIgnored)
 {
-        const platform::TextScreen before = console.screen;
+        const platform::TextScreen before = screen.screen;
         win_print(w, ALIGN_LEFT, 6, 1, 15, "below");
         win_print(w, ALIGN_LEFT, -1, 1, 15, "above");
-        EXPECT_EQ(console.screen.cells, before.cells);
+        EXPECT_EQ(screen.screen.cells, before.cells);
 
         win_print(w, ALIGN_LEFT, 5, 1, 15, "keys");
         EXPECT_EQ(text(15, 20, 26), "\xC0keys\xC4\xC4");
@@ -249,53 +250,53 @@ TEST_F(Line, ShownWindowRefreshesOnlyItsRow)
                 // Output that covered the window since it was shown.
                 for (int column : {20, 21, 40, 61, 62})
                         for (int row : {11, 12})
-                                console.screen.at(column, row) = {'#', 0x4E};
+                                screen.screen.at(column, row) = {'#', 0x4E};
                 win_print(w, c.align, 1, 1, 15, "x");
                 EXPECT_EQ(text(11, 20, 62), c.row_11);
                 for (int column : {20, 21, 40, 61, 62})
-                        EXPECT_EQ(console.screen.at(column, 12).ch, '#')
+                        EXPECT_EQ(screen.screen.at(column, 12).ch, '#')
                             << "row 12 untouched at " << column;
         }
 }
 
 TEST(HiddenLine, ReachesTheScreenWhenShown)
 {
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
         TextWindow w;
-        win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
         win_print(w, ALIGN_CENTRE, 2, 1, 14, "Hello");
-        EXPECT_EQ(console.row_text(12, 38, 42), "     ");
+        EXPECT_EQ(screen.row_text(12, 38, 42), "     ");
         win_show(w);
-        EXPECT_EQ(console.row_text(12, 38, 42), "Hello");
-        EXPECT_EQ(console.screen.at(38, 12).attr, 0x1E);
+        EXPECT_EQ(screen.row_text(12, 38, 42), "Hello");
+        EXPECT_EQ(screen.screen.at(38, 12).attr, 0x1E);
 }
 
 TEST(Printf, FormatsAndNeverCuts)
 {
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
         TextWindow w;
-        win_create(w, 1, 1, 80, 5, 1, 15, FRAME_SINGLE, SHADOW_NONE);
+        win_create(w, screen, 1, 1, 80, 5, 1, 15, FRAME_SINGLE, SHADOW_NONE);
         win_show(w);
         win_printf(w, ALIGN_LEFT, 1, 1, 7, "%s has %ld //Ydays", "Fred", 12L);
-        EXPECT_EQ(console.row_text(1 + 1, 2, 18), "Fred has 12 days ");
-        EXPECT_EQ(console.screen.at(14, 2).attr, 0x1E);
+        EXPECT_EQ(screen.row_text(1 + 1, 2, 18), "Fred has 12 days ");
+        EXPECT_EQ(screen.screen.at(14, 2).attr, 0x1E);
 
         // Many codes before the words: past 99 characters, still shown.
         std::string codes;
         for (int i = 0; i < 40; ++i)
                 codes += "//Y";
         win_printf(w, ALIGN_LEFT, 2, 1, 7, "%s%s", codes.c_str(), "END");
-        EXPECT_EQ(console.row_text(3, 2, 5), "END ");
+        EXPECT_EQ(screen.row_text(3, 2, 5), "END ");
         win_printf_plain(w, ALIGN_LEFT, 3, 1, 7, "%s", codes.c_str());
-        EXPECT_EQ(console.row_text(4, 2, 79), codes.substr(0, 78));
+        EXPECT_EQ(screen.row_text(4, 2, 79), codes.substr(0, 78));
 }
 
 TEST(MonoColours, PairsOnAMonochromeWindow)
 {
-        fakes::FakeConsole console;
-        console.mode = 7;
+        fakes::FakeScreen screen;
+        screen.mode = 7;
         TextWindow w;
-        win_create(w, 10, 5, 40, 10, 0, 15, FRAME_SINGLE, SHADOW_NONE);
+        win_create(w, screen, 10, 5, 40, 10, 0, 15, FRAME_SINGLE, SHADOW_NONE);
         const struct
         {
                 int background, foreground, mono_background, mono_foreground;
@@ -323,10 +324,11 @@ TEST(MonoColours, PairsOnAMonochromeWindow)
 
 TEST(MonoColours, AbsentHalfComesFromTheFirstImageCell)
 {
-        fakes::FakeConsole console;
-        console.mode = 7;
+        fakes::FakeScreen screen;
+        screen.mode = 7;
         TextWindow w;
-        win_create(w, 10, 5, 40, 10, 7, 0, FRAME_SINGLE, SHADOW_NONE); // 70h
+        win_create(w, screen, 10, 5, 40, 10, 7, 0, FRAME_SINGLE,
+                   SHADOW_NONE); // 70h
         int foreground = 3;
         win_mono_colours(w, nullptr, &foreground);
         EXPECT_EQ(foreground, 0); // on light grey
@@ -337,9 +339,9 @@ TEST(MonoColours, AbsentHalfComesFromTheFirstImageCell)
 
 TEST(MonoColours, ColourWindowsKeepTheirPairs)
 {
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
         TextWindow w;
-        win_create(w, 10, 5, 40, 10, 1, 15, FRAME_SINGLE, SHADOW_NONE);
+        win_create(w, screen, 10, 5, 40, 10, 1, 15, FRAME_SINGLE, SHADOW_NONE);
         int background = 5;
         int foreground = -1;
         win_mono_colours(w, &background, &foreground);
@@ -349,10 +351,10 @@ TEST(MonoColours, ColourWindowsKeepTheirPairs)
 
 TEST(MonoColours, LinesOnAMonochromeWindow)
 {
-        fakes::FakeConsole console;
-        console.mode = 7;
+        fakes::FakeScreen screen;
+        screen.mode = 7;
         TextWindow w;
-        win_create(w, 10, 5, 40, 10, 0, 15, FRAME_SINGLE, SHADOW_NONE);
+        win_create(w, screen, 10, 5, 40, 10, 0, 15, FRAME_SINGLE, SHADOW_NONE);
         win_show(w);
         // clang-format off
         const struct
@@ -381,9 +383,9 @@ TEST(MonoColours, LinesOnAMonochromeWindow)
                         win_print_plain(w, ALIGN_LEFT, 1, c.background,
                                         c.foreground, c.text);
                 const int n = static_cast<int>(c.shown.size());
-                EXPECT_EQ(console.row_text(6, 11, 10 + n), c.shown);
+                EXPECT_EQ(screen.row_text(6, 11, 10 + n), c.shown);
                 for (int i = 0; i < n; ++i)
-                        EXPECT_EQ(console.screen.at(11 + i, 6).attr,
+                        EXPECT_EQ(screen.screen.at(11 + i, 6).attr,
                                   c.attrs[static_cast<std::size_t>(i)])
                             << i;
         }

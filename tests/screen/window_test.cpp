@@ -1,6 +1,6 @@
 #include "screen/window.h"
 
-#include "fakes/fake_console.h"
+#include "fakes/fake_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +16,19 @@ Cell background_at(int column, int row)
                 static_cast<std::uint8_t>(0x10 + (column + row) % 7)};
 }
 
-void paint_background(fakes::FakeConsole& console)
+void paint_background(fakes::FakeScreen& screen)
 {
         for (int row = 1; row <= platform::screen_height; ++row)
                 for (int column = 1; column <= platform::screen_width; ++column)
-                        console.screen.at(column, row) =
+                        screen.screen.at(column, row) =
                             background_at(column, row);
 }
 
-bool screen_is_background(const fakes::FakeConsole& console)
+bool screen_is_background(const fakes::FakeScreen& screen)
 {
         for (int row = 1; row <= platform::screen_height; ++row)
                 for (int column = 1; column <= platform::screen_width; ++column)
-                        if (!(console.screen.at(column, row) ==
+                        if (!(screen.screen.at(column, row) ==
                               background_at(column, row)))
                                 return false;
         return true;
@@ -37,12 +37,12 @@ bool screen_is_background(const fakes::FakeConsole& console)
 class Window : public ::testing::Test
 {
 protected:
-        void SetUp() override { paint_background(console); }
+        void SetUp() override { paint_background(screen); }
         Cell at(int column, int row) const
         {
-                return console.screen.at(column, row);
+                return screen.screen.at(column, row);
         }
-        fakes::FakeConsole console;
+        fakes::FakeScreen screen;
 };
 
 // The shadow of a shown window: which cells outside the frame are shadow
@@ -55,7 +55,7 @@ struct Geometry
         int shadow_column; // first screen column of the bottom shadow
 };
 
-void check_shadow(const fakes::FakeConsole& console, const Geometry& g)
+void check_shadow(const fakes::FakeScreen& screen, const Geometry& g)
 {
         const Cell dark{0xDB, 0x08};
         for (int row = g.y1; row <= g.y2; ++row)
@@ -66,7 +66,7 @@ void check_shadow(const fakes::FakeConsole& console, const Geometry& g)
                         const Cell expected = row >= g.shadow_row
                                                   ? dark
                                                   : background_at(column, row);
-                        EXPECT_EQ(console.screen.at(column, row), expected);
+                        EXPECT_EQ(screen.screen.at(column, row), expected);
                 }
         for (int column = g.x1; column <= g.x2 + 2; ++column) {
                 SCOPED_TRACE(testing::Message() << "bottom shadow " << column);
@@ -74,7 +74,7 @@ void check_shadow(const fakes::FakeConsole& console, const Geometry& g)
                     column >= g.shadow_column && column <= g.x2 + 1;
                 const Cell expected =
                     shadowed ? dark : background_at(column, g.y2 + 1);
-                EXPECT_EQ(console.screen.at(column, g.y2 + 1), expected);
+                EXPECT_EQ(screen.screen.at(column, g.y2 + 1), expected);
         }
 }
 
@@ -100,20 +100,20 @@ TEST_F(Window, ShadowGeometry)
         for (const Geometry& g : cases) {
                 SCOPED_TRACE(testing::Message() << g.x1 << "," << g.y1 << " "
                                                 << g.x2 << "," << g.y2);
-                paint_background(console);
+                paint_background(screen);
                 TextWindow w;
-                ASSERT_EQ(win_create(w, g.x1, g.y1, g.x2, g.y2, 1, 15,
+                ASSERT_EQ(win_create(w, screen, g.x1, g.y1, g.x2, g.y2, 1, 15,
                                      FRAME_SINGLE, g.kind),
                           0);
                 EXPECT_EQ(w.right, g.right);
                 EXPECT_EQ(w.bottom, g.bottom);
                 EXPECT_EQ(w.shadow, g.shadow);
-                EXPECT_TRUE(screen_is_background(console))
+                EXPECT_TRUE(screen_is_background(screen))
                     << "creating draws nothing";
                 win_show(w);
-                check_shadow(console, g);
+                check_shadow(screen, g);
                 win_destroy(w);
-                EXPECT_TRUE(screen_is_background(console));
+                EXPECT_TRUE(screen_is_background(screen));
         }
 }
 
@@ -129,9 +129,9 @@ TEST_F(Window, ShadowThatDoesNotFitIsDropped)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(testing::Message() << c.x2 << "," << c.y2);
-                paint_background(console);
+                paint_background(screen);
                 TextWindow w;
-                ASSERT_EQ(win_create(w, c.x1, c.y1, c.x2, c.y2, 1, 15,
+                ASSERT_EQ(win_create(w, screen, c.x1, c.y1, c.x2, c.y2, 1, 15,
                                      FRAME_SINGLE, SHADOW_DARK),
                           0);
                 EXPECT_EQ(w.right, c.x2);
@@ -163,9 +163,10 @@ TEST_F(Window, ShadowKinds)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.kind);
-                paint_background(console);
+                paint_background(screen);
                 TextWindow w;
-                win_create(w, 20, 10, 60, 15, 4, 15, FRAME_SINGLE, c.kind);
+                win_create(w, screen, 20, 10, 60, 15, 4, 15, FRAME_SINGLE,
+                           c.kind);
                 win_show(w);
                 for (const auto& [column, row] : {
                          std::pair{61, 12},
@@ -195,9 +196,10 @@ TEST_F(Window, FramePieces)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.frame);
-                paint_background(console);
+                paint_background(screen);
                 TextWindow w;
-                win_create(w, 10, 5, 14, 8, 1, 14, c.frame, SHADOW_NONE);
+                win_create(w, screen, 10, 5, 14, 8, 1, 14, c.frame,
+                           SHADOW_NONE);
                 EXPECT_EQ(w.frame, c.stored);
                 win_show(w);
                 const std::uint8_t a      = 0x1E;
@@ -218,7 +220,7 @@ TEST_F(Window, FramePieces)
 TEST_F(Window, TwoColumnsWideHasOnlyCorners)
 {
         TextWindow w;
-        win_create(w, 10, 5, 11, 7, 0, 7, FRAME_DOUBLE, SHADOW_NONE);
+        win_create(w, screen, 10, 5, 11, 7, 0, 7, FRAME_DOUBLE, SHADOW_NONE);
         win_show(w);
         EXPECT_EQ(at(10, 5), (Cell{0xC9, 0x07}));
         EXPECT_EQ(at(11, 5), (Cell{0xBB, 0x07}));
@@ -252,9 +254,9 @@ TEST_F(Window, FrameColoursOnAMonochromeMode)
                 SCOPED_TRACE(testing::Message()
                              << "mode " << c.mode << " " << c.background << "/"
                              << c.foreground);
-                console.mode = c.mode;
+                screen.mode = c.mode;
                 TextWindow w;
-                win_create(w, 10, 5, 20, 8, c.background, c.foreground,
+                win_create(w, screen, 10, 5, 20, 8, c.background, c.foreground,
                            FRAME_SINGLE, SHADOW_NONE);
                 EXPECT_EQ(w.mono, c.mono);
                 win_show(w);
@@ -281,7 +283,7 @@ TEST_F(Window, FailedCreationIsNeverDrawn)
                 SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " "
                                                 << c.x2 << "," << c.y2);
                 TextWindow w;
-                EXPECT_EQ(win_create(w, c.x1, c.y1, c.x2, c.y2, 4, 15,
+                EXPECT_EQ(win_create(w, screen, c.x1, c.y1, c.x2, c.y2, 4, 15,
                                      FRAME_SINGLE, SHADOW_DARK),
                           1);
                 EXPECT_EQ(w.mono, 0);
@@ -290,7 +292,7 @@ TEST_F(Window, FailedCreationIsNeverDrawn)
                 win_print(w, 1, 2, 4, 15, "Hello");
                 win_hide(w);
                 win_destroy(w);
-                EXPECT_TRUE(screen_is_background(console));
+                EXPECT_TRUE(screen_is_background(screen));
                 EXPECT_EQ(w.shown, 0);
         }
 }
@@ -298,21 +300,21 @@ TEST_F(Window, FailedCreationIsNeverDrawn)
 TEST_F(Window, ShowingAgainKeepsWhatLiesUnderneath)
 {
         TextWindow w;
-        win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
         win_show(w);
         win_print(w, ALIGN_LEFT, 2, 1, 14, "changed");
         win_show(w);
         EXPECT_EQ(w.shown, 1);
         win_hide(w);
         EXPECT_EQ(w.shown, 0);
-        EXPECT_TRUE(screen_is_background(console));
+        EXPECT_TRUE(screen_is_background(screen));
 }
 
 TEST_F(Window, ShowingSavesTheScreenOfThatMoment)
 {
         TextWindow w;
-        win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_NONE);
-        console.screen.at(30, 12) = {'#', 0x4E};
+        win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_NONE);
+        screen.screen.at(30, 12) = {'#', 0x4E};
         win_show(w);
         EXPECT_EQ(at(30, 12), (Cell{' ', 0x1F}));
         win_hide(w);
@@ -322,16 +324,16 @@ TEST_F(Window, ShowingSavesTheScreenOfThatMoment)
 TEST_F(Window, DestroyingPutsTheScreenBackOnceAndFreesTheBuffers)
 {
         TextWindow w;
-        win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
         win_show(w);
         win_destroy(w);
-        EXPECT_TRUE(screen_is_background(console));
+        EXPECT_TRUE(screen_is_background(screen));
         EXPECT_EQ(w.shown, 0);
         EXPECT_EQ(w.image, nullptr);
         EXPECT_EQ(w.saved, nullptr);
 
         // What is drawn later stays, however often the window is destroyed.
-        console.screen.at(30, 12) = {'#', 0x4E};
+        screen.screen.at(30, 12) = {'#', 0x4E};
         win_destroy(w);
         win_show(w);
         win_print(w, ALIGN_LEFT, 2, 1, 14, "gone");
@@ -342,10 +344,10 @@ TEST_F(Window, DestroyingPutsTheScreenBackOnceAndFreesTheBuffers)
 TEST_F(Window, DestroyingAHiddenWindowLeavesTheScreen)
 {
         TextWindow w;
-        win_create(w, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
+        win_create(w, screen, 20, 10, 60, 15, 1, 15, FRAME_SINGLE, SHADOW_DARK);
         win_show(w);
         win_hide(w);
-        console.screen.at(30, 12) = {'#', 0x4E};
+        screen.screen.at(30, 12) = {'#', 0x4E};
         win_destroy(w);
         EXPECT_EQ(at(30, 12), (Cell{'#', 0x4E}));
 }

@@ -26,7 +26,7 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
                 cell = {'.', 0x17};
         const platform::TextScreen before = console.screen;
         console.push_keys({'x'}); // not only Enter goes on
-        EXPECT_FALSE(show_default_config_message());
+        EXPECT_FALSE(show_default_config_message(console));
 
         EXPECT_EQ(console.screen.cells, before.cells);
         EXPECT_TRUE(console.keys.empty());
@@ -64,9 +64,10 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
 TEST(DefaultConfigMessage, EndedKeyboardLeavesTheMessageAndEnds)
 {
         fakes::FakeConsole console;
-        const auto ended = show_default_config_message();
+        const auto ended = show_default_config_message(console);
         ASSERT_TRUE(ended);
         RunState state;
+        state.console = &console.told;
         EXPECT_EQ(tell_key_wait_ended(state, *ended), ExitCode::caller_gone);
         EXPECT_EQ(console.row_text(10, 29, 52), "An Error Occured Reading");
 }

@@ -3,9 +3,9 @@
 // is written in its place.
 #include "control/config_file.h"
 #include "fakes/caller_records.h"
-#include "fakes/fake_console.h"
 #include "fakes/fake_environment.h"
 #include "fakes/fake_file_io.h"
+#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "host/host_environment.h"
 #include "platform/environment.h"
@@ -32,6 +32,7 @@ protected:
         void SetUp() override
         {
                 platform::set_env("GTPATH", tree.dir());
+                tree.state.console   = &console.told;
                 tree.state.host_path = host_path_of(tree.dir());
                 const auto records =
                     fakes::john_smith(tree.state.host_path, false);
@@ -49,7 +50,7 @@ protected:
         }
 
         fakes::FakeEnvironment environment;
-        fakes::FakeConsole console;
+        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
 };
 
@@ -225,7 +226,8 @@ TEST_F(StartUpReads, TheStopNamesTheLinuxPathAndTheReason)
                 RunState state;
                 const auto problem = read_host_environment(state);
                 ASSERT_TRUE(problem);
-                EXPECT_EQ(tell_host_problem(*problem), ExitCode::cannot_open);
+                EXPECT_EQ(tell_host_problem(console.told, *problem),
+                          ExitCode::cannot_open);
         }
         {
                 fakes::FakeFileIo io;
