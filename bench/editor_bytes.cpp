@@ -130,12 +130,10 @@ int main()
         for (const Depth& depth : depths) {
                 MeasuredConsole console(depth.traits, measured_keys());
                 platform::set_screen(&console);
-                platform::set_keyboard(&console);
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
-                (void)config_editor(record, state);
+                (void)config_editor(record, state, LocalKeys{console});
                 platform::set_screen(nullptr);
-                platform::set_keyboard(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,
                 // after it closed.

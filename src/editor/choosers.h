@@ -2,11 +2,12 @@
 #pragma once
 
 #include "records/config_record.h"
-#include "run/sysop_key.h"
+#include "screen/keys.h"
 
 #include <optional>
 
 // Enter on a choice field (2, 3 or 4): COM1 or COM2 into the port, ON or OFF
 // into a switch; Esc leaves the value as it was. Gives why the wait for the
 // sysop's key ended, when it ended without one.
-std::optional<KeyWaitEnded> field_chooser(ConfigRecord& record, int field);
+std::optional<KeyWaitEnded> field_chooser(ConfigRecord& record, int field,
+                                          const LocalKeys& keys);

@@ -33,6 +33,7 @@ struct Editor
 {
         ConfigRecord& record;
         RunState& run; // its host path is where a save writes the record
+        const LocalKeys& keys;
         TextWindow title;
         TextWindow main;
         EditorState state;
@@ -122,7 +123,8 @@ using EditorEnd = std::variant<LeftBySysop, ConfigProblem, KeyWaitEnded>;
 std::optional<EditorEnd> enter_key(Editor& e)
 {
         if (!has_visible_cursor(e.state.field)) {
-                if (const auto ended = field_chooser(e.record, e.state.field))
+                if (const auto ended =
+                        field_chooser(e.record, e.state.field, e.keys))
                         return *ended;
                 return std::nullopt;
         }
@@ -164,7 +166,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
         // Nothing to save: the record is as the editor began with it.
         if (encode_config(e.record) == e.unchanged)
                 return end_editor(e);
-        const Waited<SaveChoice> choice = save_prompt();
+        const Waited<SaveChoice> choice = save_prompt(e.keys);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&choice))
                 return *ended;
         switch (std::get<SaveChoice>(choice)) {
@@ -217,7 +219,7 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
                 return escape_key(e);
         case key_f1:
                 screen().cursor_shape(platform::cursor_hidden);
-                if (const auto ended = show_help(s.field))
+                if (const auto ended = show_help(s.field, e.keys))
                         return *ended;
                 break;
         case key_alt_d:
@@ -265,9 +267,10 @@ ExitCode exit_code_of(RunState& state, const EditorEnd& end)
 
 } // namespace
 
-ExitCode config_editor(ConfigRecord& record, RunState& state)
+ExitCode config_editor(ConfigRecord& record, RunState& state,
+                       const LocalKeys& keys)
 {
-        Editor e{record, state, {}, {}, {}};
+        Editor e{record, state, keys, {}, {}, {}};
         build_screen(e);
         for (;;) {
                 screen().cursor_shape(has_visible_cursor(e.state.field)
@@ -275,7 +278,7 @@ ExitCode config_editor(ConfigRecord& record, RunState& state)
                                           : platform::cursor_hidden);
                 show_field(e.main, e.record, 1, e.state.field);
                 keep_field_in_view(e.state.field);
-                const Waited<int> key = wait_for_key();
+                const Waited<int> key = wait_for_key(keys);
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                         return exit_code_of(e.run, *ended);
                 if (const auto end = act_on_key(e, std::get<int>(key)))

@@ -5,6 +5,7 @@
 
 #include "records/config_record.h"
 
+struct LocalKeys;
 struct RunState;
 
 // Edits the record on the local console, saved under the run's host path,
@@ -13,4 +14,5 @@ struct RunState;
 // A save that fails (exit code 2) or a wait for the sysop's key that ends
 // without one (4, or 0 after its limit) is told on the way out, and the
 // editor's windows stay as they stand.
-ExitCode config_editor(ConfigRecord& record, RunState& state);
+ExitCode config_editor(ConfigRecord& record, RunState& state,
+                       const LocalKeys& keys);

@@ -1,11 +1,11 @@
 // The window that tells the sysop the default configuration is being made.
 #pragma once
 
-#include "run/sysop_key.h"
+#include "screen/keys.h"
 
 #include <optional>
 
 // Shows the message, waits for any key and puts the screen back. Gives why
 // the wait for the sysop's key ended, when it ended without one: the message
 // stays up.
-std::optional<KeyWaitEnded> show_default_config_message();
+std::optional<KeyWaitEnded> show_default_config_message(const LocalKeys& keys);

@@ -7,7 +7,6 @@
 #include "host/host_environment.h"
 #include "platform/caller_line.h"
 #include "platform/caller_stream.h"
-#include "platform/line_wait.h"
 #include "platform/process_guard.h"
 #include "platform/settings_check.h"
 #include "platform/terminal_console.h"
@@ -51,32 +50,34 @@ bool asks_for_editor(int argc, char** argv)
 // asked anything, so a first start that ends while it waits leaves a whole
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
-ExitCode edit_default_config(ConfigRecord& record, RunState& state)
+ExitCode edit_default_config(ConfigRecord& record, RunState& state,
+                             const LocalKeys& keys)
 {
-        if (sysop_wait_limited() && record.text_log_on != 0)
+        if (keys.limit_seconds > 0 && record.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(record.text_log_file));
         take_notice_pause(state);
-        if (const auto ended = show_default_config_message())
+        if (const auto ended = show_default_config_message(keys))
                 return tell_key_wait_ended(state, *ended);
-        return config_editor(record, state);
+        return config_editor(record, state, keys);
 }
 
 // Every way a run ends is decided here: each step gives what happened, and
 // a step that stops the run is told to the sysop before its exit code goes.
-ExitCode run(int argc, char** argv, RunState& state)
+ExitCode run(int argc, char** argv, RunState& state,
+             platform::LocalConsole& console)
 {
         ConfigRecord record;
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
                 return refuse_setting(*bad);
+        const platform::LineSettings settings = platform::line_settings();
         if (const auto problem = read_host_environment(state))
                 return tell_host_problem(*problem);
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
-        if (!editor)
-                limit_sysop_wait(platform::idle_limit_seconds());
+        const LocalKeys keys{console, editor ? 0 : settings.idle_seconds};
         const auto loaded = load_config(record, state.host_path);
         if (const auto* problem = std::get_if<ConfigProblem>(&loaded))
                 return tell_config_problem(state, *problem);
@@ -84,7 +85,7 @@ ExitCode run(int argc, char** argv, RunState& state)
         case ConfigLoad::foreign:
                 return ExitCode::done; // a foreign file is left alone
         case ConfigLoad::made_default:
-                return edit_default_config(record, state);
+                return edit_default_config(record, state, keys);
         case ConfigLoad::loaded:
                 break;
         }
@@ -97,13 +98,13 @@ ExitCode run(int argc, char** argv, RunState& state)
         take_notice_pause(state);
 
         if (editor)
-                return config_editor(record, state);
+                return config_editor(record, state, keys);
         // The configured COM Port chooses the line's device when
         // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
         // the way out it sends what is left and is put back as it was.
         platform::CallerStream line(
-            platform::line_name(uart_base_for(record.com_port)));
-        return run_ageing(record, state, line);
+            platform::line_name(uart_base_for(record.com_port)), settings);
+        return run_ageing(record, state, line, console, console, settings);
 }
 
 } // namespace
@@ -135,5 +136,5 @@ ExitCode start_up(int argc, char** argv)
         // terminal back as it was.
         const auto console = platform::make_system_console();
         RunState state;
-        return run(argc, argv, state);
+        return run(argc, argv, state, *console);
 }

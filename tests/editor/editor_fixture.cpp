@@ -3,6 +3,7 @@
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
 #include "run/run_state.h"
+#include "screen/keys.h"
 
 #include <cctype>
 #include <cstring>
@@ -78,7 +79,7 @@ int EditorConsole::read_key()
 ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
-        return config_editor(record, tree.state);
+        return config_editor(record, tree.state, LocalKeys{console});
 }
 
 int EditorTest::selected_field() const

@@ -518,7 +518,8 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         ConfigRecord record = sample_record();
         narrow.keys.assign({key_of('7'), key_f1, key_esc, key_down, key_enter,
                             key_down, key_enter, key_esc, key_enter});
-        EXPECT_EQ(config_editor(record, tree.state), ExitCode::done);
+        EXPECT_EQ(config_editor(record, tree.state, LocalKeys{narrow}),
+                  ExitCode::done);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))
                     << "row " << row;

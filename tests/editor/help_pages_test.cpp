@@ -2,6 +2,7 @@
 
 #include "fakes/fake_console.h"
 #include "run/run_state.h"
+#include "run/sysop_key.h"
 #include "screen/keys.h"
 
 #include <gtest/gtest.h>
@@ -87,9 +88,9 @@ std::string trimmed(const std::string& text)
 
 // The page stays up while it waits for its key; with none to come the run
 // ends there and the page can be read off the screen.
-void show_and_stop(int field)
+void show_and_stop(int field, platform::Keyboard& keyboard)
 {
-        const auto ended = show_help(field);
+        const auto ended = show_help(field, LocalKeys{keyboard});
         ASSERT_TRUE(ended) << "returned without a key";
         RunState state;
         EXPECT_EQ(tell_key_wait_ended(state, *ended), ExitCode::caller_gone);
@@ -116,7 +117,7 @@ TEST_F(HelpPages, EveryPageRowByRow)
         for (const Page& page : pages) {
                 SCOPED_TRACE(page.field);
                 console.clear_screen();
-                show_and_stop(page.field);
+                show_and_stop(page.field, console);
                 EXPECT_EQ(console.screen.at(13, 5).ch, 0xDA);
                 EXPECT_EQ(console.screen.at(67, 13).ch, 0xD9);
                 for (int row = 1; row <= 7; ++row) {
@@ -131,7 +132,7 @@ TEST_F(HelpPages, EveryPageRowByRow)
 TEST_F(HelpPages, LinesAreCentred)
 {
         // 34 characters: the first one is not counted, so 10 cells before.
-        show_and_stop(1);
+        show_and_stop(1, console);
         EXPECT_EQ(console.row_text(7, 14, 66),
                   std::string(10, ' ') + "This Is The Frequency In Days That" +
                       std::string(9, ' '));
@@ -139,7 +140,7 @@ TEST_F(HelpPages, LinesAreCentred)
 
 TEST_F(HelpPages, PageThreeColours)
 {
-        show_and_stop(3);
+        show_and_stop(3, console);
         const int note = column_of(10, "NOTE: ");
         for (int i = 0; i < 6; ++i)
                 EXPECT_EQ(attr(note + i, 10), 0x4E) << i;
@@ -157,7 +158,7 @@ TEST_F(HelpPages, PageThreeColours)
 
 TEST_F(HelpPages, PageFourNoteIsYellowToTheEnd)
 {
-        show_and_stop(4);
+        show_and_stop(4, console);
         const int note = column_of(9, " PLEASE NOTE:");
         EXPECT_EQ(attr(note - 1, 9), 0x4F);
         EXPECT_EQ(attr(note + 1, 9), 0x4E);
@@ -169,7 +170,7 @@ TEST_F(HelpPages, AnyKeyPutsTheScreenBack)
         console.screen.at(20, 8)          = {'x', 0x1E};
         const platform::TextScreen before = console.screen;
         console.push_keys({key_esc, key_enter});
-        EXPECT_FALSE(show_help(6));
+        EXPECT_FALSE(show_help(6, LocalKeys{console}));
         EXPECT_EQ(console.keys.size(), 1u);
         EXPECT_TRUE(console.screen.cells == before.cells);
         EXPECT_EQ(console.screen.cursor_column, before.cursor_column);
