@@ -1,10 +1,11 @@
-// A caller on the fake line (or at the fake console), a host tree, and the
-// clock's local time in UTC.
+// A caller on the fake line (or at the fake console's keyboard), a host
+// tree, and the clock's local time in UTC.
 #pragma once
 
 #include "dialogue/serial_io.h"
-#include "fakes/fake_console.h"
+#include "fakes/fake_keyboard.h"
 #include "fakes/fake_line.h"
+#include "fakes/fake_streams.h"
 #include "fakes/host_tree.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,20 @@
 #include <string>
 
 namespace dialogue_test {
+
+// The screen that the standard output of the console below shows on, made
+// before the streams that draw on it.
+struct ShownScreen
+{
+        platform::TextScreen shown;
+};
+
+// The parts of the local console that a dialogue uses: the keyboard, where
+// the sysop may type for the caller, and the standard streams.
+struct DialogueConsole : ShownScreen, fakes::FakeKeyboard, fakes::FakeStreams
+{
+        DialogueConsole() : fakes::FakeStreams(shown) {}
+};
 
 class DialogueTest : public ::testing::Test
 {
@@ -50,7 +65,7 @@ protected:
         std::string dos_path(const std::string& relative) const;
 
         fakes::HostTree tree;
-        fakes::FakeConsole console;
+        DialogueConsole console;
         fakes::FakeLine line;
         bool remote      = true;
         int idle_seconds = 300;
