@@ -99,8 +99,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
                 if (auto lost = line_gone(line))
                         return {0, std::move(lost)};
 
-                platform::Keyboard& keyboard = line.keyboard;
-                const bool keyboard_gone     = keyboard.keyboard_ended();
+                const bool keyboard_gone = line.keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
                         return gone(Why::went_away,
                                     "*ERROR* Keyboard Input Ended");
@@ -118,7 +117,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
                 // An ended keyboard stays readable: it must not wake the
                 // wait.
                 idle.idle_ms += line.stream.wait_for_input(
-                    remote, keyboard_gone ? -1 : keyboard.key_fd(),
+                    remote, keyboard_gone ? -1 : line.keyboard.key_fd(),
                     limit_ms > 0 ? static_cast<int>(until_ms - idle.idle_ms)
                                  : -1);
         }
