@@ -138,7 +138,8 @@ int main()
                 platform::set_keyboard(&console);
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
-                (void)config_editor(record, state, console, *rest);
+                (void)config_editor(record, state, console, *rest,
+                                    LocalKeys{console});
                 platform::set_keyboard(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,

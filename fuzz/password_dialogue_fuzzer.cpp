@@ -12,6 +12,7 @@
 #include "fuzz_host.h"
 #include "fuzz_line.h"
 #include "platform/dos_file.h"
+#include "platform/settings_check.h"
 #include "platform/text_case.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
@@ -89,10 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             control_file_path(host.state.host_path),
             platform::OpenMode::read_write, platform::Transfer::binary);
         FUZZ_CHECK(held.has_value());
+        // A new line for each input: nothing it decodes carries over.
+        const DialogueLine fuzz_line{line, console, console, remote,
+                                     platform::LineSettings{}.idle_seconds};
         using End = PasswordDialogue::End;
         const PasswordDialogue result =
-            enter_new_password(DialogueLine{line, remote}, config, caller, user,
-                               history, *held, history_record::first);
+            enter_new_password(fuzz_line, config, caller, user, history, *held,
+                               history_record::first);
         if (result.end == End::caller_gone) {
                 // The line dropped, the caller idled, or the keyboard ended
                 // or was stopped; no signal comes here.

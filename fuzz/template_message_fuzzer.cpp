@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 host.write("ROTAKEY.CBS", message);
 
         // The message file is there.
-        FUZZ_CHECK(show_template_at(DialogueLine{line, remote}, config, caller,
-                                    user, history, now));
+        FUZZ_CHECK(
+            show_template_at(DialogueLine{line, console, console, remote},
+                             config, caller, user, history, now));
 
         // The line adds only CRs to what the screen shows, in order.
         if (remote)

@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/held_signals.h"
 #include "platform/password_settings.h"
+#include "platform/settings_check.h"
 #include "policy/password_policy.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
@@ -215,7 +216,10 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
 } // namespace
 
 ExitCode run_ageing(ConfigRecord& config, RunState& state,
-                    platform::LineStream& stream)
+                    platform::LineStream& stream,
+                    platform::StandardStreams& local,
+                    platform::Keyboard& keyboard,
+                    const platform::LineSettings& settings)
 {
         // Before the host can post after a text of ours left without its
         // header; one that cannot be cut now is met again by the post.
@@ -228,7 +232,9 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         const std::optional<CallerInfo> caller = read_caller_info(caller_path);
         if (!caller)
                 return fatal_cannot_open(state, caller_path);
-        const DialogueLine line{stream, !is_local_caller(*caller)};
+        const DialogueLine line{stream, local, keyboard,
+                                !is_local_caller(*caller),
+                                settings.idle_seconds};
         const std::string name_of_caller = caller_name(*caller);
 
         const std::string user_path = user_file_path(state.host_path);

@@ -1,21 +1,16 @@
 #include "dialogue/caller_key.h"
 
-#include "dialogue/escape_sequence.h"
 #include "dialogue/serial_io.h"
 #include "platform/caught_signals.h"
 #include "platform/console.h"
 #include "platform/line_stream.h"
-#include "platform/line_wait.h"
 
 #include <string>
 #include <utility>
 
 namespace {
 
-constexpr int nul    = 0x00;
 constexpr int ctrl_c = 0x03;
-constexpr int lf     = 0x0A;
-constexpr int cr     = 0x0D;
 constexpr int esc    = 0x1B;
 
 // The warning comes this long before an idle limit over a minute, and at
@@ -30,25 +25,6 @@ long idle_warning_ms(long limit_ms)
                    : limit_ms / 2;
 }
 
-// The line byte that began the last Enter from the line, while its partner
-// may still follow; 0 otherwise. It outlives one entry: the LF of a CR LF
-// may arrive after the entry that the CR ended.
-int open_line_end = 0;
-
-// The escape sequence the line is in the middle of. The local keyboard
-// sends none: its keys come decoded.
-EscapeSequence line_escape;
-
-// False for the second byte of a two-byte Enter.
-bool starts_a_key(int byte)
-{
-        const bool partner =
-            (open_line_end == cr && (byte == lf || byte == nul)) ||
-            (open_line_end == lf && byte == cr);
-        open_line_end = !partner && (byte == cr || byte == lf) ? byte : 0;
-        return !partner;
-}
-
 struct TakenKey
 {
         int key            = -1; // -1: none waiting
@@ -60,17 +36,17 @@ TakenKey take_key(const DialogueLine& line, LineEscape escape)
 {
         for (int byte = line_get_char(line); byte >= 0;
              byte     = line_get_char(line)) {
-                if (!starts_a_key(byte))
+                if (!line.decoder.starts_a_key(byte))
                         continue;
                 // The sequence is followed even when its Esc is a key, so
                 // that its tail never reaches a later entry.
-                const bool swallowed = line_escape.swallows(byte);
+                const bool swallowed = line.decoder.escape.swallows(byte);
                 if (!swallowed || (escape == LineEscape::as_key && byte == esc))
                         return {byte, false};
         }
-        const int key = local_get_key();
+        const int key = local_get_key(line);
         if (key == 0)
-                local_get_key(); // the scan code of a key without character
+                local_get_key(line); // the scan code of a key without character
         return {key, key >= 0};
 }
 
@@ -105,7 +81,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
 {
         using Why               = CallerGone::Why;
         const bool remote       = line.remote;
-        const int limit_seconds = remote ? platform::idle_limit_seconds() : 0;
+        const int limit_seconds = remote ? line.idle_seconds : 0;
         const long limit_ms     = limit_seconds * 1000L;
         const long warning_ms   = idle_warning_ms(limit_ms);
         for (;;) {
@@ -123,8 +99,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
                 if (auto lost = line_gone(line))
                         return {0, std::move(lost)};
 
-                platform::Keyboard& keyboard = platform::keyboard();
-                const bool keyboard_gone     = keyboard.keyboard_ended();
+                const bool keyboard_gone = line.keyboard.keyboard_ended();
                 if (!remote && keyboard_gone)
                         return gone(Why::went_away,
                                     "*ERROR* Keyboard Input Ended");
@@ -142,7 +117,7 @@ CallerKey next_caller_key(const DialogueLine& line, IdleTime& idle,
                 // An ended keyboard stays readable: it must not wake the
                 // wait.
                 idle.idle_ms += line.stream.wait_for_input(
-                    remote, keyboard_gone ? -1 : keyboard.key_fd(),
+                    remote, keyboard_gone ? -1 : line.keyboard.key_fd(),
                     limit_ms > 0 ? static_cast<int>(until_ms - idle.idle_ms)
                                  : -1);
         }

@@ -36,7 +36,7 @@ struct IdleTime
 // caller an ended keyboard only means the sysop can type no more.
 struct CallerKey
 {
-        int key = 0; // a key or CALLER_IDLE_WARNING, unless `gone`
+        int key = 0; // a key or caller_idle_warning, unless `gone`
         std::optional<CallerGone> gone;
 };
 

@@ -38,7 +38,7 @@ KeyKind kind_of(int key)
 // To the local screen and the caller's line alike.
 void echo(const DialogueLine& line, std::string_view bytes)
 {
-        platform::standard_streams().write_stdout(bytes);
+        line.local.write_stdout(bytes);
         for (const char byte : bytes)
                 line_put_char(line, byte);
 }
@@ -70,7 +70,7 @@ std::optional<CallerGone> read_line(const DialogueLine& line,
                 }
                 switch (kind_of(key)) {
                 case KeyKind::enter:
-                        platform::standard_streams().write_stdout("\n\r");
+                        line.local.write_stdout("\n\r");
                         line_put_char(line, '\n');
                         line_put_char(line, '\r');
                         for (char& c : buffer)

@@ -146,7 +146,7 @@ Step ask_again(const DialogueLine& line, const PasswordTexts& texts,
                 }
                 return {DialogueState::CONFIRMED, std::nullopt};
         }
-        platform::standard_streams().write_stdout(texts.mismatch_screen);
+        line.local.write_stdout(texts.mismatch_screen);
         line_put_string(line, texts.mismatch_line);
         return {DialogueState::ASK_NEW, std::nullopt};
 }

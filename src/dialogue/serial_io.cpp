@@ -64,17 +64,16 @@ void line_put_string(const DialogueLine& line, std::string_view text)
         line.stream.write(wire);
 }
 
-int local_get_key()
+int local_get_key(const DialogueLine& line)
 {
-        platform::Keyboard& keyboard = platform::keyboard();
-        if (!keyboard.key_waiting())
+        if (!line.keyboard.key_waiting())
                 return -1;
-        return keyboard.read_char();
+        return line.keyboard.read_char();
 }
 
 void show_text(const DialogueLine& line, std::string_view text)
 {
-        platform::standard_streams().write_stdout(text);
+        line.local.write_stdout(text);
         line_put_string(line, text);
 }
 

@@ -6,21 +6,34 @@
 #pragma once
 
 #include "dialogue/caller_gone.h"
+#include "dialogue/line_decoder.h"
 
 #include <optional>
 #include <string_view>
 
 namespace platform {
+class Keyboard;
 class LineStream;
-}
+class StandardStreams;
+} // namespace platform
 
 // The caller's side of the dialogue, as the run hands it over: a remote
 // caller talks on `stream`; for a local caller, at the console, the stream
-// is only waited with, for the keyboard.
+// is only waited with, for the keyboard. Every text for the caller is also
+// shown on the local screen through `local`, and the sysop may type for
+// any caller on `keyboard`.
 struct DialogueLine
 {
         platform::LineStream& stream;
+        platform::StandardStreams& local;
+        platform::Keyboard& keyboard;
         bool remote = false;
+        // How long a remote caller may type nothing (ROTAKEY_IDLE_SECONDS);
+        // 0 for no limit.
+        int idle_seconds = 0;
+        // Changed by every byte read, while the line itself stays the same;
+        // a new line decodes from the start.
+        mutable LineDecoder decoder{};
 };
 
 // Why nothing passes on a remote caller's line any more; none while it
@@ -40,9 +53,9 @@ void line_put_char(const DialogueLine& line, char byte);
 // after each LF: a LF inside a text goes out as LF, CR, CR.
 void line_put_string(const DialogueLine& line, std::string_view text);
 
-// The character of a waiting key, without echo (an extended key gives 0,
-// then its scan code), else -1 at once.
-int local_get_key();
+// The character of a waiting key of the local keyboard, without echo (an
+// extended key gives 0, then its scan code), else -1 at once.
+int local_get_key(const DialogueLine& line);
 
 // A text for the caller: to the standard output (the local screen) and,
 // for a remote caller, to the line.

@@ -149,7 +149,7 @@ public:
 
         void hand_over()
         {
-                platform::standard_streams().write_stdout(screen_);
+                line_.local.write_stdout(screen_);
                 screen_.clear();
                 end_literal();
                 for (const auto& [text, is_value] : line_pieces_) {

@@ -3,7 +3,6 @@
 #include "editor/editor_colours.h"
 #include "editor/editor_fields.h"
 #include "editor/editor_view.h"
-#include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "screen/window.h"
 
@@ -55,7 +54,8 @@ void draw_items(TextWindow& popup, const ChooserItems& items, int choice)
 // the first item from anything but it, so an unknown value leads to it.
 Waited<std::optional<int>> run_chooser(platform::Screen& screen,
                                        const PopupFrame& frame,
-                                       const ChooserItems& items, int choice)
+                                       const ChooserItems& items, int choice,
+                                       const LocalKeys& keys)
 {
         TextWindow popup;
         win_create(popup, screen, frame.left, frame.top, frame.right,
@@ -66,7 +66,7 @@ Waited<std::optional<int>> run_chooser(platform::Screen& screen,
         std::optional<int> confirmed;
         for (bool open = true; open;) {
                 draw_items(popup, items, choice);
-                const Waited<int> key = wait_for_key();
+                const Waited<int> key = wait_for_key(keys);
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                         return *ended;
                 switch (std::get<int>(key)) {
@@ -93,13 +93,15 @@ Waited<std::optional<int>> run_chooser(platform::Screen& screen,
 } // namespace
 
 std::optional<KeyWaitEnded> field_chooser(platform::Screen& screen,
-                                          ConfigRecord& record, int field)
+                                          ConfigRecord& record, int field,
+                                          const LocalKeys& keys)
 {
         const FieldSpec& spec = field_spec(field);
         std::int16_t& value   = field_number(record, spec);
         const ChooserItems& items =
             spec.kind == FieldKind::port ? port_items : switch_items;
-        const auto chosen = run_chooser(screen, spec.chooser, items, value);
+        const auto chosen =
+            run_chooser(screen, spec.chooser, items, value, keys);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&chosen))
                 return *ended;
         if (const auto choice = std::get<std::optional<int>>(chosen))

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/config_record.h"
-#include "run/sysop_key.h"
+#include "screen/keys.h"
 
 #include <optional>
 
@@ -14,4 +14,5 @@ class Screen;
 // into a switch; Esc leaves the value as it was. Gives why the wait for the
 // sysop's key ended, when it ended without one.
 std::optional<KeyWaitEnded> field_chooser(platform::Screen& screen,
-                                          ConfigRecord& record, int field);
+                                          ConfigRecord& record, int field,
+                                          const LocalKeys& keys);

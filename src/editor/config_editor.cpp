@@ -35,6 +35,7 @@ struct Editor
         RunState& run; // its host path is where a save writes the record
         platform::Screen& screen;
         platform::TerminalHandOff& hand_off;
+        const LocalKeys& keys;
         TextWindow title;
         TextWindow main;
         EditorState state;
@@ -120,7 +121,8 @@ std::optional<EditorEnd> enter_key(Editor& e)
 {
         if (!has_visible_cursor(e.state.field)) {
                 if (const auto ended =
-                        field_chooser(e.screen, e.record, e.state.field))
+                        field_chooser(e.screen, e.record, e.state.field,
+                                      e.keys))
                         return *ended;
                 return std::nullopt;
         }
@@ -162,7 +164,7 @@ std::optional<EditorEnd> escape_key(Editor& e)
         // Nothing to save: the record is as the editor began with it.
         if (encode_config(e.record) == e.unchanged)
                 return end_editor(e);
-        const Waited<SaveChoice> choice = save_prompt(e.screen);
+        const Waited<SaveChoice> choice = save_prompt(e.screen, e.keys);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&choice))
                 return *ended;
         switch (std::get<SaveChoice>(choice)) {
@@ -215,7 +217,7 @@ std::optional<EditorEnd> act_on_key(Editor& e, int key)
                 return escape_key(e);
         case key_f1:
                 e.screen.cursor_shape(platform::cursor_hidden);
-                if (const auto ended = show_help(e.screen, s.field))
+                if (const auto ended = show_help(e.screen, s.field, e.keys))
                         return *ended;
                 break;
         case key_alt_d:
@@ -265,9 +267,10 @@ ExitCode exit_code_of(Editor& e, const EditorEnd& end)
 
 ExitCode config_editor(ConfigRecord& record, RunState& state,
                        platform::Screen& screen,
-                       platform::TerminalHandOff& hand_off)
+                       platform::TerminalHandOff& hand_off,
+                       const LocalKeys& keys)
 {
-        Editor e{record, state, screen, hand_off, {}, {}, {}};
+        Editor e{record, state, screen, hand_off, keys, {}, {}, {}};
         build_screen(e);
         for (;;) {
                 e.screen.cursor_shape(has_visible_cursor(e.state.field)
@@ -275,7 +278,7 @@ ExitCode config_editor(ConfigRecord& record, RunState& state,
                                           : platform::cursor_hidden);
                 show_field(e.main, e.record, 1, e.state.field);
                 keep_field_in_view(e.screen, e.state.field);
-                const Waited<int> key = wait_for_key();
+                const Waited<int> key = wait_for_key(keys);
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                         return exit_code_of(e, *ended);
                 if (const auto end = act_on_key(e, std::get<int>(key)))

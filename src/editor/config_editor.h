@@ -9,6 +9,7 @@ namespace platform {
 class Screen;
 class TerminalHandOff;
 } // namespace platform
+struct LocalKeys;
 struct RunState;
 
 // Edits the record on the screen, saved under the run's host path,
@@ -20,4 +21,5 @@ struct RunState;
 // The terminal is lent to the DOS shell by `hand_off`.
 ExitCode config_editor(ConfigRecord& record, RunState& state,
                        platform::Screen& screen,
-                       platform::TerminalHandOff& hand_off);
+                       platform::TerminalHandOff& hand_off,
+                       const LocalKeys& keys);

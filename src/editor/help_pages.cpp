@@ -6,7 +6,8 @@
 #include "run/sysop_key.h"
 #include "screen/window.h"
 
-std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field)
+std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field,
+                                      const LocalKeys& keys)
 {
         TextWindow window;
         win_create(window, screen, 13, 5, 67, 13, colour::red, colour::white,
@@ -19,5 +20,5 @@ std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field)
                                   line.foreground, line.text);
                 }
         keep_window_in_view(window);
-        return show_until_key(window);
+        return show_until_key(window, keys);
 }

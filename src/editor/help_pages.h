@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/editor_colours.h"
-#include "run/sysop_key.h"
+#include "screen/keys.h"
 
 #include <optional>
 
@@ -26,4 +26,5 @@ struct HelpPage
 // window) until a key is pressed; the key is used up. The screen under the
 // page comes back; the cursor is not moved. Gives why the wait for the
 // sysop's key ended, when it ended without one: the page stays up.
-std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field);
+std::optional<KeyWaitEnded> show_help(platform::Screen& screen, int field,
+                                      const LocalKeys& keys);

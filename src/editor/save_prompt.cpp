@@ -3,7 +3,6 @@
 #include "editor/editor_colours.h"
 #include "editor/editor_view.h"
 #include "platform/console.h"
-#include "run/sysop_key.h"
 #include "screen/keys.h"
 #include "screen/window.h"
 
@@ -61,12 +60,12 @@ std::optional<SaveChoice> letter_choice(int key)
         }
 }
 
-Waited<SaveChoice> ask(TextWindow& popup)
+Waited<SaveChoice> ask(TextWindow& popup, const LocalKeys& keys)
 {
         int current = button_index(SaveChoice::yes);
         for (;;) {
                 draw_buttons(popup, current);
-                const Waited<int> waited = wait_for_key();
+                const Waited<int> waited = wait_for_key(keys);
                 if (const auto* ended = std::get_if<KeyWaitEnded>(&waited))
                         return *ended;
                 const int key = std::get<int>(waited);
@@ -86,7 +85,7 @@ Waited<SaveChoice> ask(TextWindow& popup)
 
 } // namespace
 
-Waited<SaveChoice> save_prompt(platform::Screen& screen)
+Waited<SaveChoice> save_prompt(platform::Screen& screen, const LocalKeys& keys)
 {
         screen.cursor_shape(platform::cursor_hidden);
         TextWindow popup;
@@ -100,7 +99,7 @@ Waited<SaveChoice> save_prompt(platform::Screen& screen)
                   "Changes Back To Your");
         win_print(popup, ALIGN_CENTRE, 3, colour::cyan, colour::yellow,
                   "Configuration File?");
-        const Waited<SaveChoice> choice = ask(popup);
+        const Waited<SaveChoice> choice = ask(popup, keys);
         if (std::holds_alternative<SaveChoice>(choice))
                 win_destroy(popup);
         return choice;

@@ -1,6 +1,5 @@
 #include "platform/caller_stream.h"
 
-#include "platform/environment.h"
 #include "platform/line_wait.h"
 
 #include <utility>
@@ -27,16 +26,12 @@ constexpr int last_word_stall_ms = 10'000;
 // a long output still answers telnet requests and notices a hang-up.
 constexpr int looks_per_receive = 4096;
 
-// The idle limit also bounds a line that takes no output.
-int stall_limit_ms()
-{
-        const int seconds = idle_limit_seconds();
-        return seconds == 0 ? -1 : seconds * 1000;
-}
-
 } // namespace
 
-CallerStream::CallerStream(std::string name) : name_(std::move(name)) {}
+CallerStream::CallerStream(std::string name, const LineSettings& settings)
+    : name_(std::move(name)), settings_(settings)
+{
+}
 
 CallerStream::~CallerStream()
 {
@@ -48,7 +43,7 @@ bool CallerStream::open()
         open_tried_ = true;
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));
-        if (line_ && get_env("ROTAKEY_TELNET") == "1") {
+        if (line_ && settings_.telnet) {
                 telnet_.emplace();
                 pending_ = telnet_->opening();
         }
@@ -117,6 +112,13 @@ void CallerStream::send_pending(int stall_ms)
             !line_->write_all(pending_, stall_ms))
                 dropped_ = true;
         pending_.clear();
+}
+
+// The idle limit also bounds a line that takes no output.
+int CallerStream::stall_limit_ms() const
+{
+        const int seconds = settings_.idle_seconds;
+        return seconds == 0 ? -1 : seconds * 1000;
 }
 
 void CallerStream::flush()

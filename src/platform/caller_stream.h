@@ -1,5 +1,5 @@
 // The caller's line on Linux: the device or descriptor that the sysop named
-// (see caller_line.h), speaking telnet on it when ROTAKEY_TELNET=1.
+// (see caller_line.h), speaking telnet on it when the settings say so.
 //
 // The line is opened at the first read, write or look at its fault, so a
 // run that never talks to the caller never touches it. Bytes written are
@@ -9,6 +9,7 @@
 
 #include "platform/caller_line.h"
 #include "platform/line_stream.h"
+#include "platform/settings_check.h"
 #include "platform/telnet_filter.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ public:
         // `name` as line_name gives it. The one that the run holds must
         // outlive every dialogue, so that its destructor sends what is left
         // and puts the terminal settings back.
-        explicit CallerStream(std::string name);
+        CallerStream(std::string name, const LineSettings& settings);
         ~CallerStream() override;
         CallerStream(const CallerStream&)            = delete;
         CallerStream& operator=(const CallerStream&) = delete;
@@ -43,10 +44,12 @@ private:
         void look_for_input();
         void receive();
         void send_pending(int stall_ms);
+        int stall_limit_ms() const;
 
         std::optional<CallerLine> line_;
         std::optional<TelnetFilter> telnet_;
         std::string name_;
+        LineSettings settings_;
         bool open_tried_ = false;
         bool dropped_    = false;
         std::string received_; // typed bytes; those before next_ are read

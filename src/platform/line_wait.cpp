@@ -2,8 +2,6 @@
 
 #include "platform/caught_signals.h"
 #include "platform/clock.h"
-#include "platform/decimal_text.h"
-#include "platform/environment.h"
 
 #include <poll.h>
 
@@ -18,9 +16,6 @@ namespace {
 // lets a keyboard decoder that holds a lone Esc byte, and only time can
 // settle, hand it over within a second.
 constexpr int longest_sleep_ms = 1000;
-
-constexpr int default_idle_seconds = 300;
-constexpr int longest_idle_seconds = 86'400; // one day
 
 } // namespace
 
@@ -40,19 +35,6 @@ int wait_for_descriptors(int line_fd, int key_fd, int timeout_ms)
                 // A poll that cannot run must not turn the wait into a spin.
                 sleep_ms(slice_ms);
         return static_cast<int>(monotonic_ms() - start);
-}
-
-std::optional<int> idle_seconds_of(std::string_view value)
-{
-        return plain_decimal(value, longest_idle_seconds);
-}
-
-int idle_limit_seconds()
-{
-        const auto value = get_env("ROTAKEY_IDLE_SECONDS");
-        if (!value)
-                return default_idle_seconds;
-        return idle_seconds_of(*value).value_or(default_idle_seconds);
 }
 
 } // namespace platform

@@ -1,10 +1,24 @@
 #include "platform/settings_check.h"
 
+#include "platform/decimal_text.h"
 #include "platform/environment.h"
-#include "platform/line_wait.h"
 #include "platform/password_settings.h"
 
+#include <string_view>
+
 namespace platform {
+namespace {
+
+constexpr int longest_idle_seconds = 86'400; // one day
+
+// The seconds that a value of ROTAKEY_IDLE_SECONDS names: a whole number
+// from 0 to 86400, digits only; nullopt for anything else.
+std::optional<int> idle_seconds_of(std::string_view value)
+{
+        return plain_decimal(value, longest_idle_seconds);
+}
+
+} // namespace
 
 std::vector<BadSetting> bad_settings()
 {
@@ -35,6 +49,16 @@ std::optional<BadSetting> check_settings()
         if (bad.empty())
                 return std::nullopt;
         return bad.front();
+}
+
+LineSettings line_settings()
+{
+        LineSettings settings;
+        if (const auto idle = get_env("ROTAKEY_IDLE_SECONDS"))
+                settings.idle_seconds =
+                    idle_seconds_of(*idle).value_or(settings.idle_seconds);
+        settings.telnet = get_env("ROTAKEY_TELNET") == "1";
+        return settings;
 }
 
 } // namespace platform

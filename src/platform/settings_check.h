@@ -1,5 +1,5 @@
 // The environment settings of the caller's line, checked before the run
-// opens anything.
+// opens anything, and read once after that.
 #pragma once
 
 #include <optional>
@@ -23,5 +23,19 @@ std::optional<BadSetting> check_settings();
 
 // Each of them that is set to a value it cannot have, in that order.
 std::vector<BadSetting> bad_settings();
+
+// How the caller's line is talked on, for the whole run.
+struct LineSettings
+{
+        // ROTAKEY_IDLE_SECONDS: how long a remote caller may leave the line
+        // idle (no key typed, no output taken) before the call counts as
+        // lost; 300 when unset, 0 switches the limit off.
+        int idle_seconds = 300;
+        bool telnet      = false; // ROTAKEY_TELNET=1: the line speaks telnet
+};
+
+// The settings as the environment holds them. A value that check_settings
+// refuses never gets here: the run has ended before.
+LineSettings line_settings();
 
 } // namespace platform

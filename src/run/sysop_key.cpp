@@ -1,27 +1,13 @@
 #include "run/sysop_key.h"
 
 #include "run/notices.h"
-#include "screen/keys.h"
 #include "screen/window.h"
 
-Waited<int> wait_for_key()
-{
-        const LocalKey got = read_local_key();
-        switch (got.end) {
-        case LocalKey::End::none:
-                break;
-        case LocalKey::End::keyboard_ended:
-                return KeyWaitEnded{true, 0};
-        case LocalKey::End::limit_passed:
-                return KeyWaitEnded{false, got.limit_seconds};
-        }
-        return got.key;
-}
-
-std::optional<KeyWaitEnded> show_until_key(TextWindow& window)
+std::optional<KeyWaitEnded> show_until_key(TextWindow& window,
+                                           const LocalKeys& keys)
 {
         win_show(window);
-        const Waited<int> key = wait_for_key();
+        const Waited<int> key = wait_for_key(keys);
         if (const auto* ended = std::get_if<KeyWaitEnded>(&key))
                 return *ended;
         win_destroy(window);

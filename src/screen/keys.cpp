@@ -5,20 +5,18 @@
 
 namespace {
 
-int sysop_limit_seconds = 0;
-
 // A key within the limit, which every key starts again.
-LocalKey read_key_within(platform::Keyboard& keyboard, int limit_seconds)
+Waited<int> read_key_within(platform::Keyboard& keyboard, int limit_seconds)
 {
         const long limit_ms = limit_seconds * 1000L;
         long waited_ms      = 0;
         for (;;) {
                 if (keyboard.key_waiting())
-                        return {LocalKey::End::none, keyboard.read_key(), 0};
+                        return keyboard.read_key();
                 if (keyboard.keyboard_ended())
-                        return {LocalKey::End::keyboard_ended, 0, 0};
+                        return KeyWaitEnded{true, 0};
                 if (waited_ms >= limit_ms)
-                        return {LocalKey::End::limit_passed, 0, limit_seconds};
+                        return KeyWaitEnded{false, limit_seconds};
                 waited_ms += platform::wait_for_descriptors(
                     -1, keyboard.key_fd(),
                     static_cast<int>(limit_ms - waited_ms));
@@ -27,23 +25,12 @@ LocalKey read_key_within(platform::Keyboard& keyboard, int limit_seconds)
 
 } // namespace
 
-void limit_sysop_wait(int seconds)
+Waited<int> wait_for_key(const LocalKeys& keys)
 {
-        sysop_limit_seconds = seconds;
-}
-
-bool sysop_wait_limited()
-{
-        return sysop_limit_seconds > 0;
-}
-
-LocalKey read_local_key()
-{
-        platform::Keyboard& keyboard = platform::keyboard();
-        if (sysop_wait_limited())
-                return read_key_within(keyboard, sysop_limit_seconds);
-        const int key = keyboard.read_key();
+        if (keys.limit_seconds > 0)
+                return read_key_within(keys.keyboard, keys.limit_seconds);
+        const int key = keys.keyboard.read_key();
         if (key == platform::key_input_ended)
-                return {LocalKey::End::keyboard_ended, 0, 0};
-        return {LocalKey::End::none, key, 0};
+                return KeyWaitEnded{true, 0};
+        return key;
 }

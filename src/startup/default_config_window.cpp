@@ -1,9 +1,10 @@
 #include "startup/default_config_window.h"
 
+#include "run/sysop_key.h"
 #include "screen/colours.h"
 #include "screen/window.h"
 std::optional<KeyWaitEnded>
-show_default_config_message(platform::Screen& screen)
+show_default_config_message(platform::Screen& screen, const LocalKeys& keys)
 {
         static constexpr const char* lines[] = {
             "An Error Occured Reading",  "Your Configuration File",
@@ -19,5 +20,5 @@ show_default_config_message(platform::Screen& screen)
                           colour::yellow, line);
         // Any key goes on, as it always has; Enter is only what the sysop is
         // told to press.
-        return show_until_key(window);
+        return show_until_key(window, keys);
 }

@@ -1,7 +1,7 @@
 // The window that tells the sysop the default configuration is being made.
 #pragma once
 
-#include "run/sysop_key.h"
+#include "screen/keys.h"
 
 #include <optional>
 
@@ -13,4 +13,4 @@ class Screen;
 // the wait for the sysop's key ended, when it ended without one: the message
 // stays up.
 std::optional<KeyWaitEnded>
-show_default_config_message(platform::Screen& screen);
+show_default_config_message(platform::Screen& screen, const LocalKeys& keys);

@@ -7,7 +7,6 @@
 #include "host/host_environment.h"
 #include "platform/caller_line.h"
 #include "platform/caller_stream.h"
-#include "platform/line_wait.h"
 #include "platform/process_guard.h"
 #include "platform/settings_check.h"
 #include "platform/terminal_console.h"
@@ -53,15 +52,16 @@ bool asks_for_editor(int argc, char** argv)
 // control file, never an empty one. A wait that may end unanswered says so
 // in the log.
 ExitCode edit_default_config(ConfigRecord& record, RunState& state,
-                             platform::LocalConsole& console)
+                             platform::LocalConsole& console,
+                             const LocalKeys& keys)
 {
-        if (sysop_wait_limited() && record.text_log_on != 0)
+        if (keys.limit_seconds > 0 && record.text_log_on != 0)
                 open_activity_log(state,
                                   platform::field_text(record.text_log_file));
         take_notice_pause(state);
-        if (const auto ended = show_default_config_message(console))
+        if (const auto ended = show_default_config_message(console, keys))
                 return tell_key_wait_ended(state, *ended);
-        return config_editor(record, state, console, console);
+        return config_editor(record, state, console, console, keys);
 }
 
 // The run the host starts, the ageing run or the editor. Every way it ends
@@ -74,13 +74,13 @@ ExitCode host_run(int argc, char** argv, RunState& state,
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
                 return refuse_setting(*state.console, *bad);
+        const platform::LineSettings settings = platform::line_settings();
         if (const auto problem = read_host_environment(state))
                 return tell_host_problem(*state.console, *problem);
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
-        if (!editor)
-                limit_sysop_wait(platform::idle_limit_seconds());
+        const LocalKeys keys{console, editor ? 0 : settings.idle_seconds};
         const auto loaded = load_config(record, state.host_path);
         if (const auto* problem = std::get_if<ConfigProblem>(&loaded))
                 return tell_config_problem(state, *problem);
@@ -88,7 +88,7 @@ ExitCode host_run(int argc, char** argv, RunState& state,
         case ConfigLoad::foreign:
                 return ExitCode::done; // a foreign file is left alone
         case ConfigLoad::made_default:
-                return edit_default_config(record, state, console);
+                return edit_default_config(record, state, console, keys);
         case ConfigLoad::loaded:
                 break;
         }
@@ -101,13 +101,13 @@ ExitCode host_run(int argc, char** argv, RunState& state,
         take_notice_pause(state);
 
         if (editor)
-                return config_editor(record, state, console, console);
+                return config_editor(record, state, console, console, keys);
         // The configured COM Port chooses the line's device when
         // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
         // the way out it sends what is left and is put back as it was.
         platform::CallerStream line(
-            platform::line_name(uart_base_for(record.com_port)));
-        return run_ageing(record, state, line);
+            platform::line_name(uart_base_for(record.com_port)), settings);
+        return run_ageing(record, state, line, console, console, settings);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fakes/host_tree.h"
 #include "fakes/open_descriptors.h"
 #include "platform/environment.h"
+#include "platform/settings_check.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "run/logs.h"
@@ -191,7 +192,9 @@ public:
         ExitCode run()
         {
                 remember();
-                return run_ageing(r.config, tree.state, line);
+                // The settings as the start-up reads them.
+                return run_ageing(r.config, tree.state, line, console, console,
+                                  platform::line_settings());
         }
 
         fakes::FakeClock clock{fakes::fixed_now};

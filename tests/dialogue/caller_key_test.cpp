@@ -2,7 +2,6 @@
 
 #include "dialogue_fixture.h"
 #include "platform/caught_signals.h"
-#include "platform/environment.h"
 
 #include <signal.h>
 
@@ -13,7 +12,7 @@ namespace {
 
 // A keyboard that has a descriptor to wait on, and that can be told its
 // input has ended while no key is waiting.
-class PollableConsole : public fakes::FakeConsole
+class PollableKeyboard : public fakes::FakeKeyboard
 {
 public:
         static constexpr int keyboard_descriptor = 7;
@@ -56,17 +55,19 @@ TEST_F(CallerKeyTest, LineIsPolledBeforeTheKeyboard)
 
 TEST_F(CallerKeyTest, WaitsSleepOnTheLineAndAKeyboardThatCanStillType)
 {
-        PollableConsole keyboard;
+        PollableKeyboard keyboard;
+        const DialogueLine on{line, console, keyboard, remote, idle_seconds};
         line.arrive_later("x", 2000);
-        EXPECT_EQ(next_key(caller()).key, 'x');
+        EXPECT_EQ(next_key(on).key, 'x');
         keyboard.ended = true;
         line.arrive_later("y", 2000);
-        EXPECT_EQ(next_key(caller()).key, 'y');
+        EXPECT_EQ(next_key(on).key, 'y');
         // A remote caller whose sysop can no longer type goes on from the
         // line; the ended keyboard is left out of the wait.
         ASSERT_EQ(line.waits, 2);
-        EXPECT_EQ(line.wait_key_fds,
-                  (std::vector<int>{PollableConsole::keyboard_descriptor, -1}));
+        EXPECT_EQ(
+            line.wait_key_fds,
+            (std::vector<int>{PollableKeyboard::keyboard_descriptor, -1}));
         EXPECT_EQ(line.waits_with_line, (std::vector<bool>{true, true}));
 }
 
@@ -74,21 +75,21 @@ TEST_F(CallerKeyTest, IdleLimit)
 {
         const struct
         {
-                std::optional<std::string> setting;
+                int idle_seconds;
                 int arrives_after_ms;
                 int limit_seconds; // 0: the key arrives
         } cases[] = {
-            {std::nullopt, 299'000,    0  },
-            {std::nullopt, 301'000,    300},
-            {"5",          4'999,      0  },
-            {"5",          5'001,      5  },
-            {"0",          86'400'000, 0  },
+            {300, 299'000,    0  },
+            {300, 301'000,    300},
+            {5,   4'999,      0  },
+            {5,   5'001,      5  },
+            {0,   86'400'000, 0  },
         };
         for (const auto& c : cases) {
-                SCOPED_TRACE(c.setting.value_or("unset") + " " +
+                SCOPED_TRACE(std::to_string(c.idle_seconds) + " " +
                              std::to_string(c.arrives_after_ms));
                 fakes::FakeLine fresh;
-                platform::set_env("ROTAKEY_IDLE_SECONDS", c.setting);
+                limit_idle(c.idle_seconds);
                 fresh.arrive_later("k", c.arrives_after_ms);
                 const CallerKey next = next_key(caller_on(fresh));
                 if (c.limit_seconds == 0) {
@@ -103,7 +104,7 @@ TEST_F(CallerKeyTest, IdleLimit)
 
 TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
 {
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
+        limit_idle(5);
         line.arrive_later("a", 4000);
         line.arrive_later("b", 4000);
         EXPECT_EQ(next_key(caller()).key, 'a');
@@ -115,13 +116,14 @@ TEST_F(CallerKeyTest, IdleTimeCountsFromTheLastKey)
 TEST_F(CallerKeyTest, LocalCallerHasNoIdleLimitAndNoLine)
 {
         make_local();
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "5");
-        PollableConsole keyboard;
+        limit_idle(5);
+        PollableKeyboard keyboard;
+        const DialogueLine on{line, console, keyboard, remote, idle_seconds};
         line.on_wait = [&] {
                 if (line.waits == 30)
                         keyboard.type("q");
         };
-        EXPECT_EQ(next_key(caller()).key, 'q');
+        EXPECT_EQ(next_key(on).key, 'q');
         EXPECT_EQ(line.waits, 30);
         for (std::size_t i = 0; i < line.wait_timeouts.size(); ++i) {
                 SCOPED_TRACE(i);
@@ -170,7 +172,8 @@ TEST_F(CallerKeyTest, TheWaysACallerIsGone)
                         fresh.arrive_later("a", 1000);
                 fresh.cannot_open = c.cannot_open;
                 console.type(c.typed);
-                const DialogueLine on{fresh, c.remote};
+                const DialogueLine on{fresh, console, console, c.remote,
+                                      idle_seconds};
                 if (c.key_before >= 0) {
                         EXPECT_EQ(next_key(on).key, c.key_before);
                 }
@@ -192,19 +195,19 @@ TEST_F(CallerKeyTest, OneWarningBeforeTheLimit)
 {
         const struct
         {
-                const char* limit_seconds;
+                int limit_seconds;
                 long warned_after_ms;
         } cases[] = {
-            {"90", 60'000},
-            {"61", 31'000},
-            {"60", 30'000},
-            {"10", 5'000 },
-            {"1",  500   },
+            {90, 60'000},
+            {61, 31'000},
+            {60, 30'000},
+            {10, 5'000 },
+            {1,  500   },
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.limit_seconds);
                 fakes::FakeLine fresh;
-                platform::set_env("ROTAKEY_IDLE_SECONDS", c.limit_seconds);
+                limit_idle(c.limit_seconds);
                 IdleTime idle;
                 const CallerKey warning =
                     next_caller_key(caller_on(fresh), idle);
@@ -213,14 +216,14 @@ TEST_F(CallerKeyTest, OneWarningBeforeTheLimit)
                 EXPECT_EQ(fresh.waited_ms, c.warned_after_ms);
                 // The warning does not start the time again.
                 expect_idle(next_caller_key(caller_on(fresh), idle),
-                            std::stol(c.limit_seconds));
-                EXPECT_EQ(fresh.waited_ms, std::stol(c.limit_seconds) * 1000);
+                            c.limit_seconds);
+                EXPECT_EQ(fresh.waited_ms, c.limit_seconds * 1000L);
         }
 }
 
 TEST_F(CallerKeyTest, AKeyAfterTheWarningStartsTheTimeAgain)
 {
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
+        limit_idle(90);
         line.arrive_later("a", 70'000);
         IdleTime idle;
         EXPECT_EQ(next_caller_key(caller(), idle).key, caller_idle_warning);

@@ -10,12 +10,6 @@ void DialogueTest::SetUp()
 {
         platform::set_env("TZ", "UTC");
         ::tzset();
-        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
-}
-
-void DialogueTest::TearDown()
-{
-        platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
 }
 
 std::string DialogueTest::dos_path(const std::string& relative) const

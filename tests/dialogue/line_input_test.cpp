@@ -1,7 +1,6 @@
 #include "dialogue/line_input.h"
 
 #include "dialogue_fixture.h"
-#include "platform/environment.h"
 
 #include <optional>
 
@@ -127,10 +126,11 @@ TEST_F(LineInputTest, OneEntryPerEnter)
                 fresh.typed = c.from_line;
                 // One more entry shows that the last Enter was one, too.
                 fresh.typed += "x\r";
+                const DialogueLine on = caller_on(fresh);
                 std::vector<std::string> entries;
                 for (std::size_t i = 0; i <= c.entries.size(); ++i) {
                         LineBuffer buffer;
-                        EXPECT_FALSE(read_line(caller_on(fresh), buffer, ""));
+                        EXPECT_FALSE(read_line(on, buffer, ""));
                         entries.emplace_back(buffer.data());
                 }
                 std::vector<std::string> expected = c.entries;
@@ -139,11 +139,47 @@ TEST_F(LineInputTest, OneEntryPerEnter)
         }
 }
 
+// What one line was in the middle of when its talk ended is no part of the
+// next line: neither the first byte of an Enter nor an escape sequence.
+TEST_F(LineInputTest, ANewLineStartsWithNothingOfTheLastOne)
+{
+        const struct
+        {
+                std::string first_line; // ends in one entry
+                bool first_hangs_up;    // the entry ends with the line
+                std::string second_line;
+                std::vector<std::string> entries; // of the second line
+        } cases[] = {
+            {"ab\r",     false, "\ncd\r", {"", "CD"}},
+            {"ab\n",     false, "\rcd\r", {"", "CD"}},
+            {"ab\x1b[1", true,  "A\r",    {"A"}     },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(testing::PrintToString(c.first_line));
+                fakes::FakeLine first;
+                first.typed             = c.first_line;
+                first.hang_up_when_read = c.first_hangs_up;
+                LineBuffer buffer;
+                EXPECT_EQ(read_line(caller_on(first), buffer, "").has_value(),
+                          c.first_hangs_up);
+
+                fakes::FakeLine second;
+                second.typed          = c.second_line;
+                const DialogueLine on = caller_on(second);
+                std::vector<std::string> entries;
+                for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                        EXPECT_FALSE(read_line(on, buffer, ""));
+                        entries.emplace_back(buffer.data());
+                }
+                EXPECT_EQ(entries, c.entries);
+        }
+}
+
 // The warning keeps what was typed: the prompt comes again with its stars,
 // and the entry goes on.
 TEST_F(LineInputTest, AnIdleCallerIsWarnedAndGoesOn)
 {
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
+        limit_idle(90);
         line.typed = "ab";
         line.arrive_later("cd\r", 75'000);
         LineBuffer buffer;
@@ -159,7 +195,7 @@ TEST_F(LineInputTest, AnIdleCallerIsWarnedAndGoesOn)
 // entry ends, with a bounded wait.
 TEST_F(LineInputTest, AnIdleCallerGetsOneLineOfGoodbye)
 {
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "4");
+        limit_idle(4);
         line.typed = "ab";
         LineBuffer buffer;
         const std::optional<CallerGone> gone =

@@ -65,12 +65,13 @@ TEST_F(SerialIoTest, LocalKeysForBothKindsOfCaller)
 {
         for (const bool local : {false, true}) {
                 SCOPED_TRACE(local ? "local" : "remote");
-                remote = !local;
+                remote                = !local;
+                const DialogueLine on = caller_on(line);
                 console.push_keys({0x1E61, 0x4800});
-                EXPECT_EQ(local_get_key(), 'a');
-                EXPECT_EQ(local_get_key(), 0);
-                EXPECT_EQ(local_get_key(), 0x48);
-                EXPECT_EQ(local_get_key(), -1);
+                EXPECT_EQ(local_get_key(on), 'a');
+                EXPECT_EQ(local_get_key(on), 0);
+                EXPECT_EQ(local_get_key(on), 0x48);
+                EXPECT_EQ(local_get_key(on), -1);
         }
         EXPECT_FALSE(line.touched());
 }

@@ -1,7 +1,6 @@
 #include "dialogue/warn_question.h"
 
 #include "dialogue_fixture.h"
-#include "platform/environment.h"
 #include "records/caller_info.h"
 
 #include <string>
@@ -106,7 +105,7 @@ TEST_F(WarnQuestionTest, TextsOfOneDayAndOfMany)
 // waits on to the limit itself, and a key after the warning still answers.
 TEST_F(WarnQuestionTest, TheIdleWarningIsNoAnswer)
 {
-        platform::set_env("ROTAKEY_IDLE_SECONDS", "90");
+        limit_idle(90);
         EXPECT_FALSE(wants_change_now(caller(), caller_with_ansi(0), 5));
         EXPECT_EQ(line.waited_ms, 90'000);
         EXPECT_EQ(console.stdout_bytes, plain_five + "N\n");

@@ -3,6 +3,7 @@
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
 #include "run/run_state.h"
+#include "screen/keys.h"
 
 #include <cctype>
 #include <cstring>
@@ -79,7 +80,8 @@ ExitCode EditorTest::run_editor(const std::vector<int>& keys)
 {
         console.keys.assign(keys.begin(), keys.end());
         tree.state.console = &console.told;
-        return config_editor(record, tree.state, console, console);
+        return config_editor(record, tree.state, console, console,
+                             LocalKeys{console});
 }
 
 int EditorTest::selected_field() const

@@ -519,7 +519,8 @@ TEST(EditorWithoutWindows, DrawsNothingAndStillSaves)
         narrow.keys.assign({key_of('7'), key_f1, key_esc, key_down, key_enter,
                             key_down, key_enter, key_esc, key_enter});
         tree.state.console = &narrow.told;
-        EXPECT_EQ(config_editor(record, tree.state, narrow, narrow),
+        EXPECT_EQ(config_editor(record, tree.state, narrow, narrow,
+                                LocalKeys{narrow}),
                   ExitCode::done);
         for (int row = 1; row <= 25; ++row)
                 EXPECT_EQ(narrow.row_text(row), std::string(80, ' '))

@@ -2,6 +2,7 @@
 
 #include "fakes/fake_console.h"
 #include "run/run_state.h"
+#include "run/sysop_key.h"
 #include "screen/keys.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ std::string trimmed(const std::string& text)
 // ends there and the page can be read off the screen.
 void show_and_stop(fakes::FakeConsole& console, int field)
 {
-        const auto ended = show_help(console, field);
+        const auto ended = show_help(console, field, LocalKeys{console});
         ASSERT_TRUE(ended) << "returned without a key";
         RunState state;
         state.console = &console.told;
@@ -170,7 +171,7 @@ TEST_F(HelpPages, AnyKeyPutsTheScreenBack)
         console.screen.at(20, 8)          = {'x', 0x1E};
         const platform::TextScreen before = console.screen;
         console.push_keys({key_esc, key_enter});
-        EXPECT_FALSE(show_help(console, 6));
+        EXPECT_FALSE(show_help(console, 6, LocalKeys{console}));
         EXPECT_EQ(console.keys.size(), 1u);
         EXPECT_TRUE(console.screen.cells == before.cells);
         EXPECT_EQ(console.screen.cursor_column, before.cursor_column);

@@ -2,8 +2,6 @@
 
 #include "fakes/read_bytes.h"
 
-#include "platform/environment.h"
-
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -18,6 +16,10 @@ namespace {
 
 using platform::CallerStream;
 using platform::LineFault;
+
+// A plain line, and one that speaks telnet.
+const platform::LineSettings plain;
+const platform::LineSettings telnet{300, true};
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -51,12 +53,9 @@ protected:
                 ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr),
                           0);
                 pty_path = name;
-                platform::set_env("ROTAKEY_TELNET", std::nullopt);
-                platform::set_env("ROTAKEY_IDLE_SECONDS", std::nullopt);
         }
         void TearDown() override
         {
-                platform::set_env("ROTAKEY_TELNET", std::nullopt);
                 if (master >= 0)
                         ::close(master);
                 ::close(slave);
@@ -71,9 +70,8 @@ TEST_F(CallerStreamTest, LineIsOpenedAtItsFirstUse)
 {
         int pair[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        platform::set_env("ROTAKEY_TELNET", "1");
         {
-                CallerStream line("fd:" + std::to_string(pair[0]));
+                CallerStream line("fd:" + std::to_string(pair[0]), telnet);
                 // Waiting for a local caller's keys and a flush leave the
                 // line alone: telnet's opening is not sent.
                 line.wait_for_input(false, -1, 0);
@@ -92,7 +90,7 @@ TEST_F(CallerStreamTest, LineIsOpenedAtItsFirstUse)
 
 TEST_F(CallerStreamTest, ALineThatCannotBeOpenedIsNamed)
 {
-        CallerStream line("/nonexistent/ttyS7");
+        CallerStream line("/nonexistent/ttyS7", plain);
         EXPECT_EQ(line.fault(), LineFault::cannot_open);
         EXPECT_EQ(line.name(), "/nonexistent/ttyS7");
         // A line that cannot be opened takes nothing and gives nothing.
@@ -102,7 +100,7 @@ TEST_F(CallerStreamTest, ALineThatCannotBeOpenedIsNamed)
 
 TEST_F(CallerStreamTest, BytesOfThePty)
 {
-        CallerStream line(pty_path);
+        CallerStream line(pty_path, plain);
         EXPECT_EQ(line.fault(), LineFault::none);
         line.write("AB\n");
         line.flush();
@@ -116,7 +114,7 @@ TEST_F(CallerStreamTest, BytesOfThePty)
 
 TEST_F(CallerStreamTest, WaitSendsWhatIsBuffered)
 {
-        CallerStream line(pty_path);
+        CallerStream line(pty_path, plain);
         line.write("prompt:");
         line.wait_for_input(true, -1, 0);
         EXPECT_EQ(read_bytes(master, 7), "prompt:");
@@ -130,7 +128,7 @@ TEST_F(CallerStreamTest, EverythingLeavesInOrderWhenItEnds)
         std::string got;
         std::thread reader([&] { got = read_bytes(master, text.size()); });
         {
-                CallerStream line(pty_path);
+                CallerStream line(pty_path, plain);
                 for (const char c : text)
                         line.write(std::string_view(&c, 1));
         }
@@ -140,7 +138,7 @@ TEST_F(CallerStreamTest, EverythingLeavesInOrderWhenItEnds)
 
 TEST_F(CallerStreamTest, HangUp)
 {
-        CallerStream line(pty_path);
+        CallerStream line(pty_path, plain);
         line.write("hello");
         line.flush();
         ASSERT_EQ(read_bytes(master, 5), "hello");
@@ -157,7 +155,7 @@ TEST_F(CallerStreamTest, BytesThatCameBeforeTheDropAreStillRead)
 {
         int pair[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        CallerStream line("fd:" + std::to_string(pair[0]));
+        CallerStream line("fd:" + std::to_string(pair[0]), plain);
         ASSERT_EQ(line.fault(), LineFault::none);
         ASSERT_EQ(::write(pair[1], "ab", 2), 2);
         line.wait_for_input(true, -1, 5000);
@@ -177,9 +175,8 @@ TEST_F(CallerStreamTest, Telnet)
 {
         int pair[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        platform::set_env("ROTAKEY_TELNET", "1");
         {
-                CallerStream line("fd:" + std::to_string(pair[0]));
+                CallerStream line("fd:" + std::to_string(pair[0]), telnet);
                 line.write("a\xff\n");
                 line.flush();
                 const std::string opening =

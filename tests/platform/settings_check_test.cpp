@@ -50,4 +50,30 @@ TEST(SettingsCheck, RefusesWhatIsNoValueOfTheSetting)
         }
 }
 
+TEST(LineSettings, AsTheEnvironmentHoldsThem)
+{
+        const struct
+        {
+                std::optional<std::string> idle_setting, telnet_setting;
+                int seconds;
+                bool telnet;
+        } cases[] = {
+            {std::nullopt, std::nullopt, 300,   false},
+            {"0",          "",           0,     false},
+            {"007",        "0",          7,     false},
+            {"86400",      "1",          86400, true },
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.idle_setting.value_or("unset") + " / " +
+                             c.telnet_setting.value_or("unset"));
+                fakes::FakeEnvironment environment;
+                platform::set_env("ROTAKEY_IDLE_SECONDS", c.idle_setting);
+                platform::set_env("ROTAKEY_TELNET", c.telnet_setting);
+                const platform::LineSettings settings =
+                    platform::line_settings();
+                EXPECT_EQ(settings.idle_seconds, c.seconds);
+                EXPECT_EQ(settings.telnet, c.telnet);
+        }
+}
+
 } // namespace

@@ -10,15 +10,6 @@
 
 namespace {
 
-TEST(WaitForKey, GivesTheKeysInOrder)
-{
-        fakes::FakeConsole console;
-        console.push_keys({key_enter, key_f1, 0x1579});
-        EXPECT_EQ(std::get<int>(wait_for_key()), key_enter);
-        EXPECT_EQ(std::get<int>(wait_for_key()), key_f1);
-        EXPECT_EQ(std::get<int>(wait_for_key()), 0x1579);
-}
-
 TEST(WaitForKey, EndedKeyboardEndsTheRunWithCode4)
 {
         fakes::FakeConsole console;
@@ -27,7 +18,7 @@ TEST(WaitForKey, EndedKeyboardEndsTheRunWithCode4)
         tree.make_dir("VORNEKA");
         open_activity_log(tree.state,
                           tree.state.host_path + "VORNEKA\\ROTAKEY.LOG");
-        const Waited<int> got = wait_for_key();
+        const Waited<int> got = wait_for_key(LocalKeys{console});
         const auto* ended     = std::get_if<KeyWaitEnded>(&got);
         ASSERT_NE(ended, nullptr);
         EXPECT_EQ(tell_key_wait_ended(tree.state, *ended),

@@ -2,6 +2,7 @@
 
 #include "fakes/fake_console.h"
 #include "run/run_state.h"
+#include "run/sysop_key.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
                 cell = {'.', 0x17};
         const platform::TextScreen before = console.screen;
         console.push_keys({'x'}); // not only Enter goes on
-        EXPECT_FALSE(show_default_config_message(console));
+        EXPECT_FALSE(show_default_config_message(console, LocalKeys{console}));
 
         EXPECT_EQ(console.screen.cells, before.cells);
         EXPECT_TRUE(console.keys.empty());
@@ -64,7 +65,8 @@ TEST(DefaultConfigMessage, ShownUntilAnyKeyThenPutBack)
 TEST(DefaultConfigMessage, EndedKeyboardLeavesTheMessageAndEnds)
 {
         fakes::FakeConsole console;
-        const auto ended = show_default_config_message(console);
+        const auto ended =
+            show_default_config_message(console, LocalKeys{console});
         ASSERT_TRUE(ended);
         RunState state;
         state.console = &console.told;
