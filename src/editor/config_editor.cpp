@@ -14,6 +14,7 @@
 #include "editor/save_prompt.h"
 #include "platform/console.h"
 #include "run/logs.h"
+#include "run/problem_notices.h"
 #include "run/run_state.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"

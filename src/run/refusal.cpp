@@ -24,10 +24,10 @@ ExitCode refuse(const std::string& headline, const std::string& value,
 
 } // namespace
 
-ExitCode refuse_value(const TooLong& value)
+ExitCode refuse_value(const TooLong& value, ExitCode exit_code)
 {
         return refuse(value.setting + " Is Too Long", value.value, value.advice,
-                      value.exit_code);
+                      exit_code);
 }
 
 ExitCode refuse_setting(const platform::BadSetting& setting)

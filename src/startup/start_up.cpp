@@ -14,6 +14,7 @@
 #include "platform/text_case.h"
 #include "run/logs.h"
 #include "run/notices.h"
+#include "run/problem_notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
 #include "run/sysop_key.h"
@@ -70,8 +71,11 @@ ExitCode run(int argc, char** argv, RunState& state)
         // Refused before any file is opened, so a wrong value changes nothing.
         if (const auto bad = platform::check_settings())
                 return refuse_setting(*bad);
-        if (const auto problem = read_host_environment(state))
+        const auto host = read_host_environment();
+        if (const auto* problem = std::get_if<HostProblem>(&host))
                 return tell_host_problem(*problem);
+        state.host_path = std::get<HostPaths>(host).host_path;
+        state.bb_dir    = std::get<HostPaths>(host).bb_dir;
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
