@@ -106,7 +106,7 @@ ExitCode run(int argc, char** argv, RunState& state)
         // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
         // the way out it sends what is left and is put back as it was.
         platform::CallerStream line(
-            platform::line_name(uart_base_for(record.com_port)));
+            platform::line_name(com_device(record.com_port)));
         return run_ageing(record, state, line);
 }
 
