@@ -8,7 +8,6 @@
 #include "platform/dos_file.h"
 #include "platform/environment.h"
 #include "platform/text_case.h"
-#include "run/run_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +16,8 @@
 
 namespace {
 
-void check_bb_dir(const RunState& state)
+void check_bb_dir(const std::string& dir)
 {
-        FUZZ_CHECK(state.bb_dir.has_value());
-        const std::string& dir = *state.bb_dir;
         FUZZ_CHECK(!dir.empty() && dir.back() == '\\' && dir.size() <= 79);
         FUZZ_CHECK(dir == to_upper(dir));
 }
@@ -59,14 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         host.write("GT.CNF", bytes);
         platform::set_env("GTPATH", host.dir());
 
-        if (const auto problem = read_host_environment(host.state)) {
+        const auto read = read_host_environment();
+        if (const auto* problem = std::get_if<HostProblem>(&read)) {
                 // Only a BB= too long for its buffer is refused.
-                const auto* value = std::get_if<TooLong>(&*problem);
-                FUZZ_CHECK(value != nullptr &&
-                           value->exit_code == ExitCode::cannot_open);
-                FUZZ_CHECK(!host.state.bb_dir);
-        } else if (host.state.bb_dir) {
-                check_bb_dir(host.state);
+                FUZZ_CHECK(std::holds_alternative<TooLong>(*problem));
+        } else if (const auto& bb_dir = std::get<HostPaths>(read).bb_dir) {
+                check_bb_dir(*bb_dir);
         }
         scan_defaults(host.state.host_path + "GT.CNF");
         return 0;

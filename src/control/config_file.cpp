@@ -1,17 +1,10 @@
 #include "control/config_file.h"
 
 #include "host/host_environment.h"
-#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/file_failure.h"
 #include "platform/held_signals.h"
 #include "platform/text_case.h"
-#include "run/notice_window.h"
-#include "run/notices.h"
-#include "run/refusal.h"
-#include "run/run_state.h"
-#include "run/sysop_console.h"
-#include "screen/tones.h"
 
 #include <cstdlib>
 #include <optional>
@@ -48,8 +41,7 @@ std::optional<TooLong> set_default_path(platform::TextField<41>& field,
         if (!path)
                 return TooLong{
                     "The Default Path", host_path + name,
-                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH",
-                    ExitCode::cannot_open};
+                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten GTPATH"};
         platform::set_field_text(field, *path);
         return std::nullopt;
 }
@@ -77,8 +69,7 @@ std::optional<ConfigProblem> read_host_defaults(ConfigRecord& record,
                 return std::nullopt;
         if (message_area->size() > path_field_capacity)
                 return TooLong{"SM= In GT.CNF", *message_area,
-                               "Shorten The SM= Line (Map A Drive Letter)",
-                               ExitCode::cannot_open};
+                               "Shorten The SM= Line (Map A Drive Letter)"};
         record.message_area_path = {};
         platform::set_field_text(record.message_area_path,
                                  to_upper(*message_area));
@@ -86,40 +77,11 @@ std::optional<ConfigProblem> read_host_defaults(ConfigRecord& record,
         return std::nullopt;
 }
 
-// The record is in the file, but the disk did not confirm it: the sysop is
-// told so, not that nothing was written. Drawn and sounded as a failed open.
-ExitCode stop_unconfirmed(const SysopConsole& console,
-                          const std::string& file_name)
-{
-        const std::string told =
-            file_name + " Was Written, But The Disk Did Not Confirm It";
-        show_notice_window(console.screen,
-                           {
-                               {{}, {told.c_str(), colour::yellow}, {}}
-        });
-        platform::standard_streams().write_stderr_line(told);
-        play_falling_tones(console.speaker, console.screen, 800, 75);
-        return ExitCode::cannot_open;
-}
-
 } // namespace
 
 std::string control_file_path(const std::string& host_path)
 {
         return host_path + "VORNEKA\\ROTAKEY.CTL";
-}
-
-ExitCode tell_config_problem(const RunState& state,
-                             const ConfigProblem& problem)
-{
-        if (const auto* value = std::get_if<TooLong>(&problem))
-                return refuse_value(*state.console, *value);
-        if (const auto* failed = std::get_if<GtCnfFailed>(&problem))
-                return stop_cannot_open(state, failed->path);
-        if (std::holds_alternative<ControlFileUnconfirmed>(problem))
-                return stop_unconfirmed(*state.console, "ROTAKEY.CTL");
-        return stop_cannot_open(state, "ROTAKEY.CTL",
-                                control_file_path(state.host_path));
 }
 
 GtCnfRead<HostDefaults> read_gt_cnf_defaults(const std::string& host_path)
@@ -260,8 +222,7 @@ std::optional<ConfigProblem> save_config(ConfigRecord& record,
                 // told rather than the path cut into another one.
                 if (area.size() >= path_field_capacity)
                         return TooLong{"Path For Message Log", area,
-                                       "Shorten It To 39 Characters",
-                                       ExitCode::cannot_open};
+                                       "Shorten It To 39 Characters"};
                 platform::set_field_text(record.message_area_path, area + '\\');
         }
 

@@ -2,18 +2,14 @@
 // takes the host path under which the control file lies.
 #pragma once
 
-#include "run/exit_code.h"
-
 #include "host/host_environment.h"
+#include "host/too_long.h"
 #include "records/config_record.h"
-#include "run/refusal.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
-
-struct RunState;
 
 // What the control file holds at its head.
 enum class ConfigRead {
@@ -42,11 +38,6 @@ struct ControlFileUnconfirmed
 };
 using ConfigProblem = std::variant<ControlFileFailed, GtCnfFailed, TooLong,
                                    ControlFileUnconfirmed>;
-
-// Tells the sysop of the problem, a notice or a refusal, and gives the exit
-// code the run ends with: 2.
-[[nodiscard]] ExitCode tell_config_problem(const RunState& state,
-                                           const ConfigProblem& problem);
 
 // What load_config found.
 enum class ConfigLoad {

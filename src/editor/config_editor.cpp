@@ -14,6 +14,7 @@
 #include "editor/save_prompt.h"
 #include "platform/console.h"
 #include "run/logs.h"
+#include "run/problem_notices.h"
 #include "run/run_state.h"
 #include "run/sysop_key.h"
 #include "screen/keys.h"
@@ -120,9 +121,8 @@ using EditorEnd = std::variant<LeftBySysop, ConfigProblem, KeyWaitEnded>;
 std::optional<EditorEnd> enter_key(Editor& e)
 {
         if (!has_visible_cursor(e.state.field)) {
-                if (const auto ended =
-                        field_chooser(e.screen, e.record, e.state.field,
-                                      e.keys))
+                if (const auto ended = field_chooser(e.screen, e.record,
+                                                     e.state.field, e.keys))
                         return *ended;
                 return std::nullopt;
         }

@@ -1,16 +1,16 @@
-// Which UART the configured COM Port names.
+// Which serial port the configured COM Port names: 1 is COM1; 2, and any
+// other value the editor can leave in the record, is COM2.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The UART base ports of COM1 and COM2.
-constexpr std::uint16_t com1_base = 0x3F8;
-constexpr std::uint16_t com2_base = 0x2F8;
+// "COM1" or "COM2".
+std::string com_port_name(std::int16_t com_port);
 
-// The UART base port of `com_port`: 1 is COM1 (3F8h); 2, and any other
-// value the editor can leave in the record, is COM2 (2F8h).
-std::uint16_t uart_base_for(std::int16_t com_port);
+// The base port of the port's UART as the sysop knows it: "3F8h" or "2F8h".
+std::string uart_base_text(std::int16_t com_port);
 
-// "COM1" or "COM2", for the UART at `base`.
-std::string com_port_name(std::uint16_t base);
+// The Linux device of the port, the caller's line when ROTAKEY_LINE names
+// none: /dev/ttyS0 for COM1, /dev/ttyS1 for COM2.
+std::string com_device(std::int16_t com_port);

@@ -3,8 +3,6 @@
 #include "platform/environment.h"
 #include "platform/file_failure.h"
 #include "platform/text_case.h"
-#include "run/notices.h"
-#include "run/run_state.h"
 
 std::string ending_in_backslash(std::string dir)
 {
@@ -99,7 +97,7 @@ GtCnfRead<std::string> read_bb_dir(const std::string& host_path)
         return dir;
 }
 
-std::optional<HostProblem> read_host_environment(RunState& state)
+std::variant<HostPaths, HostProblem> read_host_environment()
 {
         // An empty value names no directory; taken as the root it would
         // put the system's files there.
@@ -107,34 +105,19 @@ std::optional<HostProblem> read_host_environment(RunState& state)
         if (!gtpath || gtpath->empty())
                 return NoGtpath{};
 
-        const std::string host = host_path_of(*gtpath);
-        if (host.size() > host_path_limit)
-                return TooLong{
-                    "GTPATH", host,
-                    "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It",
-                    ExitCode::no_gtpath};
-        state.host_path = host;
+        HostPaths paths{host_path_of(*gtpath), std::nullopt};
+        if (paths.host_path.size() > host_path_limit)
+                return GtpathTooLong{
+                    {"GTPATH", paths.host_path,
+                     "Map A Drive Letter (ROTAKEY_DRIVE_X) To Shorten It"}
+                };
 
-        const auto read = read_bb_dir(host);
+        const auto read = read_bb_dir(paths.host_path);
         if (const auto* failed = std::get_if<GtCnfFailed>(&read))
                 return *failed;
-        const auto& bb_dir = std::get<std::optional<std::string>>(read);
-        if (bb_dir && bb_dir->size() > bb_dir_limit)
-                return TooLong{"BB= In GT.CNF", *bb_dir, "Shorten The BB= Line",
-                               ExitCode::cannot_open};
-        state.bb_dir = bb_dir;
-        return std::nullopt;
-}
-
-ExitCode tell_host_problem(const SysopConsole& console,
-                           const HostProblem& problem)
-{
-        if (const auto* value = std::get_if<TooLong>(&problem))
-                return refuse_value(console, *value);
-        if (const auto* failed = std::get_if<GtCnfFailed>(&problem)) {
-                show_notice(console, failed->path.c_str(), NOTICE_CANNOT_OPEN);
-                return ExitCode::cannot_open;
-        }
-        show_notice(console, nullptr, NOTICE_NO_GTPATH);
-        return ExitCode::no_gtpath;
+        paths.bb_dir = std::get<std::optional<std::string>>(read);
+        if (paths.bb_dir && paths.bb_dir->size() > bb_dir_limit)
+                return TooLong{"BB= In GT.CNF", *paths.bb_dir,
+                               "Shorten The BB= Line"};
+        return paths;
 }

@@ -1,10 +1,8 @@
 // The host BBS: GTPATH and the host's GT.CNF.
 #pragma once
 
-#include "run/exit_code.h"
-
+#include "host/too_long.h"
 #include "platform/dos_file.h"
-#include "run/refusal.h"
 
 #include <functional>
 #include <optional>
@@ -12,12 +10,16 @@
 #include <variant>
 #include <vector>
 
-struct RunState;
-struct SysopConsole;
-
 // GTPATH is not set, or set to nothing.
 struct NoGtpath
 {
+};
+
+// GTPATH gives a host path too long for its buffer: a run meets it as a
+// GTPATH it cannot use.
+struct GtpathTooLong
+{
+        TooLong value;
 };
 
 // GT.CNF is there but cannot be opened or read whole: only a missing one
@@ -27,22 +29,25 @@ struct GtCnfFailed
         std::string path; // its DOS path
 };
 
-// What keeps a run from its host: GTPATH, GT.CNF, or a value too long for
-// its buffer.
-using HostProblem = std::variant<NoGtpath, GtCnfFailed, TooLong>;
+// What keeps a run from its host: GTPATH, GT.CNF, or a value of GT.CNF too
+// long for its buffer.
+using HostProblem = std::variant<NoGtpath, GtpathTooLong, GtCnfFailed, TooLong>;
 
 // A read of GT.CNF: the value it gives (none when there is no GT.CNF, or
 // it holds no such line), or the failure.
 template <class Value>
 using GtCnfRead = std::variant<std::optional<Value>, GtCnfFailed>;
 
-// Sets host_path and bb_dir of `state`, or says why they cannot be had.
-std::optional<HostProblem> read_host_environment(RunState& state);
+// Where the host lies, as GTPATH and GT.CNF give it.
+struct HostPaths
+{
+        std::string host_path; // GTPATH, upper case, ends in '\'
+        // BB= of GT.CNF, upper case, ends in '\'
+        std::optional<std::string> bb_dir;
+};
 
-// Tells the sysop of the problem, the GTPATH notice, "Unable To Open" GT.CNF
-// or a refusal; gives the exit code the run ends with.
-[[nodiscard]] ExitCode tell_host_problem(const SysopConsole& console,
-                                         const HostProblem& problem);
+// The host's paths, or why they cannot be had.
+std::variant<HostPaths, HostProblem> read_host_environment();
 
 // The host path and GT.CNF must fit the DOS program's 80-character name
 // buffer; longer names would reach past it.

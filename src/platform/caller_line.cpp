@@ -106,26 +106,10 @@ bool is_connection(int fd)
 
 } // namespace
 
-std::string default_line_device(std::uint16_t base)
-{
-        switch (base) {
-        case 0x3F8:
-                return "/dev/ttyS0";
-        case 0x2F8:
-                return "/dev/ttyS1";
-        case 0x3E8:
-                return "/dev/ttyS2";
-        case 0x2E8:
-                return "/dev/ttyS3";
-        default:
-                return "/dev/ttyS1";
-        }
-}
-
-std::string line_name(std::uint16_t base)
+std::string line_name(const std::string& com_device)
 {
         const auto named = get_env("ROTAKEY_LINE");
-        return named && !named->empty() ? *named : default_line_device(base);
+        return named && !named->empty() ? *named : com_device;
 }
 
 std::string line_name_problem(const std::string& name)

@@ -3,7 +3,6 @@
 // ("fd:N", a serial line or a socket).
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +11,9 @@
 
 namespace platform {
 
-// The line of the COM port at `base` when ROTAKEY_LINE is not set: the Linux
-// device of its COM port (3F8h COM1 /dev/ttyS0, 2F8h COM2 /dev/ttyS1, 3E8h
-// COM3, 2E8h COM4).
-std::string default_line_device(std::uint16_t base);
-
-// The line of the COM port at `base` as the sysop named it: ROTAKEY_LINE, or
-// when that is unset or empty the COM port's device.
-std::string line_name(std::uint16_t base);
+// The line as the sysop named it: ROTAKEY_LINE, or when that is unset or
+// empty `com_device`, the device of the configured COM port.
+std::string line_name(const std::string& com_device);
 
 // What keeps the named line from being a caller's line, found without
 // opening it (opening and closing a serial port may drop a call that is on

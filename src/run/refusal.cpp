@@ -25,10 +25,11 @@ ExitCode refuse(const SysopConsole& console, const std::string& headline,
 
 } // namespace
 
-ExitCode refuse_value(const SysopConsole& console, const TooLong& value)
+ExitCode refuse_value(const SysopConsole& console, const TooLong& value,
+                      ExitCode exit_code)
 {
         return refuse(console, value.setting + " Is Too Long", value.value,
-                      value.advice, value.exit_code);
+                      value.advice, exit_code);
 }
 
 ExitCode refuse_setting(const SysopConsole& console,

@@ -13,6 +13,7 @@
 #include "platform/text_case.h"
 #include "run/logs.h"
 #include "run/notices.h"
+#include "run/problem_notices.h"
 #include "run/refusal.h"
 #include "run/run_state.h"
 #include "run/sysop_console.h"
@@ -75,8 +76,11 @@ ExitCode host_run(int argc, char** argv, RunState& state,
         if (const auto bad = platform::check_settings())
                 return refuse_setting(*state.console, *bad);
         const platform::LineSettings settings = platform::line_settings();
-        if (const auto problem = read_host_environment(state))
+        const auto host                       = read_host_environment();
+        if (const auto* problem = std::get_if<HostProblem>(&host))
                 return tell_host_problem(*state.console, *problem);
+        state.host_path = std::get<HostPaths>(host).host_path;
+        state.bb_dir    = std::get<HostPaths>(host).bb_dir;
         // Started by the host, the program holds the caller's line: a wait
         // for the sysop (a first start's default configuration) is bounded.
         const bool editor = asks_for_editor(argc, argv);
@@ -106,7 +110,7 @@ ExitCode host_run(int argc, char** argv, RunState& state,
         // ROTAKEY_LINE names none. The line lives for the whole dialogue; on
         // the way out it sends what is left and is put back as it was.
         platform::CallerStream line(
-            platform::line_name(uart_base_for(record.com_port)), settings);
+            platform::line_name(com_device(record.com_port)), settings);
         return run_ageing(record, state, line, console, console, settings);
 }
 

@@ -29,10 +29,9 @@ std::string line_with_port(const CheckState& state, const std::string& name)
                 return name;
         if (!state.config)
                 return name + " (COM2: no configuration to name the COM Port)";
-        const std::int16_t port  = state.config->com_port;
-        const std::uint16_t base = uart_base_for(port);
-        std::string named        = name + " (" + com_port_name(base) + " at " +
-                            (base == com1_base ? "3F8h" : "2F8h");
+        const std::int16_t port = state.config->com_port;
+        std::string named =
+            name + " (" + com_port_name(port) + " at " + uart_base_text(port);
         if (port != 1 && port != 2)
                 named += ", for COM Port " + std::to_string(port);
         return named + ")";
@@ -76,9 +75,9 @@ void check_caller(CheckState& state)
 
 void check_caller_line(CheckState& state)
 {
-        const std::uint16_t base =
-            state.config ? uart_base_for(state.config->com_port) : com2_base;
-        const std::string name    = platform::line_name(base);
+        // Without a configuration nothing names the COM Port: COM2 stands.
+        const std::int16_t port   = state.config ? state.config->com_port : 2;
+        const std::string name    = platform::line_name(com_device(port));
         const std::string refusal = platform::line_refusal(name);
         const std::string shown   = line_with_port(state, name);
         if (!refusal.empty())

@@ -111,7 +111,7 @@ void check_com_port(CheckState& state)
                 return;
         const std::int16_t port = state.config->com_port;
         const std::int16_t host = state.host_defaults->com_port;
-        const std::string name  = com_port_name(uart_base_for(port));
+        const std::string name  = com_port_name(port);
         if (port == host)
                 state.ok("COM Port " + std::to_string(port) + " (" + name +
                          "), as GT.CNF's CM=" + std::to_string(host));

@@ -2,6 +2,8 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_renderer.h"
+#include "run/problem_notices.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

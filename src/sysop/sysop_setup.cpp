@@ -10,8 +10,11 @@
 
 SysopStep<ConfigRecord> read_sysop_config(RunState& state)
 {
-        if (const auto problem = read_host_environment(state))
+        const auto host = read_host_environment();
+        if (const auto* problem = std::get_if<HostProblem>(&host))
                 return SysopStop{*problem};
+        state.host_path = std::get<HostPaths>(host).host_path;
+        state.bb_dir    = std::get<HostPaths>(host).bb_dir;
         ConfigRecord record;
         const std::string path = control_file_path(state.host_path);
         switch (read_config(record, state.host_path)) {

@@ -1,11 +1,9 @@
 #include "control/config_file.h"
 
 #include "fakes/fake_file_io.h"
-#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
 #include "platform/text_case.h"
-#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +34,6 @@ ConfigBytes patterned_bytes()
 class ControlFile : public ::testing::Test
 {
 protected:
-        fakes::FakeSysopConsole screen;
         fakes::HostTree tree;
 
         void write_control(const std::string& bytes)
@@ -114,8 +111,8 @@ TEST_F(ControlFile, SaveMakesTheDirectoryAndAPrivateFile)
         EXPECT_EQ(field_text(record.message_area_path), "\\");
 }
 
-// Neither VORNEKA nor the control file can be made or opened: the run stops
-// with "Unable To Open" before anything is written.
+// Neither VORNEKA nor the control file can be made or opened: the save
+// fails before anything is written.
 TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
 {
         using Call              = fakes::FakeFileIo::Call;
@@ -135,14 +132,11 @@ TEST_F(ControlFile, SaveStopsWhenTheFileCannotBeHad)
                         write_control(bytes);
                 fakes::FakeFileIo io;
                 io.fail(c.call, 1, fakes::FakeFileIo::always, EACCES);
-                tree.state.console = &screen.told;
                 ConfigRecord record;
                 const auto problem = save_config(record, tree.state.host_path);
                 ASSERT_TRUE(problem);
                 EXPECT_TRUE(
                     std::holds_alternative<ControlFileFailed>(*problem));
-                EXPECT_EQ(tell_config_problem(tree.state, *problem),
-                          ExitCode::cannot_open);
                 EXPECT_GE(io.calls(c.call), 1);
                 EXPECT_EQ(tree.exists("VORNEKA"), c.control_there);
                 EXPECT_EQ(control(), c.control_there ? bytes : std::string());
@@ -241,15 +235,15 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
         {
                 std::string host_path;
                 std::string gt_cnf;
+                const char* setting;
         } cases[] = {
-            {"C:\\A23456789012345678\\", ""}, // 22: paths too long
-            {"C:\\GT\\", "SM=C:\\" + std::string(37, 'M') + "\n"}, // 41
+            {"C:\\A23456789012345678\\", "", "The Default Path"}, // 22
+            {"C:\\GT\\", "SM=C:\\" + std::string(37, 'M') + "\n",
+             "SM= In GT.CNF"}, // 41
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.host_path + c.gt_cnf);
-                fakes::FakeSysopConsole screen;
                 fakes::HostTree tree;
-                tree.state.console = &screen.told;
                 platform::set_env("ROTAKEY_DRIVE_C", tree.dir());
                 tree.state.host_path = c.host_path;
                 tree.write(c.host_path.substr(3, c.host_path.size() - 4) +
@@ -259,11 +253,8 @@ TEST(DefaultConfig, ValuesThatDoNotFitAreRefused)
                 const auto loaded   = load_config(record, tree.state.host_path);
                 const auto* problem = std::get_if<ConfigProblem>(&loaded);
                 ASSERT_NE(problem, nullptr);
-                EXPECT_TRUE(std::holds_alternative<TooLong>(*problem));
-                EXPECT_EQ(tell_config_problem(tree.state, *problem),
-                          ExitCode::cannot_open);
-                EXPECT_NE(screen.row_text(11).find("Is Too Long"),
-                          std::string::npos);
+                ASSERT_TRUE(std::holds_alternative<TooLong>(*problem));
+                EXPECT_EQ(std::get<TooLong>(*problem).setting, c.setting);
                 platform::set_env("ROTAKEY_DRIVE_C", std::nullopt);
         }
 }

@@ -2,7 +2,6 @@
 #include "control/config_file.h"
 
 #include "fakes/fake_file_io.h"
-#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +10,7 @@ namespace {
 
 TEST(SaveConfig, AFailedFlushIsWrittenButUnconfirmed)
 {
-        fakes::FakeSysopConsole console;
         fakes::HostTree tree;
-        tree.state.console = &console.told;
         tree.write("VORNEKA/ROTAKEY.CTL", std::string(217 + 110, '\x5A'), 0600);
         ConfigRecord record;
         platform::set_field_text(record.change_days, "7  ");
@@ -31,13 +28,6 @@ TEST(SaveConfig, AFailedFlushIsWrittenButUnconfirmed)
         const ConfigBytes bytes = encode_config(record);
         EXPECT_EQ(file.substr(0, 217), std::string(bytes.begin(), bytes.end()));
         EXPECT_EQ(file.substr(217), std::string(110, '\x5A'));
-
-        EXPECT_EQ(tell_config_problem(tree.state, *problem),
-                  ExitCode::cannot_open);
-        EXPECT_EQ(
-            console.stderr_lines,
-            std::vector<std::string>{
-                "ROTAKEY.CTL Was Written, But The Disk Did Not Confirm It"});
 }
 
 } // namespace

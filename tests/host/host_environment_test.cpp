@@ -1,10 +1,8 @@
 #include "host/host_environment.h"
 
 #include "fakes/fake_environment.h"
-#include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "platform/environment.h"
-#include "run/run_state.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +14,9 @@ std::optional<std::string> bb_dir_from(const std::string& gt_cnf)
         tree.write("GT.CNF", gt_cnf);
         const fakes::FakeEnvironment environment;
         platform::set_env("GTPATH", tree.dir());
-        RunState state;
-        EXPECT_FALSE(read_host_environment(state));
-        return state.bb_dir;
+        const auto host = read_host_environment();
+        EXPECT_TRUE(std::holds_alternative<HostPaths>(host));
+        return std::get<HostPaths>(host).bb_dir;
 }
 
 TEST(HostEnvironment, BbLineOfGtCnf)
@@ -83,37 +81,46 @@ TEST(HostEnvironment, HostPathFromGtpath)
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.gtpath);
                 platform::set_env("GTPATH", c.gtpath);
-                RunState state;
-                EXPECT_FALSE(read_host_environment(state));
-                EXPECT_EQ(state.host_path, c.host_path);
-                EXPECT_EQ(state.bb_dir, std::nullopt);
+                const auto host = read_host_environment();
+                ASSERT_TRUE(std::holds_alternative<HostPaths>(host));
+                EXPECT_EQ(std::get<HostPaths>(host).host_path, c.host_path);
+                EXPECT_EQ(std::get<HostPaths>(host).bb_dir, std::nullopt);
         }
 }
 
-TEST(HostEnvironment, UnusableGtpathEndsTheRun)
+// An unset or empty GTPATH names no host; one too long for the buffer is
+// refused with its value, never cut.
+TEST(HostEnvironment, UnusableGtpathIsAProblem)
 {
-        fakes::FakeSysopConsole console;
         const fakes::FakeEnvironment environment;
         const struct
         {
                 std::optional<std::string> gtpath;
-                ExitCode exit_code;
+                bool too_long;
         } cases[] = {
-            {std::nullopt, ExitCode::no_gtpath},
-            {std::string(), ExitCode::no_gtpath}, // no directory, not the root
-            {std::string(73, 'A'),
-             ExitCode::no_gtpath}, // 74 with its backslash
+            {std::nullopt, false},
+            {std::string(), false}, // no directory, not the root
+            {std::string(73, 'A'), true}, // 74 with its backslash
         };
-        RunState state;
         for (const auto& c : cases) {
+                SCOPED_TRACE(c.gtpath.value_or("unset"));
                 platform::set_env("GTPATH", c.gtpath);
-                const auto problem = read_host_environment(state);
-                ASSERT_TRUE(problem);
-                EXPECT_EQ(tell_host_problem(console.told, *problem),
-                          c.exit_code);
+                const auto host     = read_host_environment();
+                const auto* problem = std::get_if<HostProblem>(&host);
+                ASSERT_NE(problem, nullptr);
+                if (c.too_long) {
+                        ASSERT_TRUE(
+                            std::holds_alternative<GtpathTooLong>(*problem));
+                        const TooLong& value =
+                            std::get<GtpathTooLong>(*problem).value;
+                        EXPECT_EQ(value.setting, "GTPATH");
+                        EXPECT_EQ(value.value, *c.gtpath + "\\");
+                } else {
+                        EXPECT_TRUE(std::holds_alternative<NoGtpath>(*problem));
+                }
         }
         platform::set_env("GTPATH", std::string(72, 'A'));
-        EXPECT_FALSE(read_host_environment(state));
+        EXPECT_TRUE(std::holds_alternative<HostPaths>(read_host_environment()));
 }
 
 } // namespace

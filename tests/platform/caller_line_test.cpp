@@ -1,6 +1,8 @@
+#include "fakes/fake_environment.h"
 #include "fakes/read_bytes.h"
 #include "platform/caller_line.h"
 #include "platform/caught_signals.h"
+#include "platform/environment.h"
 #include "platform/file_failure.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -88,12 +91,25 @@ std::string all_byte_values()
         return all;
 }
 
-TEST(CallerLine, DefaultDevices)
+// ROTAKEY_LINE names the line; unset or empty, the COM port's device does.
+TEST(CallerLine, NamedLineOrTheComDevice)
 {
-        EXPECT_EQ(platform::default_line_device(0x3F8), "/dev/ttyS0");
-        EXPECT_EQ(platform::default_line_device(0x2F8), "/dev/ttyS1");
-        EXPECT_EQ(platform::default_line_device(0x3E8), "/dev/ttyS2");
-        EXPECT_EQ(platform::default_line_device(0x2E8), "/dev/ttyS3");
+        const fakes::FakeEnvironment environment;
+        const struct
+        {
+                std::optional<std::string> rotakey_line;
+                std::string name;
+        } cases[] = {
+            {std::nullopt,              "/dev/ttyS0"},
+            {std::string(),             "/dev/ttyS0"},
+            {std::string("fd:3"),       "fd:3"      },
+            {std::string("/dev/pts/7"), "/dev/pts/7"},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.rotakey_line.value_or("unset"));
+                platform::set_env("ROTAKEY_LINE", c.rotakey_line);
+                EXPECT_EQ(platform::line_name("/dev/ttyS0"), c.name);
+        }
 }
 
 TEST(CallerLine, NamesThatCannotBeOpened)

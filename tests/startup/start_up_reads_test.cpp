@@ -12,6 +12,7 @@
 #include "records/caller_info.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"
+#include "run/problem_notices.h"
 #include "run/run_state.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +60,14 @@ protected:
 // took it for.
 using Reader = std::function<std::string(RunState&)>;
 
-std::string gt_cnf(RunState& state)
+std::string gt_cnf(RunState&)
 {
-        const auto problem = read_host_environment(state);
-        if (!problem)
-                return state.bb_dir ? "read" : "none";
-        return std::holds_alternative<GtCnfFailed>(*problem) ? "failed"
-                                                             : "other";
+        const auto host = read_host_environment();
+        if (const auto* paths = std::get_if<HostPaths>(&host))
+                return paths->bb_dir ? "read" : "none";
+        return std::holds_alternative<GtCnfFailed>(std::get<HostProblem>(host))
+                   ? "failed"
+                   : "other";
 }
 
 std::string control_file(RunState& state)
@@ -223,10 +225,10 @@ TEST_F(StartUpReads, TheStopNamesTheLinuxPathAndTheReason)
                 fakes::FakeFileIo io;
                 io.only_file("GT.CNF");
                 io.fail(Call::open, 1, fakes::FakeFileIo::always, EACCES);
-                RunState state;
-                const auto problem = read_host_environment(state);
-                ASSERT_TRUE(problem);
-                EXPECT_EQ(tell_host_problem(console.told, *problem),
+                const auto host = read_host_environment();
+                ASSERT_TRUE(std::holds_alternative<HostProblem>(host));
+                EXPECT_EQ(tell_host_problem(console.told,
+                                            std::get<HostProblem>(host)),
                           ExitCode::cannot_open);
         }
         {
