@@ -134,13 +134,11 @@ int main()
         for (const Depth& depth : depths) {
                 MeasuredConsole console(depth.traits, measured_keys());
                 const SysopConsole told{console, *rest, *rest};
-                state.console = &told;
-                platform::set_keyboard(&console);
+                state.console       = &told;
                 ConfigRecord record = sample_record();
                 // The keys run out: the editor ends there.
                 (void)config_editor(record, state, console, *rest,
                                     LocalKeys{console});
-                platform::set_keyboard(nullptr);
                 // Renders: first screen, after each of four moves, after the
                 // character, after the last move, with the help page open,
                 // after it closed.

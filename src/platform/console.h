@@ -106,15 +106,4 @@ public:
         virtual void resume()  = 0;
 };
 
-// The keyboard and the standard streams in use, for the code that is not
-// handed them: the caller dialogue, the local key waits and the control
-// file's standard-error line. Until one is installed, the part of a
-// headless console stands in: no keyboard, standard output on descriptor 1.
-Keyboard& keyboard();
-StandardStreams& standard_streams();
-
-// Installs a part; nullptr puts the stand-in back.
-void set_keyboard(Keyboard* k);
-void set_standard_streams(StandardStreams* s);
-
 } // namespace platform

@@ -69,7 +69,7 @@ struct Setup
         int out_fd;
         bool draw;    // standard output is a terminal to draw on
         int key_fd;   // -1: no keyboard
-        bool install; // the parts, raw mode, sound, signal rescue
+        bool install; // raw mode, sound, signal rescue
 };
 
 class SystemConsole final : public LocalConsole
@@ -113,8 +113,6 @@ private:
         void send(std::string_view bytes);
         void update_size();
         void arm_rescue();
-        void install();
-        void uninstall();
 
         TextScreen screen_;
         AnsiSys ansi_{screen_};
@@ -162,7 +160,6 @@ SystemConsole::SystemConsole(const Setup& setup)
         if (installed_) {
                 install_terminal_signals();
                 arm_rescue();
-                install();
         }
 }
 
@@ -177,23 +174,7 @@ SystemConsole::~SystemConsole()
         write_all(STDERR_FILENO, after_screen_);
         if (installed_) {
                 remove_terminal_signals();
-                uninstall();
         }
-}
-
-void SystemConsole::install()
-{
-        set_keyboard(this);
-        set_standard_streams(this);
-}
-
-// A part is put back only while it is still this one's.
-void SystemConsole::uninstall()
-{
-        if (&platform::keyboard() == this)
-                set_keyboard(nullptr);
-        if (&platform::standard_streams() == this)
-                set_standard_streams(nullptr);
 }
 
 void SystemConsole::arm_rescue()

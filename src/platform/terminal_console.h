@@ -18,8 +18,7 @@ class LocalConsole : public Screen,
 {
 };
 
-// The console on the process's standard descriptors, its keyboard and
-// standard streams installed (console.h) for its lifetime. When standard output
+// The console on the process's standard descriptors. When standard output
 // is a terminal the screen is drawn on it; otherwise only the standard-output
 // bytes are written there and the screen lives in memory. Standard input (put
 // into raw mode when it is a terminal) is the keyboard. Destroying it (on the
@@ -29,8 +28,8 @@ class LocalConsole : public Screen,
 std::unique_ptr<LocalConsole> make_system_console();
 
 // An in-memory screen whose standard output goes to descriptor 1, with no
-// keyboard (its input has ended) and no sound; not installed, and it leaves
-// the terminal alone.
+// keyboard (its input has ended) and no sound; it leaves the terminal
+// alone.
 std::unique_ptr<LocalConsole> make_headless_console();
 
 } // namespace platform

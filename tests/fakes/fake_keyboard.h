@@ -10,12 +10,10 @@
 
 namespace fakes {
 
-// Installed as platform::keyboard() for its lifetime.
 class FakeKeyboard : public platform::Keyboard
 {
 public:
-        FakeKeyboard() { platform::set_keyboard(this); }
-        ~FakeKeyboard() override { platform::set_keyboard(nullptr); }
+        FakeKeyboard()                               = default;
         FakeKeyboard(const FakeKeyboard&)            = delete;
         FakeKeyboard& operator=(const FakeKeyboard&) = delete;
 

@@ -2,15 +2,7 @@
 
 namespace fakes {
 
-FakeStreams::FakeStreams(platform::TextScreen& shown_on) : ansi_(shown_on)
-{
-        platform::set_standard_streams(this);
-}
-
-FakeStreams::~FakeStreams()
-{
-        platform::set_standard_streams(nullptr);
-}
+FakeStreams::FakeStreams(platform::TextScreen& shown_on) : ansi_(shown_on) {}
 
 void FakeStreams::write_stdout(std::string_view bytes)
 {

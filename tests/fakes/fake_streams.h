@@ -10,12 +10,10 @@
 
 namespace fakes {
 
-// Installed as platform::standard_streams() for its lifetime.
 class FakeStreams : public platform::StandardStreams
 {
 public:
         explicit FakeStreams(platform::TextScreen& shown_on);
-        ~FakeStreams() override;
         FakeStreams(const FakeStreams&)            = delete;
         FakeStreams& operator=(const FakeStreams&) = delete;
 
