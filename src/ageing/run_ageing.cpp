@@ -13,6 +13,7 @@
 #include "platform/held_signals.h"
 #include "platform/password_settings.h"
 #include "policy/password_policy.h"
+#include "records/caller.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/password_commit.h"
@@ -146,8 +147,7 @@ Recorded record_change(RunState& state, const ConfigRecord& config,
 // came meanwhile then ends the run; a hang-up ends only the talk.
 ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
                         const DialogueLine& line, const ConfigRecord& config,
-                        const CallerInfo& caller, const UserRecord& user,
-                        const platform::LocalTime& today)
+                        const Caller& caller, const platform::LocalTime& today)
 {
         Recorded recorded;
         {
@@ -156,20 +156,21 @@ ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
                 if (const auto gone = signal_gone())
                         return end_of_dialogue(state, *gone);
                 caught.release_stops();
-                recorded = record_change(state, config, user, today);
+                recorded = record_change(state, config, caller.user, today);
         }
         // A notice shown while the signals waited still owes its pause.
         take_notice_pause(state);
         if (recorded.word == Word::saved)
-                tell_password_saved(line, caller);
+                tell_password_saved(line, caller.info);
         if (recorded.word == Word::not_saved)
-                tell_password_not_saved(line, caller);
+                tell_password_not_saved(line, caller.info);
         return recorded.stop.value_or(ExitCode::done);
 }
 
+// `history_offset`: where the caller's history record was found or made.
 ExitCode change_password(RunState& state, const DialogueLine& line,
-                         const ConfigRecord& config, const CallerInfo& caller,
-                         UserRecord& user, const HistoryLookup& history,
+                         const ConfigRecord& config, Caller& caller,
+                         std::int64_t history_offset,
                          const platform::LocalTime& today,
                          const PasswordPolicy* policy, MessageFile message)
 {
@@ -178,7 +179,9 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
         // While the caller is waited on, a hang-up or a stop ends the run
         // with its log line, as the caller's leaving does.
         platform::CaughtSignals caught;
-        PasswordDialogue dialogue;
+        const std::string name = platform::field_text(caller.user.name);
+        // None when the control file no longer holds the caller's record.
+        std::optional<PasswordDialogue> dialogue;
         {
                 // Held open, deny-none as everywhere, until the dialogue
                 // ends. It was read at start-up; one that is gone is not
@@ -188,27 +191,26 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                     platform::Transfer::binary);
                 if (!control)
                         return stop_cannot_open(state, control_path);
-                dialogue = enter_new_password(line, config, caller, user,
-                                              history.record, *control,
-                                              history.offset, policy, message);
+                if (holds_history_of(*control, name, history_offset))
+                        dialogue = enter_new_password(line, config, caller,
+                                                      policy, message);
         }
-        switch (dialogue.end) {
+        // The record was found or made a moment ago; should the control
+        // file have lost it meanwhile, nothing is shown or asked, and
+        // nothing may be recorded as changed.
+        if (!dialogue)
+                return fatal_cannot_locate(state, name, control_path,
+                                           NOTICE_NO_HISTORY);
+        switch (dialogue->end) {
         case End::confirmed:
                 break;
-        case End::no_history:
-                // The record was found or made a moment ago; should the
-                // control file have lost it meanwhile, nothing may be
-                // recorded as changed.
-                return fatal_cannot_locate(state,
-                                           platform::field_text(user.name),
-                                           control_path, NOTICE_NO_HISTORY);
         case End::no_message_file:
                 return stop_cannot_open(
                     state, platform::field_text(config.ascii_message_file));
         case End::caller_gone:
-                return end_of_dialogue(state, dialogue.gone);
+                return end_of_dialogue(state, dialogue->gone);
         }
-        return store_password(state, caught, line, config, caller, user, today);
+        return store_password(state, caught, line, config, caller, today);
 }
 
 } // namespace
@@ -322,7 +324,8 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(state, control_path);
         }
-        return change_password(state, line, config, *caller, user, history,
+        Caller changing{*caller, user, history.record};
+        return change_password(state, line, config, changing, history.offset,
                                today, policy ? &*policy : nullptr,
                                early ? MessageFile::skipped
                                      : MessageFile::shown);
