@@ -83,6 +83,27 @@ struct Recorded
         Word word = Word::none;
 };
 
+// The sysop's message of a change made: its lines go to the report buffer
+// file as they are written, and it is posted from the run's own text.
+void post_change_report(RunState& state, const ConfigRecord& config,
+                        const std::string& name,
+                        const platform::LocalTime& today)
+{
+        std::string text;
+        report_line(
+            state, text,
+            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
+            today.month, today.day, today.year_since_1900 + 1900, today.hour,
+            today.minute);
+        report_line(state, text, "   %s Has Changed Password From %s to %s\n\n",
+                    name.c_str(), "********", "********");
+        report_line(state, text, "\n     Sincerely,\n\n    ");
+        report_line(state, text, "%s", program_signature);
+        const Report report{find_sysop_name(state), std::move(text)};
+        if (const auto failed = post_sysop_report(config, report))
+                warn_report_not_posted(state, *failed);
+}
+
 // The commit, and the log line, the report and the post of a change made.
 // A new password that USER.CTL kept when the put-back failed is a change
 // made: it is logged, posted and told as one.
@@ -124,17 +145,8 @@ Recorded record_change(RunState& state, const ConfigRecord& config,
         // Passwords are secrets: the log and the report name the change only.
         log_event(state, "%s Changed Password %s to %s", name.c_str(),
                   "********", "********");
-        report_line(
-            state,
-            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
-            today.month, today.day, today.year_since_1900 + 1900, today.hour,
-            today.minute);
-        report_line(state, "   %s Has Changed Password From %s to %s\n\n",
-                    name.c_str(), "********", "********");
-        report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "%s", program_signature);
-        if (const auto failed = post_sysop_report(config, state))
-                warn_report_not_posted(state, *failed);
+        if (state.report_on)
+                post_change_report(state, config, name, today);
         return {std::nullopt, Word::saved};
 }
 

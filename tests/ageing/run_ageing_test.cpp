@@ -492,6 +492,14 @@ TEST(RunAgeing, StoredWithAndWithoutAReport)
                  [](Host&) {},
                  ExitCode::done, 0, "", {changed_event},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
+                {"the report off, beside a message area",
+                 [](Host& h) {
+                         report_to(h, true);
+                         h.r.config.message_log_on = 0;
+                         h.tree.state.report_on    = false;
+                 },
+                 ExitCode::done, 0, "", {changed_event},
+                 {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
                 {"a report posted",
                  [](Host& h) { report_to(h, true); },
                  ExitCode::done, 0, "", {changed_event},
