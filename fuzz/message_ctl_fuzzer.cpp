@@ -8,6 +8,7 @@
 #include "records/config_record.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
+#include "report/sysop_name.h"
 #include "report/sysop_report.h"
 #include "run/logs.h"
 #include "run/run_state.h"
@@ -50,13 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         host.make_dir("VORNEKA");
 
         open_report_buffer(host.state);
-        FUZZ_CHECK(host.state.report_buffer.has_value());
-        report_line(host.state, "%s", report.c_str());
+        FUZZ_CHECK(host.state.report_buffer.file.has_value());
+        std::string text;
+        report_line(host.state, text, "%s", report.c_str());
         ConfigRecord config;
         platform::set_field_text(config.message_area_path,
                                  host.state.host_path + "MSGS\\");
 
-        FUZZ_CHECK(!post_sysop_report(config, host.state));
+        FUZZ_CHECK(!post_sysop_report(
+            config, Report{find_sysop_name(host.state), text}));
 
         const std::size_t record = message_header::size;
         const bool has_header    = index.size() >= record;

@@ -4,16 +4,15 @@
 // rest is typed. The line drops (or the keyboard ends) once all is read.
 // A confirmed password has 4 to 20 characters, is upper case and is none of
 // the remembered ones; no file is changed.
-#include "control/config_file.h"
 #include "dialogue/new_password.h"
 #include "dialogue/serial_io.h"
 #include "fakes/fake_console.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "fuzz_line.h"
-#include "platform/dos_file.h"
 #include "platform/settings_check.h"
 #include "platform/text_case.h"
+#include "records/caller.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
 #include "records/history_record.h"
@@ -86,17 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         else
                 console.type(typed);
 
-        auto held = platform::DosFile::open(
-            control_file_path(host.state.host_path),
-            platform::OpenMode::read_write, platform::Transfer::binary);
-        FUZZ_CHECK(held.has_value());
         // A new line for each input: nothing it decodes carries over.
         const DialogueLine fuzz_line{line, console, console, remote,
                                      platform::LineSettings{}.idle_seconds};
+        Caller asked{caller, user, history};
         using End = PasswordDialogue::End;
         const PasswordDialogue result =
-            enter_new_password(fuzz_line, config, caller, user, history, *held,
-                               history_record::first);
+            enter_new_password(fuzz_line, config, asked);
         if (result.end == End::caller_gone) {
                 // The line dropped, the caller idled, or the keyboard ended
                 // or was stopped; no signal comes here.
@@ -108,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                 return 0;
         }
         FUZZ_CHECK(result.end == End::confirmed);
-        const std::string password = platform::field_text(user.password);
+        const std::string password = platform::field_text(asked.user.password);
         FUZZ_CHECK(password.size() >= 4 && password.size() <= 20);
         FUZZ_CHECK(password == to_upper(password));
         for (const auto* old :

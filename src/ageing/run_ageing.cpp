@@ -13,6 +13,7 @@
 #include "platform/password_settings.h"
 #include "platform/settings_check.h"
 #include "policy/password_policy.h"
+#include "records/caller.h"
 #include "records/caller_info.h"
 #include "records/history_record.h"
 #include "records/password_commit.h"
@@ -84,6 +85,27 @@ struct Recorded
         Word word = Word::none;
 };
 
+// The sysop's message of a change made: its lines go to the report buffer
+// file as they are written, and it is posted from the run's own text.
+void post_change_report(RunState& state, const ConfigRecord& config,
+                        const std::string& name,
+                        const platform::LocalTime& today)
+{
+        std::string text;
+        report_line(
+            state, text,
+            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
+            today.month, today.day, today.year_since_1900 + 1900, today.hour,
+            today.minute);
+        report_line(state, text, "   %s Has Changed Password From %s to %s\n\n",
+                    name.c_str(), "********", "********");
+        report_line(state, text, "\n     Sincerely,\n\n    ");
+        report_line(state, text, "%s", program_signature);
+        const Report report{find_sysop_name(state), std::move(text)};
+        if (const auto failed = post_sysop_report(config, report))
+                warn_report_not_posted(state, *failed);
+}
+
 // The commit, and the log line, the report and the post of a change made.
 // A new password that USER.CTL kept when the put-back failed is a change
 // made: it is logged, posted and told as one.
@@ -125,17 +147,8 @@ Recorded record_change(RunState& state, const ConfigRecord& config,
         // Passwords are secrets: the log and the report name the change only.
         log_event(state, "%s Changed Password %s to %s", name.c_str(),
                   "********", "********");
-        report_line(
-            state,
-            "        Rotakey Execution Completed on %d-%02d-%d at %d:%02d\n\n",
-            today.month, today.day, today.year_since_1900 + 1900, today.hour,
-            today.minute);
-        report_line(state, "   %s Has Changed Password From %s to %s\n\n",
-                    name.c_str(), "********", "********");
-        report_line(state, "\n     Sincerely,\n\n    ");
-        report_line(state, "%s", program_signature);
-        if (const auto failed = post_sysop_report(config, state))
-                warn_report_not_posted(state, *failed);
+        if (state.report_on)
+                post_change_report(state, config, name, today);
         return {std::nullopt, Word::saved};
 }
 
@@ -148,8 +161,7 @@ Recorded record_change(RunState& state, const ConfigRecord& config,
 // came meanwhile then ends the run; a hang-up ends only the talk.
 ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
                         const DialogueLine& line, const ConfigRecord& config,
-                        const CallerInfo& caller, const UserRecord& user,
-                        const platform::LocalTime& today)
+                        const Caller& caller, const platform::LocalTime& today)
 {
         Recorded recorded;
         {
@@ -158,20 +170,21 @@ ExitCode store_password(RunState& state, platform::CaughtSignals& caught,
                 if (const auto gone = signal_gone())
                         return end_of_dialogue(state, *gone);
                 caught.release_stops();
-                recorded = record_change(state, config, user, today);
+                recorded = record_change(state, config, caller.user, today);
         }
         // A notice shown while the signals waited still owes its pause.
         take_notice_pause(state);
         if (recorded.word == Word::saved)
-                tell_password_saved(line, caller);
+                tell_password_saved(line, caller.info);
         if (recorded.word == Word::not_saved)
-                tell_password_not_saved(line, caller);
+                tell_password_not_saved(line, caller.info);
         return recorded.stop.value_or(ExitCode::done);
 }
 
+// `history_offset`: where the caller's history record was found or made.
 ExitCode change_password(RunState& state, const DialogueLine& line,
-                         const ConfigRecord& config, const CallerInfo& caller,
-                         UserRecord& user, const HistoryLookup& history,
+                         const ConfigRecord& config, Caller& caller,
+                         std::int64_t history_offset,
                          const platform::LocalTime& today,
                          const PasswordPolicy* policy, MessageFile message)
 {
@@ -180,7 +193,9 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
         // While the caller is waited on, a hang-up or a stop ends the run
         // with its log line, as the caller's leaving does.
         platform::CaughtSignals caught;
-        PasswordDialogue dialogue;
+        const std::string name = platform::field_text(caller.user.name);
+        // None when the control file no longer holds the caller's record.
+        std::optional<PasswordDialogue> dialogue;
         {
                 // Held open, deny-none as everywhere, until the dialogue
                 // ends. It was read at start-up; one that is gone is not
@@ -190,27 +205,26 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                     platform::Transfer::binary);
                 if (!control)
                         return stop_cannot_open(state, control_path);
-                dialogue = enter_new_password(line, config, caller, user,
-                                              history.record, *control,
-                                              history.offset, policy, message);
+                if (holds_history_of(*control, name, history_offset))
+                        dialogue = enter_new_password(line, config, caller,
+                                                      policy, message);
         }
-        switch (dialogue.end) {
+        // The record was found or made a moment ago; should the control
+        // file have lost it meanwhile, nothing is shown or asked, and
+        // nothing may be recorded as changed.
+        if (!dialogue)
+                return fatal_cannot_locate(state, name, control_path,
+                                           NOTICE_NO_HISTORY);
+        switch (dialogue->end) {
         case End::confirmed:
                 break;
-        case End::no_history:
-                // The record was found or made a moment ago; should the
-                // control file have lost it meanwhile, nothing may be
-                // recorded as changed.
-                return fatal_cannot_locate(state,
-                                           platform::field_text(user.name),
-                                           control_path, NOTICE_NO_HISTORY);
         case End::no_message_file:
                 return stop_cannot_open(
                     state, platform::field_text(config.ascii_message_file));
         case End::caller_gone:
-                return end_of_dialogue(state, dialogue.gone);
+                return end_of_dialogue(state, dialogue->gone);
         }
-        return store_password(state, caught, line, config, caller, user, today);
+        return store_password(state, caught, line, config, caller, today);
 }
 
 } // namespace
@@ -329,7 +343,8 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                 if (history.result == Lookup::failed)
                         return fatal_cannot_open(state, control_path);
         }
-        return change_password(state, line, config, *caller, user, history,
+        Caller changing{*caller, user, history.record};
+        return change_password(state, line, config, changing, history.offset,
                                today, policy ? &*policy : nullptr,
                                early ? MessageFile::skipped
                                      : MessageFile::shown);

@@ -5,15 +5,11 @@
 #include "dialogue/serial_io.h"
 #include "dialogue/template_message.h"
 #include "platform/console.h"
-#include "platform/dos_file.h"
 #include "platform/text_case.h"
 #include "policy/password_policy.h"
-#include "records/caller_info.h"
+#include "records/caller.h"
 #include "records/config_record.h"
-#include "records/history_record.h"
-#include "records/name_match.h"
 #include "records/record_date.h"
-#include "records/user_record.h"
 
 #include <algorithm>
 #include <array>
@@ -27,19 +23,6 @@ using platform::field_text;
 namespace {
 
 constexpr std::size_t shortest_password = 4;
-
-// Whether the control file still holds the user's record where the run
-// found or made it: records are never moved or removed, so this is the
-// only place to look.
-bool holds_history_of(platform::DosFile& file, const UserRecord& user,
-                      std::int64_t offset)
-{
-        if (!file.seek(offset))
-                return false;
-        const std::string_view bytes = file.read_view(history_record::size);
-        return bytes.size() == history_record::size &&
-               holds_history_name(bytes, field_text(user.name));
-}
 
 // Letters compared without regard to case.
 bool same_password(std::string_view a, std::string_view b)
@@ -153,21 +136,18 @@ Step ask_again(const DialogueLine& line, const PasswordTexts& texts,
 
 } // namespace
 
-PasswordDialogue
-enter_new_password(const DialogueLine& line, const ConfigRecord& config,
-                   const CallerInfo& caller, UserRecord& user,
-                   const HistoryRecord& history, platform::DosFile& control,
-                   std::int64_t history_offset, const PasswordPolicy* policy,
-                   MessageFile message)
+PasswordDialogue enter_new_password(const DialogueLine& line,
+                                    const ConfigRecord& config, Caller& caller,
+                                    const PasswordPolicy* policy,
+                                    MessageFile message)
 {
-        using End = PasswordDialogue::End;
-        if (!holds_history_of(control, user, history_offset))
-                return {End::no_history, {}};
-
+        using End                    = PasswordDialogue::End;
+        UserRecord& user             = caller.user;
+        const HistoryRecord& history = caller.history;
         if (message == MessageFile::shown &&
-            !show_template(line, config, caller, user, history))
+            !show_template(line, config, caller.info, user, history))
                 return {End::no_message_file, {}};
-        const PasswordTexts& texts = texts_for(caller);
+        const PasswordTexts& texts = texts_for(caller.info);
         Step step{DialogueState::ASK_NEW, std::nullopt};
         while (step.next != DialogueState::CONFIRMED) {
                 step = step.next == DialogueState::ASK_NEW

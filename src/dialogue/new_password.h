@@ -3,25 +3,17 @@
 
 #include "dialogue/caller_gone.h"
 
-#include <cstdint>
-
-namespace platform {
-class DosFile;
-}
-
+struct Caller;
 struct CallerInfo;
 struct DialogueLine;
 struct ConfigRecord;
-struct HistoryRecord;
 struct PasswordPolicy;
-struct UserRecord;
 
 // How the dialogue ended.
 struct PasswordDialogue
 {
         enum class End {
-                confirmed,  // the new password is in the user's `password`
-                no_history, // the control file holds no record of the caller
+                confirmed,       // the new password is in the user's `password`
                 no_message_file, // neither message file can be opened
                 caller_gone,     // `gone` says why
         };
@@ -36,24 +28,17 @@ enum class DialogueState { ASK_NEW, ASK_AGAIN, CONFIRMED };
 // changes one early is not shown it.
 enum class MessageFile { shown, skipped };
 
-// `control` is the control file, which the run holds open until the
-// dialogue ends. First makes sure that the caller's history record is still
-// at `history_offset` in it (else nothing is shown or asked: no_history). Shows
-// the sysop's message file (unless skipped), then asks for a new password of 4
-// to 20 characters that is none of the three remembered ones and is typed twice
-// alike, and puts it into the user's `password` (its text and zero byte; the
-// rest of the field keeps its bytes). With the sysop's `policy`, a password
-// typed twice alike that fails it is refused with the first reason, and asked
-// for again. The records are only read and that one field changed: nothing is
-// written to any file. A caller who hangs up or stays idle, a local caller
-// whose keyboard input ends, Ctrl-C on the local keyboard or a caught signal
-// end it at once (next_caller_key).
+// Shows the sysop's message file (unless skipped), then asks for a new
+// password of 4 to 20 characters that is none of the three remembered ones
+// and is typed twice alike, and puts it into the caller's user record's
+// `password` (its text and zero byte; the rest of the field keeps its bytes).
+// With the sysop's `policy`, a password typed twice alike that fails it is
+// refused with the first reason, and asked for again. The records are only read
+// and that one field changed: nothing is written to any file. A caller who
+// hangs up or stays idle, a local caller whose keyboard input ends, Ctrl-C on
+// the local keyboard or a caught signal end it at once (next_caller_key).
 PasswordDialogue enter_new_password(const DialogueLine& line,
-                                    const ConfigRecord& config,
-                                    const CallerInfo& caller, UserRecord& user,
-                                    const HistoryRecord& history,
-                                    platform::DosFile& control,
-                                    std::int64_t history_offset,
+                                    const ConfigRecord& config, Caller& caller,
                                     const PasswordPolicy* policy = nullptr,
                                     MessageFile message = MessageFile::shown);
 

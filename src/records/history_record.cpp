@@ -49,6 +49,15 @@ bool holds_history_name(std::string_view bytes, std::string_view name)
             std::string_view(bytes.data() + history_record::name, 31), name);
 }
 
+bool holds_history_of(DosFile& file, std::string_view name, std::int64_t offset)
+{
+        if (!file.seek(offset))
+                return false;
+        const std::string_view bytes = file.read_view(history_record::size);
+        return bytes.size() == history_record::size &&
+               holds_history_name(bytes, name);
+}
+
 std::string_view history_name(std::string_view bytes)
 {
         return stored_text(bytes.substr(history_record::name, 31));

@@ -84,6 +84,12 @@ bool write_last_change(platform::DosFile& file, std::int64_t record_at,
 // Whether the record in `bytes` is named `name`, as names are matched.
 bool holds_history_name(std::string_view bytes, std::string_view name);
 
+// Whether the open control file still holds the record named `name` at
+// `offset`, where a lookup found or made it: records are never moved or
+// removed, so this is the only place to look.
+bool holds_history_of(platform::DosFile& file, std::string_view name,
+                      std::int64_t offset);
+
 // A clock value (platform::wall_clock_now) as the records hold it.
 std::int32_t to_record_time(std::int64_t seconds);
 

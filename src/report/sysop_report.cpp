@@ -5,8 +5,6 @@
 #include "platform/held_signals.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
-#include "report/sysop_name.h"
-#include "run/run_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -358,17 +356,14 @@ std::optional<std::string> post_message(const std::string& area,
 } // namespace
 
 std::optional<std::string> post_sysop_report(const ConfigRecord& record,
-                                             const RunState& state)
+                                             const Report& report)
 {
-        if (!state.report_on)
-                return std::nullopt;
         const platform::LocalTime now =
             platform::local_time(platform::wall_clock_now());
-        const std::string sysop = find_sysop_name(state);
         // A signal that can wait does so until the message is whole.
         const platform::HeldSignals held;
         return post_message(platform::field_text(record.message_area_path),
-                            state.report_text, sysop, now);
+                            report.text, report.sysop, now);
 }
 
 std::optional<std::string> repair_unfinished_post(const ConfigRecord& record)

@@ -7,16 +7,21 @@
 #include <optional>
 #include <string>
 
-struct RunState;
+// The run's message to the sysop.
+struct Report
+{
+        std::string sysop; // to whom it goes (find_sysop_name)
+        // The report lines this run wrote, with LF line ends, whatever
+        // became of the report buffer file (report_line).
+        std::string text;
+};
 
-// Posts the report lines that this run wrote as a new message of the message
-// area in `record`, from the run's own text whatever became of the report
-// buffer file. Shows nothing and never ends the process. The result is
-// the name of the file that could not be opened, locked, read or written,
-// with every file of the message area as it was found; none when the
-// message was posted, or when the report is off.
+// Posts `report` as a new message of the message area in `record`. Shows
+// nothing and never ends the process. The result is the name of the file
+// that could not be opened, locked, read or written, with every file of the
+// message area as it was found; none when the message was posted.
 std::optional<std::string> post_sysop_report(const ConfigRecord& record,
-                                             const RunState& state);
+                                             const Report& report);
 
 // Cuts off a text of ours that a post left without its header (a run ended
 // between the two), where the next message of the area in `record` goes,

@@ -16,15 +16,12 @@ namespace {
 // opened: the sysop is told once and the stream is given up. While signals
 // are held for a change, the notice's pause is owed, and taken once the
 // hold ends.
-bool write_or_give_up(RunState& state, std::optional<platform::DosFile>& file,
-                      std::int16_t& enabled, const std::string& name,
-                      const std::string& bytes)
+bool write_or_give_up(RunState& state, LogFile& log, const std::string& bytes)
 {
-        if (file->write(bytes))
+        if (log.file->write(bytes))
                 return true;
-        enabled = 0;
-        file.reset();
-        warn_log_failed(state, name.c_str());
+        log.file.reset();
+        warn_log_failed(state, log.name.c_str());
         if (!platform::signals_held())
                 take_notice_pause(state);
         return false;
@@ -33,18 +30,25 @@ bool write_or_give_up(RunState& state, std::optional<platform::DosFile>& file,
 // Opens one of the two logs. One that cannot be opened is told to the
 // sysop and stays off for the run, which goes on without it once the
 // notice's pause is taken (take_notice_pause).
-bool open_log(RunState& state, std::optional<platform::DosFile>& file,
-              std::int16_t& enabled, const std::string& name,
-              platform::OpenMode mode)
+bool open_log(RunState& state, LogFile& log, platform::OpenMode mode)
 {
-        file = platform::DosFile::open(name, mode, platform::Transfer::text);
-        if (!file) {
-                warn_log_failed(state, name.c_str());
-                enabled = 0;
+        log.file =
+            platform::DosFile::open(log.name, mode, platform::Transfer::text);
+        if (!log.file) {
+                warn_log_failed(state, log.name.c_str());
                 return false;
         }
-        enabled = 1;
         return true;
+}
+
+// A blank and the formatted text, to the buffer file when it is open.
+std::string write_report_line(RunState& state, const char* format, va_list args)
+{
+        std::string text(1, ' ');
+        text += format_text_v(format, args);
+        if (state.report_buffer.file)
+                write_or_give_up(state, state.report_buffer, text);
+        return text;
 }
 
 } // namespace
@@ -63,19 +67,15 @@ std::string log_line(const platform::LocalTime& when, std::string_view text)
 void open_report_buffer(RunState& state)
 {
         const std::string name   = state.host_path + "VORNEKA\\RKMSGLOG.TXT";
-        state.report_buffer_name = name;
-        state.report_text.clear();
-        state.report_on = true;
+        state.report_buffer.name = name;
+        state.report_on          = true;
         // Emptied at every start: through a link it would empty the file
         // the link points to.
-        state.report_buffer = platform::DosFile::open(
+        state.report_buffer.file = platform::DosFile::open(
             name, platform::OpenMode::create_empty, platform::Transfer::text,
             platform::Owner::system, platform::Links::refuse);
-        if (state.report_buffer) {
-                state.report_enabled = 1;
+        if (state.report_buffer.file)
                 return;
-        }
-        state.report_enabled = 0;
         if (platform::is_symbolic_link(name))
                 state.console->streams.write_stderr_line(
                     name + " is a symbolic link and is not followed");
@@ -84,9 +84,9 @@ void open_report_buffer(RunState& state)
 
 void open_activity_log(RunState& state, const std::string& file_name)
 {
-        state.activity_log_name = file_name;
+        state.activity_log.name = file_name;
         const bool existed      = platform::file_exists(file_name);
-        if (open_log(state, state.activity_log, state.log_enabled, file_name,
+        if (open_log(state, state.activity_log,
                      platform::OpenMode::append_create) &&
             !existed)
                 log_event(state, "Rotakey Log Started");
@@ -98,21 +98,25 @@ void report_line(RunState& state, const char* format, ...)
                 return;
         va_list args;
         va_start(args, format);
-        std::string text(1, ' ');
-        text += format_text_v(format, args);
+        write_report_line(state, format, args);
         va_end(args);
+}
+
+void report_line(RunState& state, std::string& text, const char* format, ...)
+{
+        if (!state.report_on)
+                return;
+        va_list args;
+        va_start(args, format);
         // The report is posted from the run's own text: a buffer file that
         // fails costs that file only.
-        state.report_text += text;
-        if (state.report_enabled != 0 && state.report_buffer)
-                write_or_give_up(state, state.report_buffer,
-                                 state.report_enabled, state.report_buffer_name,
-                                 text);
+        text += write_report_line(state, format, args);
+        va_end(args);
 }
 
 void log_event(RunState& state, const char* format, ...)
 {
-        if (state.log_enabled == 0 || !state.activity_log)
+        if (!state.activity_log.file)
                 return;
         va_list args;
         va_start(args, format);
@@ -120,6 +124,5 @@ void log_event(RunState& state, const char* format, ...)
         va_end(args);
         const platform::LocalTime now =
             platform::local_time(platform::wall_clock_now());
-        write_or_give_up(state, state.activity_log, state.log_enabled,
-                         state.activity_log_name, log_line(now, text));
+        write_or_give_up(state, state.activity_log, log_line(now, text));
 }

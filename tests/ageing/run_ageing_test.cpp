@@ -370,6 +370,47 @@ TEST(RunAgeing, EndsOfTheDialogue)
         });
 }
 
+// The control file no longer holds the caller's record where the run found
+// it, when the dialogue is to begin: nothing is shown or asked.
+TEST(RunAgeing, ARecordGoneFromWhereItWasFoundIsNotAsked)
+{
+        const struct
+        {
+                const char* what;
+                std::function<void(Host&)> arrange;
+        } cases[] = {
+            {"renamed where it lay", [](Host& h) { h.drop_history(); }},
+            {"another caller's record where it lay",
+             [](Host& h) { h.write_history({h.r.history, Host::other()}); }},
+            {"a piece too short to be a record",
+             [](Host& h) {
+                     const std::string whole =
+                         h.tree.read("VORNEKA/ROTAKEY.CTL");
+                     h.tree.write("VORNEKA/ROTAKEY.CTL",
+                                  whole.substr(0, whole.size() - 1), 0600);
+             }},
+        };
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                Host h;
+                h.line.on_check = [&h, &c] {
+                        c.arrange(h);
+                        h.remember();
+                };
+                EXPECT_EQ(h.run(), ExitCode::no_history);
+                EXPECT_TRUE(h.line.sent.empty());
+                EXPECT_EQ(h.console.stdout_bytes.find("Hi John"),
+                          std::string::npos);
+                EXPECT_EQ(h.console.stdout_bytes.find(plain_texts.first_prompt),
+                          std::string::npos);
+                EXPECT_EQ(h.changed(), std::vector<std::string>{});
+                EXPECT_EQ(h.events(),
+                          std::vector<std::string>{
+                              "*ERROR* Unable To Locate John Smith in " +
+                              in_host(control_file, h)});
+        }
+}
+
 // `then` runs while the caller types: after the dialogue's own look at the
 // control file, before the change's.
 void while_typing(Host& h, std::function<void()> then)
@@ -453,6 +494,14 @@ TEST(RunAgeing, StoredWithAndWithoutAReport)
             {
                 {"no report",
                  [](Host&) {},
+                 ExitCode::done, 0, "", {changed_event},
+                 {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
+                {"the report off, beside a message area",
+                 [](Host& h) {
+                         report_to(h, true);
+                         h.r.config.message_log_on = 0;
+                         h.tree.state.report_on    = false;
+                 },
                  ExitCode::done, 0, "", {changed_event},
                  {"USER.CTL", "VORNEKA/ROTAKEY.CTL"}},
                 {"a report posted",

@@ -5,9 +5,9 @@
 #include "fakes/caller_records.h"
 #include "fakes/fake_strength_estimator.h"
 #include "fakes/open_descriptors.h"
-#include "platform/dos_file.h"
 #include "platform/text_case.h"
 #include "policy/password_policy.h"
+#include "records/caller.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -55,7 +55,7 @@ protected:
         }
 
         // The records, and the control file with another caller's record
-        // before this one's.
+        // before this one's, which the dialogue leaves as it is.
         void use(const fakes::CallerRecords& records)
         {
                 r = records;
@@ -70,29 +70,15 @@ protected:
                 tree.write("VORNEKA/ROTAKEY.CTL", bytes, 0600);
         }
 
-        // The caller's record is the second of the control file.
-        PasswordDialogue
-        run(std::int64_t history_offset = history_record::first +
-                                          history_record::size)
+        PasswordDialogue run() { return run_on(line); }
+        PasswordDialogue run_on(fakes::FakeLine& on,
+                                const PasswordPolicy* policy = nullptr)
         {
-                return run_on(line, history_offset);
-        }
-        PasswordDialogue
-        run_on(fakes::FakeLine& on,
-               std::int64_t history_offset = history_record::first +
-                                             history_record::size,
-               const PasswordPolicy* policy = nullptr)
-        {
-                auto control = platform::DosFile::open(
-                    dos_path("VORNEKA\\ROTAKEY.CTL"),
-                    platform::OpenMode::read_write, platform::Transfer::binary);
-                if (!control) {
-                        ADD_FAILURE() << "the control file cannot be opened";
-                        return {};
-                }
-                return enter_new_password(caller_on(on), r.config, r.caller,
-                                          r.user, r.history, *control,
-                                          history_offset, policy);
+                Caller caller{r.caller, r.user, r.history};
+                PasswordDialogue dialogue =
+                    enter_new_password(caller_on(on), r.config, caller, policy);
+                r.user = caller.user;
+                return dialogue;
         }
 
         std::string password() const
@@ -244,12 +230,7 @@ TEST_F(NewPasswordTest, APolicyRefusesAConfirmedPasswordWithItsReason)
                         fresh.typed =
                             entry + "\r" + entry + "\rgood12\rgood12\r";
                         console.stdout_bytes.clear();
-                        EXPECT_EQ(
-                            run_on(fresh,
-                                   history_record::first + history_record::size,
-                                   &policy)
-                                .end,
-                            End::confirmed);
+                        EXPECT_EQ(run_on(fresh, &policy).end, End::confirmed);
                         EXPECT_EQ(password(), "GOOD12");
                         const std::string red = ansi ? "\x1b[1;31m" : "";
                         const std::string first =
@@ -285,10 +266,7 @@ TEST_F(NewPasswordTest, APolicyComesAfterLengthReuseAndConfirmation)
         // Too short, then reused, then typed unalike: each refused as
         // without a policy, which is never asked about them.
         line.typed = "abc\rpass1\rsmith1\rsmith2\rgood12\rgood12\r";
-        EXPECT_EQ(
-            run_on(line, history_record::first + history_record::size, &policy)
-                .end,
-            End::confirmed);
+        EXPECT_EQ(run_on(line, &policy).end, End::confirmed);
         EXPECT_EQ(password(), "GOOD12");
         EXPECT_EQ(console.stdout_bytes.find("That "), std::string::npos);
         const auto& estimator =
@@ -352,39 +330,6 @@ TEST_F(NewPasswordTest, OnlyThePasswordTextChangesInTheUserRecord)
         EXPECT_EQ(encode_user(r.user), encode_user(expected));
 }
 
-TEST_F(NewPasswordTest, CallerWithoutHistoryRecordIsNotAsked)
-{
-        HistoryRecord stranger = r.history;
-        platform::set_field_text(stranger.name, "John Smit");
-        const ConfigBytes config = encode_config(r.config);
-        const HistoryBytes bytes = encode_history(stranger);
-        std::string file(config.begin(), config.end());
-        file.append(bytes.begin(), bytes.end());
-        file += "John Smith"; // a piece too short to be a record
-        tree.write("VORNEKA/ROTAKEY.CTL", file, 0600);
-        line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run().end, End::no_history);
-        EXPECT_FALSE(line.touched());
-        EXPECT_TRUE(console.stdout_bytes.empty());
-        EXPECT_EQ(password(), "OLDPW");
-}
-
-TEST_F(NewPasswordTest, AnotherCallersRecordWhereTheCallersWasIsNoHistory)
-{
-        line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run(history_record::first).end, End::no_history);
-        EXPECT_FALSE(line.touched());
-        EXPECT_TRUE(console.stdout_bytes.empty());
-        EXPECT_EQ(password(), "OLDPW");
-}
-
-TEST_F(NewPasswordTest, NamesMatchWithoutRegardToCase)
-{
-        platform::set_field_text(r.user.name, "JOHN SMITH");
-        line.typed = "abcd\rabcd\r";
-        EXPECT_EQ(run().end, End::confirmed);
-}
-
 TEST_F(NewPasswordTest, NothingIsAskedWithoutTheMessageFile)
 {
         std::filesystem::remove(tree.path("MSG.ASC"));
@@ -395,8 +340,8 @@ TEST_F(NewPasswordTest, NothingIsAskedWithoutTheMessageFile)
         EXPECT_EQ(password(), "OLDPW");
 }
 
-// The run holds the control file open; the dialogue only reads it.
-TEST_F(NewPasswordTest, ControlFileIsOnlyReadWhileTheCallerTypes)
+// The run holds the control file open; the dialogue leaves it alone.
+TEST_F(NewPasswordTest, ControlFileIsLeftAloneWhileTheCallerTypes)
 {
         const std::string control = tree.path("VORNEKA/ROTAKEY.CTL");
         int open_while_waiting    = -1;
@@ -406,8 +351,7 @@ TEST_F(NewPasswordTest, ControlFileIsOnlyReadWhileTheCallerTypes)
         };
         const std::string before = tree.read("VORNEKA/ROTAKEY.CTL");
         EXPECT_EQ(run().end, End::confirmed);
-        EXPECT_EQ(open_while_waiting, 1);
-        EXPECT_EQ(fakes::descriptors_on(control), 0);
+        EXPECT_EQ(open_while_waiting, 0);
         EXPECT_EQ(tree.read("VORNEKA/ROTAKEY.CTL"), before);
         EXPECT_GE(line.flushes, 2); // before the wait, and at the end
 }

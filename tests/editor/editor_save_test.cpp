@@ -119,7 +119,7 @@ TEST_F(EditorTest, TheSaveTellsWhatReachedTheFile)
                             keys_of("7"), {key_esc, 0x1559}
                         }));
                 }
-                tree.state.activity_log.reset();
+                tree.state.activity_log.file.reset();
                 const bool written = c.saved != Saved::not_written;
                 EXPECT_EQ(code, c.saved == Saved::whole
                                     ? ExitCode::done

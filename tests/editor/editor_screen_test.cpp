@@ -465,7 +465,7 @@ TEST_F(EditorTest, EndOfKeyboardInputLogsAndSavesNothing)
         const std::string log = tree.dir() + "/ROTAKEY.LOG";
         open_activity_log(tree.state, log);
         EXPECT_EQ(run_editor(keys_of("7")), ExitCode::caller_gone);
-        tree.state.activity_log.reset();
+        tree.state.activity_log.file.reset();
         const std::string text = tree.read("ROTAKEY.LOG");
         const std::string line = "*ERROR* Keyboard Input Ended";
         const auto first       = text.find(line);

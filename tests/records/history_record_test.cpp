@@ -219,6 +219,36 @@ TEST_F(HistoryFileTest, FindsTheRecordOfTheWholeName)
         EXPECT_EQ(control(), file);
 }
 
+// A record is looked for again only where a lookup found it.
+TEST_F(HistoryFileTest, HoldsTheRecordWhereItWasFound)
+{
+        const std::string file = config_bytes() +
+                                 history_bytes("JOHN SMITHERS", 1) +
+                                 history_bytes("john smith", 2) +
+                                 history_bytes("JOHN SMITH", 3).substr(0, 109);
+        write_control(file);
+        const struct
+        {
+                const char* what;
+                std::int64_t offset;
+                bool holds;
+        } cases[] = {
+            {"the record, its name in another case", 217 + 110, true },
+            {"another caller's record",              217,       false},
+            {"a piece too short to be a record",     217 + 220, false},
+            {"past the end",                         217 + 330, false},
+        };
+        auto held = platform::DosFile::open(path(), platform::OpenMode::read,
+                                            platform::Transfer::binary);
+        ASSERT_TRUE(held);
+        for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                EXPECT_EQ(holds_history_of(*held, "JOHN SMITH", c.offset),
+                          c.holds);
+        }
+        EXPECT_EQ(control(), file);
+}
+
 TEST_F(HistoryFileTest, AShortPieceAtTheEndIsOverwrittenByANewRecord)
 {
         const std::string whole = config_bytes() + history_bytes("ALICE", 1);

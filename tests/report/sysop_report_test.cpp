@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
+#include "report/sysop_name.h"
 #include "run/logs.h"
 #include "run/run_state.h"
 
@@ -99,8 +100,8 @@ protected:
                 open_activity_log(tree.state, tree.state.host_path +
                                                   "VORNEKA\\ROTAKEY.LOG");
                 open_report_buffer(tree.state);
-                ASSERT_TRUE(tree.state.log_enabled);
-                ASSERT_TRUE(tree.state.report_enabled);
+                ASSERT_TRUE(tree.state.activity_log.file);
+                ASSERT_TRUE(tree.state.report_buffer.file);
                 write_report_lines();
                 tree.make_dir("MSG/GTMSGS");
                 platform::set_field_text(config.message_area_path,
@@ -111,16 +112,20 @@ protected:
         // The report lines of a change, as the run writes them.
         void write_report_lines()
         {
-                report_line(tree.state,
+                report_text.clear();
+                report_line(tree.state, report_text,
                             "\n   %s Has Changed Password From %s to %s\n\n",
                             "JOHN DOE", "********", "********");
-                report_line(tree.state, "\n     Sincerely,\n\n    ");
-                report_line(tree.state, "Rotakey 1.00");
+                report_line(tree.state, report_text,
+                            "\n     Sincerely,\n\n    ");
+                report_line(tree.state, report_text, "Rotakey 1.00");
         }
 
+        // The report to the sysop that SYSOP.BBS names, as the run posts it.
         std::optional<std::string> post()
         {
-                return post_sysop_report(config, tree.state);
+                return post_sysop_report(
+                    config, Report{find_sysop_name(tree.state), report_text});
         }
 
         void expect_header_at(const std::string& ctl, std::size_t offset,
@@ -223,6 +228,7 @@ protected:
         fakes::FakeSysopConsole console;
         fakes::HostTree tree;
         ConfigRecord config;
+        std::string report_text; // the report lines' text
 };
 
 TEST_F(SysopReportTest, PostsTheMessageAndItsHeader)
@@ -321,18 +327,6 @@ TEST_F(SysopReportTest, RecipientFromThePathAndTheDefault)
                 expect_header_at(tree.read("MSG/MESSAGE.CTL"), 128,
                                  host_header(3), 4, c.recipient);
         }
-}
-
-TEST_F(SysopReportTest, ReportOffTouchesNothing)
-{
-        tree.write("MSG/MESSAGE.CTL", host_header(5));
-        tree.state.report_on = false;
-        const auto area      = message_area();
-        EXPECT_EQ(post(), std::nullopt);
-        EXPECT_EQ(message_area(), area);
-        EXPECT_TRUE(console.tones.empty());
-        EXPECT_EQ(console.delayed_ms, 0);
-        EXPECT_TRUE(log_events().empty());
 }
 
 TEST_F(SysopReportTest, AMissingIndexDropsTheReport)
@@ -966,7 +960,7 @@ TEST_F(SysopReportTest, TheMessageIsPostedWhateverTheBufferFileDoes)
                 if (tree.exists("KEPT"))
                         std::filesystem::rename(tree.path("KEPT"),
                                                 tree.path("VORNEKA"));
-                EXPECT_EQ(tree.state.report_enabled, 0);
+                EXPECT_FALSE(tree.state.report_buffer.file);
                 EXPECT_EQ(post(), std::nullopt);
                 EXPECT_EQ(tree.read("MSG/GTMSGS/00001.MES"),
                           expected_message(0));

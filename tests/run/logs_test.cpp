@@ -59,8 +59,8 @@ protected:
         {
                 std::string line = log_line(
                     platform::local_time(platform::wall_clock_now()), text);
-                line.insert(line.size() - 1, "\r");
-                return line;
+                line.pop_back(); // its LF, which the file holds as CR LF
+                return line + "\r\n";
         }
 
         fakes::FakeClock clock{1'798'000'000}; // December 2026
@@ -75,7 +75,7 @@ TEST_F(Logs, NewLogStartsWithTheStartLine)
         log_event(tree.state, "%s Changed Password %s to %s", "JOHN SMITH",
                   "OLD", "NEW");
 
-        EXPECT_EQ(tree.state.log_enabled, 1);
+        EXPECT_TRUE(tree.state.activity_log.file);
         const std::string text      = log();
         const std::size_t first_end = text.find("\r\n") + 2;
         EXPECT_EQ(text.substr(0, first_end),
@@ -101,7 +101,7 @@ TEST_F(Logs, MissingLogDirectoryShowsTheNoticeAndGoesOn)
 {
         const std::string name = tree.state.host_path + "NODIR\\ROTAKEY.LOG";
         open_activity_log(tree.state, name);
-        EXPECT_EQ(tree.state.log_enabled, 0);
+        EXPECT_FALSE(tree.state.activity_log.file);
         EXPECT_EQ(console.row_text(11, 29, 54), "Unable To Rotakey Log File");
         EXPECT_NE(console.row_text(12).find(name), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
@@ -117,7 +117,7 @@ TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
 {
         tree.write("VORNEKA/RKMSGLOG.TXT", "last run's report", 0600);
         open_report_buffer(tree.state);
-        EXPECT_EQ(tree.state.report_enabled, 1);
+        EXPECT_TRUE(tree.state.report_buffer.file);
         EXPECT_EQ(report(), "");
 
         report_line(tree.state, "abc\n");
@@ -128,20 +128,19 @@ TEST_F(Logs, ReportBufferIsEmptiedAndTakesBlankLedTexts)
                             "B\r\n\r\n Rotakey 1.00");
 }
 
-// The run's report text holds what report_line wrote in this run, from the
-// opening of the buffer on, as the buffer holds it but with LF line ends;
-// what another start does to the file does not reach it.
+// The run's report text holds what report_line wrote into it, as the
+// buffer holds it but with LF line ends; what another start does to the
+// file does not reach it.
 TEST_F(Logs, TheRunKeepsItsOwnReportText)
 {
         tree.make_dir("VORNEKA");
-        tree.state.report_text = "a former run's text";
         open_report_buffer(tree.state);
-        EXPECT_EQ(tree.state.report_text, "");
-        report_line(tree.state, "abc\n");
+        std::string text;
+        report_line(tree.state, text, "abc\n");
         tree.write("VORNEKA/RKMSGLOG.TXT", "",
                    0600); // another start empties it
-        report_line(tree.state, "%s", "Rotakey 1.00");
-        EXPECT_EQ(tree.state.report_text, " abc\n Rotakey 1.00");
+        report_line(tree.state, text, "%s", "Rotakey 1.00");
+        EXPECT_EQ(text, " abc\n Rotakey 1.00");
         EXPECT_EQ(report().substr(report().size() - 13), " Rotakey 1.00");
 }
 
@@ -151,17 +150,18 @@ TEST_F(Logs, AFailedReportLineCostsTheBufferFileOnly)
 {
         tree.make_dir("VORNEKA");
         open_report_buffer(tree.state);
-        report_line(tree.state, "kept\n");
+        std::string text;
+        report_line(tree.state, text, "kept\n");
         {
                 fakes::FakeFileIo io;
                 io.fail(fakes::FakeFileIo::Call::pwrite, 1, 1, ENOSPC);
-                report_line(tree.state, "lost\n");
+                report_line(tree.state, text, "lost\n");
         }
-        EXPECT_EQ(tree.state.report_enabled, 0);
+        EXPECT_FALSE(tree.state.report_buffer.file);
         EXPECT_TRUE(tree.state.report_on);
         EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"), std::string::npos);
-        report_line(tree.state, "after\n");
-        EXPECT_EQ(tree.state.report_text, " kept\n lost\n after\n");
+        report_line(tree.state, text, "after\n");
+        EXPECT_EQ(text, " kept\n lost\n after\n");
         EXPECT_EQ(report(), " kept\r\n");
 }
 
@@ -169,7 +169,7 @@ TEST_F(Logs, NewReportBufferIsPrivate)
 {
         tree.make_dir("VORNEKA");
         open_report_buffer(tree.state);
-        EXPECT_EQ(tree.state.report_enabled, 1);
+        EXPECT_TRUE(tree.state.report_buffer.file);
         EXPECT_TRUE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
         EXPECT_EQ(tree.mode_of("VORNEKA/RKMSGLOG.TXT") & 0777, 0600u);
 }
@@ -232,7 +232,7 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
                                         c.open_error);
                         open_report_buffer(tree.state);
                 }
-                EXPECT_EQ(tree.state.report_enabled, 0);
+                EXPECT_FALSE(tree.state.report_buffer.file);
                 EXPECT_TRUE(tree.state.report_on);
                 EXPECT_NE(console.row_text(12).find("RKMSGLOG.TXT"),
                           std::string::npos);
@@ -241,8 +241,9 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
                 EXPECT_EQ(std::count(console.stderr_lines.begin(),
                                      console.stderr_lines.end(), link_line),
                           c.link ? 1 : 0);
-                report_line(tree.state, "kept\n");
-                EXPECT_EQ(tree.state.report_text, " kept\n");
+                std::string text;
+                report_line(tree.state, text, "kept\n");
+                EXPECT_EQ(text, " kept\n");
                 if (c.link) {
                         EXPECT_TRUE(std::filesystem::is_symlink(
                             tree.path("VORNEKA/RKMSGLOG.TXT")));
@@ -261,8 +262,10 @@ TEST_F(Logs, ABufferFileThatCannotBeOpenedCostsThatFileOnly)
 TEST_F(Logs, DisabledStreamsWriteNothing)
 {
         tree.make_dir("VORNEKA");
-        report_line(tree.state, "abc\n");
+        std::string text;
+        report_line(tree.state, text, "abc\n");
         log_event(tree.state, "abc");
+        EXPECT_EQ(text, "");
         EXPECT_FALSE(tree.exists("VORNEKA/RKMSGLOG.TXT"));
         EXPECT_FALSE(tree.exists("VORNEKA/ROTAKEY.LOG"));
 }
@@ -299,11 +302,11 @@ TEST_F(Logs, FailedWriteIsToldOnceAndEndsTheLog)
         io.fail(fakes::FakeFileIo::Call::append, 1, fakes::FakeFileIo::always,
                 ENOSPC);
         open_activity_log(tree.state, log_name());
-        EXPECT_EQ(tree.state.log_enabled, 1);
+        EXPECT_TRUE(tree.state.activity_log.file);
         EXPECT_TRUE(console.tones.empty()) << "it exists: no start line";
 
         log_event(tree.state, "lost");
-        EXPECT_EQ(tree.state.log_enabled, 0);
+        EXPECT_FALSE(tree.state.activity_log.file);
         EXPECT_NE(console.row_text(12).find("ROTAKEY.LOG"), std::string::npos);
         EXPECT_EQ(console.tones.size(), 10u);
         log_event(tree.state, "also lost");
