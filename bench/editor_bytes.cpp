@@ -5,10 +5,10 @@
 // The editor runs on an in-memory screen and keyboard that render, before
 // each key they hand over, everything that changed since the last one.
 #include "editor/config_editor.h"
-#include "platform/console.h"
-#include "platform/terminal_console.h"
-#include "platform/terminal_renderer.h"
-#include "platform/text_screen.h"
+#include "platform/console/console.h"
+#include "platform/console/terminal_console.h"
+#include "platform/console/terminal_renderer.h"
+#include "platform/console/text_screen.h"
 #include "run/run_state.h"
 #include "run/sysop_console.h"
 #include "screen/keys.h"

@@ -1,7 +1,7 @@
 // Bytes sent to the terminal by the renderer: a full redraw, a notice window
 // shown over a drawn screen, and one changed cell, for each colour depth.
-#include "platform/terminal_renderer.h"
-#include "platform/text_screen.h"
+#include "platform/console/terminal_renderer.h"
+#include "platform/console/text_screen.h"
 
 #include <cstdio>
 #include <string>

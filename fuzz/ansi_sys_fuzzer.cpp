@@ -1,7 +1,7 @@
 // The ANSI.SYS interpreter over console output of any bytes, written in
 // pieces: after every piece the cursor is on the screen.
 #include "fuzz_check.h"
-#include "platform/ansi_sys.h"
+#include "platform/console/ansi_sys.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "fuzz_check.h"
 #include "fuzz_host.h"
 #include "host/host_environment.h"
-#include "platform/dos_file.h"
-#include "platform/environment.h"
-#include "platform/text_case.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/environment.h"
 
 #include <cstddef>
 #include <cstdint>

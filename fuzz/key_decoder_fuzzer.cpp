@@ -2,7 +2,7 @@
 // a quiet moment, when the reader flushes; after a flush nothing is held,
 // and every key is a BIOS code (scan code times 256 plus character).
 #include "fuzz_check.h"
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

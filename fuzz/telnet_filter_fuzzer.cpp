@@ -2,7 +2,7 @@
 // whole option command; a byte brings at most one answer; and data encoded
 // for the wire comes back as it was sent, with no answer.
 #include "fuzz_check.h"
-#include "platform/telnet_filter.h"
+#include "platform/line/telnet_filter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "control/config_file.h"
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/password_commit.h"

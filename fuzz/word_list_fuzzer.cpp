@@ -6,8 +6,8 @@
 // is on the list.
 #include "fuzz_check.h"
 #include "fuzz_host.h"
-#include "platform/strength_estimator.h"
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/strength_estimator.h"
 #include "policy/password_checks.h"
 #include "policy/word_list.h"
 

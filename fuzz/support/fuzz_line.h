@@ -2,7 +2,7 @@
 // string, and the bytes sent are kept.
 #pragma once
 
-#include "platform/line_stream.h"
+#include "platform/line/line_stream.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // the run and the sysop's status list decide through them alike.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 #include "records/config_record.h"
 #include "records/history_record.h"
 #include "records/user_record.h"

@@ -1,10 +1,10 @@
 #include "control/config_file.h"
 
 #include "host/host_environment.h"
-#include "platform/dos_file.h"
-#include "platform/file_failure.h"
-#include "platform/held_signals.h"
-#include "platform/text_case.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/file_failure.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/held_signals.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "dialogue/caller_key.h"
 
 #include "dialogue/serial_io.h"
-#include "platform/caught_signals.h"
-#include "platform/console.h"
-#include "platform/line_stream.h"
+#include "platform/console/console.h"
+#include "platform/line/caught_signals.h"
+#include "platform/line/line_stream.h"
 
 #include <string>
 #include <utility>

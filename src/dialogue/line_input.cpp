@@ -2,8 +2,8 @@
 
 #include "dialogue/caller_key.h"
 #include "dialogue/serial_io.h"
-#include "platform/console.h"
-#include "platform/text_case.h"
+#include "platform/console/console.h"
+#include "platform/dos/text_case.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "dialogue/serial_io.h"
 
-#include "platform/console.h"
-#include "platform/line_stream.h"
+#include "platform/console/console.h"
+#include "platform/line/line_stream.h"
 
 #include <string>
 

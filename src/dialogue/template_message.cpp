@@ -1,9 +1,9 @@
 #include "dialogue/template_message.h"
 
 #include "dialogue/serial_io.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_file.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/clock.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
 #include "records/history_record.h"

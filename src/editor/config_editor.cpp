@@ -12,7 +12,7 @@
 #include "editor/field_editing.h"
 #include "editor/help_pages.h"
 #include "editor/save_prompt.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "run/logs.h"
 #include "run/problem_notices.h"
 #include "run/run_state.h"

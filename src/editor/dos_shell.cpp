@@ -1,8 +1,8 @@
 #include "editor/dos_shell.h"
 
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/shell.h"
+#include "platform/console/console.h"
+#include "platform/console/shell.h"
+#include "platform/process/environment.h"
 
 #include <string>
 

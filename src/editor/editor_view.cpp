@@ -1,7 +1,7 @@
 #include "editor/editor_view.h"
 
 #include "editor/editor_fields.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/window.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "editor/field_editing.h"
 
 #include "editor/editor_fields.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 
 #include <algorithm>

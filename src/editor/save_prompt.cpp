@@ -2,7 +2,7 @@
 
 #include "editor/editor_colours.h"
 #include "editor/editor_view.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/keys.h"
 #include "screen/window.h"
 

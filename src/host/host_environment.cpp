@@ -1,8 +1,8 @@
 #include "host/host_environment.h"
 
-#include "platform/environment.h"
-#include "platform/file_failure.h"
-#include "platform/text_case.h"
+#include "platform/dos/file_failure.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/environment.h"
 
 std::string ending_in_backslash(std::string dir)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/too_long.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "policy/password_checks.h"
 
-#include "platform/strength_estimator.h"
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/strength_estimator.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "policy/password_policy.h"
 
-#include "platform/strength_estimator.h"
+#include "platform/process/strength_estimator.h"
 #include "policy/word_list.h"
 
 // Cold: kept with the rarely run code, so that the many runs that check no

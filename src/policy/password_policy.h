@@ -2,7 +2,7 @@
 // before the caller is asked anything.
 #pragma once
 
-#include "platform/strength_estimator.h"
+#include "platform/process/strength_estimator.h"
 #include "policy/password_checks.h"
 
 #include <memory>

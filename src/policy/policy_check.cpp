@@ -1,7 +1,7 @@
 #include "policy/policy_check.h"
 
-#include "platform/password_settings.h"
-#include "platform/strength_estimator.h"
+#include "platform/process/password_settings.h"
+#include "platform/process/strength_estimator.h"
 #include "policy/word_list.h"
 
 // Cold: kept with the rarely run code, so that the many runs that check no

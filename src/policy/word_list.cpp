@@ -1,7 +1,7 @@
 #include "policy/word_list.h"
 
-#include "platform/optional_file.h"
-#include "platform/text_case.h"
+#include "platform/dos/optional_file.h"
+#include "platform/dos/text_case.h"
 
 std::string word_list_path(const std::string& host_path)
 {

@@ -1,7 +1,7 @@
 #include "records/caller_info.h"
 
-#include "platform/dos_file.h"
-#include "platform/text_case.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/text_case.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The caller on line, as the host describes it in GTUSER.BBS.
 #pragma once
 
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
 
 #include <cstdint>
 #include <optional>

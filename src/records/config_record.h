@@ -2,7 +2,7 @@
 // VORNEKA\ROTAKEY.CTL, followed there by one history record per user.
 #pragma once
 
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
 
 #include <array>
 #include <cstdint>

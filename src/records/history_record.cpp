@@ -1,7 +1,7 @@
 #include "records/history_record.h"
 
-#include "platform/clock.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/clock.h"
 #include "records/name_match.h"
 #include "records/user_record.h"
 

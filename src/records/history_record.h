@@ -2,8 +2,8 @@
 // the configuration record.
 #pragma once
 
-#include "platform/dos_file.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/record_bytes.h"
 #include "records/config_record.h"
 #include "records/record_scan.h"
 

@@ -1,6 +1,6 @@
 #include "records/name_match.h"
 
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
 
 #include <algorithm>
 

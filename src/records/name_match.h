@@ -1,7 +1,7 @@
 // How the host's records are found by the caller's name.
 #pragma once
 
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
 
 #include <string>
 #include <string_view>

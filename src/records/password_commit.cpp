@@ -1,6 +1,6 @@
 #include "records/password_commit.h"
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <array>
 #include <optional>

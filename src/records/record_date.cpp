@@ -1,6 +1,6 @@
 #include "records/record_date.h"
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 std::string record_date(std::int32_t time)
 {

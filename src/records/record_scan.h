@@ -2,7 +2,7 @@
 // and of the control file's history.
 #pragma once
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <cstdint>
 #include <optional>

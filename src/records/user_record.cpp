@@ -1,6 +1,6 @@
 #include "records/user_record.h"
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "records/name_match.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // The host's user records: USER.CTL, fixed 176-byte records without header.
 #pragma once
 
-#include "platform/dos_file.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/record_bytes.h"
 #include "records/record_scan.h"
 
 #include <array>

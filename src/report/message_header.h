@@ -2,8 +2,8 @@
 // message of the area.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
+#include "platform/process/clock.h"
 
 #include <array>
 #include <cstdint>

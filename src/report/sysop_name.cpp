@@ -1,7 +1,7 @@
 #include "report/sysop_name.h"
 
 #include "host/host_environment.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "run/run_state.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "report/sysop_report.h"
 
-#include "platform/clock.h"
-#include "platform/dos_file.h"
-#include "platform/held_signals.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/clock.h"
+#include "platform/process/held_signals.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
 

@@ -1,7 +1,7 @@
 #include "run/drive_note.h"
 
-#include "platform/dos_drive.h"
-#include "platform/file_failure.h"
+#include "platform/dos/dos_drive.h"
+#include "platform/dos/file_failure.h"
 
 std::string unmapped_drive_note(const std::string& file_name,
                                 const std::string& host_path)

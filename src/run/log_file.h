@@ -1,7 +1,7 @@
 // One of the run's two logs: the activity log or the report buffer.
 #pragma once
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <optional>
 #include <string>

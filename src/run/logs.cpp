@@ -1,7 +1,7 @@
 #include "run/logs.h"
 
-#include "platform/dos_file.h"
-#include "platform/held_signals.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/held_signals.h"
 #include "run/notices.h"
 #include "run/run_state.h"
 #include "run/sysop_console.h"

@@ -1,7 +1,7 @@
 // The activity log and the report buffer.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "run/notices.h"
 
-#include "platform/held_signals.h"
+#include "platform/process/held_signals.h"
 #include "run/drive_note.h"
 #include "run/logs.h"
 #include "run/notice_window.h"

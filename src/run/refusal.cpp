@@ -1,6 +1,6 @@
 #include "run/refusal.h"
 
-#include "platform/settings_check.h"
+#include "platform/line/settings_check.h"
 #include "run/notice_window.h"
 #include "run/sysop_console.h"
 

@@ -4,7 +4,7 @@
 // the screen. Made at the top of the run from the console it holds.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 struct SysopConsole
 {

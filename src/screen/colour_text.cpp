@@ -1,7 +1,7 @@
 #include "screen/formatted_text.h"
 #include "screen/window.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/colours.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "screen/keys.h"
 
-#include "platform/console.h"
-#include "platform/line_wait.h"
+#include "platform/console/console.h"
+#include "platform/line/line_wait.h"
 
 namespace {
 

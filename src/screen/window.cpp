@@ -1,6 +1,6 @@
 #include "screen/window.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "screen/colours.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // a saved background; and the colour-coded lines written into them.
 #pragma once
 
-#include "platform/text_screen.h"
+#include "platform/console/text_screen.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "startup/program_options.h"
 
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
 #include "startup/usage.h"
 #include "sysop/sysop_commands.h"
 #include "sysop/sysop_output.h"

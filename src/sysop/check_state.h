@@ -3,7 +3,7 @@
 #pragma once
 
 #include "control/config_file.h"
-#include "platform/access_trial.h"
+#include "platform/dos/access_trial.h"
 #include "records/caller_info.h"
 #include "records/config_record.h"
 #include "run/run_state.h"

@@ -2,8 +2,8 @@
 
 #include "control/config_file.h"
 #include "host/com_port.h"
-#include "platform/access_trial.h"
-#include "platform/dos_file.h"
+#include "platform/dos/access_trial.h"
+#include "platform/dos/dos_file.h"
 #include "records/config_record.h"
 #include "records/history_record.h"
 #include "sysop/check_state.h"

@@ -2,9 +2,9 @@
 
 #include "ageing/ageing_decision.h"
 #include "control/config_file.h"
-#include "platform/dos_file.h"
-#include "platform/held_signals.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/record_bytes.h"
+#include "platform/process/held_signals.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_scan.h"

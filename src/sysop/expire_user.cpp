@@ -2,7 +2,7 @@
 
 #include "ageing/ageing_decision.h"
 #include "control/config_file.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "records/history_record.h"
 #include "records/user_record.h"
 #include "run/logs.h"

@@ -1,7 +1,7 @@
 #include "sysop/history_index.h"
 
 #include "control/config_file.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "records/name_match.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "sysop/password_audit.h"
 
-#include "platform/dos_file.h"
-#include "platform/password_settings.h"
-#include "platform/settings_check.h"
-#include "platform/strength_estimator.h"
+#include "platform/dos/dos_file.h"
+#include "platform/line/settings_check.h"
+#include "platform/process/password_settings.h"
+#include "platform/process/strength_estimator.h"
 #include "policy/password_checks.h"
 #include "policy/word_list.h"
 #include "records/history_record.h"

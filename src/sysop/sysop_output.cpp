@@ -1,7 +1,7 @@
 #include "sysop/sysop_output.h"
 
-#include "platform/cp437.h"
-#include "platform/terminal_renderer.h"
+#include "platform/console/cp437.h"
+#include "platform/console/terminal_renderer.h"
 #include "run/problem_notices.h"
 
 #include <cerrno>

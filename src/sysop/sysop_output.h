@@ -5,7 +5,7 @@
 #include "run/exit_code.h"
 
 #include "host/host_environment.h"
-#include "platform/terminal_console.h"
+#include "platform/console/terminal_console.h"
 #include "run/sysop_console.h"
 
 #include <memory>

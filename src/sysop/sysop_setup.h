@@ -2,7 +2,7 @@
 // found as a run finds them, but nothing made when they are missing.
 #pragma once
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "records/config_record.h"
 #include "sysop/sysop_output.h"
 

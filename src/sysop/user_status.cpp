@@ -2,9 +2,9 @@
 
 #include "ageing/ageing_decision.h"
 #include "control/config_file.h"
-#include "platform/clock.h"
-#include "platform/dos_file.h"
-#include "platform/password_settings.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/clock.h"
+#include "platform/process/password_settings.h"
 #include "records/history_record.h"
 #include "records/name_match.h"
 #include "records/record_date.h"

@@ -1,6 +1,6 @@
 #include "sysop/written_file_checks.h"
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "report/message_header.h"
 #include "report/message_text.h"
 #include "sysop/check_state.h"

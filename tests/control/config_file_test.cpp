@@ -2,8 +2,8 @@
 
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
-#include "platform/environment.h"
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
+#include "platform/process/environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "dialogue/caller_key.h"
 
 #include "dialogue_fixture.h"
-#include "platform/caught_signals.h"
+#include "platform/line/caught_signals.h"
 
 #include <signal.h>
 

@@ -1,6 +1,6 @@
 #include "dialogue_fixture.h"
 
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 #include <ctime>
 

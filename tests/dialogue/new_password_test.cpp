@@ -5,7 +5,7 @@
 #include "fakes/caller_records.h"
 #include "fakes/fake_strength_estimator.h"
 #include "fakes/open_descriptors.h"
-#include "platform/text_case.h"
+#include "platform/dos/text_case.h"
 #include "policy/password_policy.h"
 #include "records/caller.h"
 

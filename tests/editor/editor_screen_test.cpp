@@ -4,7 +4,7 @@
 #include "editor/config_editor.h"
 #include "editor/editor_fields.h"
 #include "fakes/fake_file_io.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
 #include "run/logs.h"
 #include "run/run_state.h"
 #include "screen/keys.h"

@@ -2,7 +2,7 @@
 // moving both clocks on by its length.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // the process's own stay as they are.
 #pragma once
 
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "fakes/fake_file_io.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

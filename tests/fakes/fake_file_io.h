@@ -3,7 +3,7 @@
 // test can have come at a chosen flush.
 #pragma once
 
-#include "platform/file_io.h"
+#include "platform/dos/file_io.h"
 
 #include <array>
 #include <cerrno>

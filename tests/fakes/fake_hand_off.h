@@ -2,7 +2,7 @@
 // and taken back.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace fakes {
 

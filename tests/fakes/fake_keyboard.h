@@ -1,8 +1,8 @@
 // A keyboard for tests: keys from a queue, which ends when it is empty.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/key_chars.h"
+#include "platform/console/console.h"
+#include "platform/console/key_chars.h"
 
 #include <deque>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 // bytes sent are recorded, and a wait passes time at once.
 #pragma once
 
-#include "platform/line_stream.h"
+#include "platform/line/line_stream.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 // A text screen for tests, in memory; the waits on it are only added up.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // A speaker for tests that records what it was told to sound.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // text screen as ANSI.SYS would show it.
 #pragma once
 
-#include "platform/ansi_sys.h"
-#include "platform/console.h"
+#include "platform/console/ansi_sys.h"
+#include "platform/console/console.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // same for every other, and the last words it was given.
 #pragma once
 
-#include "platform/strength_estimator.h"
+#include "platform/process/strength_estimator.h"
 
 #include <map>
 #include <string>

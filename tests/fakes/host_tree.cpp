@@ -1,6 +1,6 @@
 #include "fakes/host_tree.h"
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "run/run_state.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "policy/password_checks.h"
 
 #include "fakes/fake_strength_estimator.h"
-#include "platform/strength_estimator.h"
+#include "platform/process/strength_estimator.h"
 
 #include <gtest/gtest.h>
 

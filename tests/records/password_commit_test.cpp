@@ -1,7 +1,7 @@
 #include "records/password_commit.h"
 
 #include "fakes/fake_file_io.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "record_fixture.h"
 
 #include <algorithm>

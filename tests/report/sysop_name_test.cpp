@@ -2,7 +2,7 @@
 
 #include "fakes/fake_environment.h"
 #include "fakes/host_tree.h"
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 
 #include <gtest/gtest.h>
 

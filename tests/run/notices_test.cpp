@@ -3,7 +3,7 @@
 #include "fakes/fake_environment.h"
 #include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 #include "run/logs.h"
 #include "run/run_state.h"
 

@@ -8,7 +8,7 @@
 #include "fakes/fake_sysop_console.h"
 #include "fakes/host_tree.h"
 #include "host/host_environment.h"
-#include "platform/environment.h"
+#include "platform/process/environment.h"
 #include "records/caller_info.h"
 #include "records/user_record.h"
 #include "report/sysop_name.h"

@@ -2,8 +2,8 @@
 
 #include "fakes/fake_file_io.h"
 #include "fakes/host_tree.h"
-#include "platform/environment.h"
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
+#include "platform/process/environment.h"
 #include "records/config_record.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "sysop/history_index.h"
 
-#include "platform/record_bytes.h"
+#include "platform/dos/record_bytes.h"
 
 #include <gtest/gtest.h>
 
