@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         // The message file is there.
         FUZZ_CHECK(
             show_template_at(DialogueLine{line, console, console, remote},
-                             config, caller, user, history, now));
+                             config, caller, user, history, now)
+                .shown);
 
         // The line adds only CRs to what the screen shows, in order.
         if (remote)

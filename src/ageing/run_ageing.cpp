@@ -62,7 +62,7 @@ ExitCode end_of_dialogue(RunState& state, const CallerGone& gone)
         using Why = CallerGone::Why;
         switch (gone.why) {
         case Why::line_not_opened:
-                return fatal_cannot_open(state, gone.text);
+                return fatal_cannot_open(state, gone.text, gone.failure);
         case Why::line_lost:
         case Why::idle:
                 return caller_lost(state, gone.text);
@@ -103,7 +103,7 @@ void post_change_report(RunState& state, const ConfigRecord& config,
         report_line(state, text, "%s", program_signature);
         const Report report{find_sysop_name(state), std::move(text)};
         if (const auto failed = post_sysop_report(config, report))
-                warn_report_not_posted(state, *failed);
+                warn_report_not_posted(state, failed->name, failed->failure);
 }
 
 // The commit, and the log line, the report and the post of a change made.
@@ -127,10 +127,11 @@ Recorded record_change(RunState& state, const ConfigRecord& config,
                         ? control_path
                         : user_path;
                 if (commit.left != Left::new_password)
-                        return {fatal_cannot_open(state, failed),
-                                commit.left == Left::old_password_due
-                                    ? Word::not_saved
-                                    : Word::none};
+                        return {
+                            fatal_cannot_open(state, failed, commit.failure),
+                            commit.left == Left::old_password_due
+                                ? Word::not_saved
+                                : Word::none};
                 log_event(state, "*ERROR* Unable To Open %s", failed.c_str());
                 break;
         }
@@ -204,7 +205,8 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                     control_path, platform::OpenMode::read_write,
                     platform::Transfer::binary);
                 if (!control)
-                        return stop_cannot_open(state, control_path);
+                        return stop_cannot_open(state, control_path,
+                                                control.failure());
                 if (holds_history_of(*control, name, history_offset))
                         dialogue = enter_new_password(line, config, caller,
                                                       policy, message);
@@ -220,7 +222,8 @@ ExitCode change_password(RunState& state, const DialogueLine& line,
                 break;
         case End::no_message_file:
                 return stop_cannot_open(
-                    state, platform::field_text(config.ascii_message_file));
+                    state, platform::field_text(config.ascii_message_file),
+                    dialogue->failure);
         case End::caller_gone:
                 return end_of_dialogue(state, dialogue->gone);
         }
@@ -242,10 +245,10 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         const auto now = static_cast<std::int32_t>(platform::wall_clock_now());
         const platform::LocalTime today = platform::local_time(now);
 
-        const std::string caller_path          = state.host_path + "GTUSER.BBS";
-        const std::optional<CallerInfo> caller = read_caller_info(caller_path);
+        const std::string caller_path = state.host_path + "GTUSER.BBS";
+        const auto caller             = read_caller_info(caller_path);
         if (!caller)
-                return fatal_cannot_open(state, caller_path);
+                return fatal_cannot_open(state, caller_path, caller.failure());
         const DialogueLine line{stream, local, keyboard,
                                 !is_local_caller(*caller),
                                 settings.idle_seconds};
@@ -254,7 +257,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         const std::string user_path = user_file_path(state.host_path);
         UserLookup found = find_user_record(user_path, name_of_caller);
         if (found.result == Lookup::failed)
-                return fatal_cannot_open(state, user_path);
+                return fatal_cannot_open(state, user_path, found.failure);
         if (found.result == Lookup::missing)
                 return fatal_cannot_locate(state, name_of_caller, user_path,
                                            NOTICE_NO_USER);
@@ -285,7 +288,7 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
         const std::string control_path = control_file_path(state.host_path);
         HistoryLookup history          = find_history(control_path, name);
         if (history.result == Lookup::failed)
-                return fatal_cannot_open(state, control_path);
+                return fatal_cannot_open(state, control_path, history.failure);
         const bool first_change = history.result == Lookup::missing;
         bool early              = false;
         if (!first_change) {
@@ -334,14 +337,16 @@ ExitCode run_ageing(ConfigRecord& config, RunState& state,
                     strength, state.host_path, name, find_sysop_name(state));
                 if (const auto* failed =
                         std::get_if<PolicyUnavailable>(&loaded))
-                        return fatal_cannot_open(state, failed->what);
+                        return fatal_cannot_open(state, failed->what,
+                                                 failed->failure);
                 policy = std::move(std::get<PasswordPolicy>(loaded));
         }
         if (first_change) {
                 history = create_history(control_path, user, history.offset,
                                          platform::wall_clock_now());
                 if (history.result == Lookup::failed)
-                        return fatal_cannot_open(state, control_path);
+                        return fatal_cannot_open(state, control_path,
+                                                 history.failure);
         }
         Caller changing{*caller, user, history.record};
         return change_password(state, line, config, changing, history.offset,

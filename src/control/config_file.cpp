@@ -15,8 +15,7 @@ constexpr std::size_t path_field_capacity = 40; // 41 bytes with the zero
 
 // Opens the control file for writing, creating it when missing and never
 // truncating it; makes VORNEKA and tries once more when the first open fails.
-std::optional<platform::DosFile>
-open_control_file_for_write(const std::string& host_path)
+platform::Opened open_control_file_for_write(const std::string& host_path)
 {
         const std::string path = control_file_path(host_path);
         auto file =
@@ -117,43 +116,47 @@ std::optional<std::string> default_path(const std::string& host_path,
         return path;
 }
 
-ConfigRead read_config(ConfigRecord& record, const std::string& host_path)
+ConfigReading read_config(ConfigRecord& record, const std::string& host_path)
 {
         const std::string path = control_file_path(host_path);
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::binary);
         if (!file) {
-                const auto why = platform::file_failure(path);
-                return why && platform::is_missing(*why)
-                           ? ConfigRead::missing
-                           : ConfigRead::unreadable;
+                const auto& why = file.failure();
+                if (why && platform::is_missing(*why))
+                        return {ConfigRead::missing};
+                return {ConfigRead::unreadable, why};
         }
         // A read that fails is never a short file: the settings are there.
+        const auto unread = [&](ConfigRead short_of_bytes) -> ConfigReading {
+                if (file->failed())
+                        return {ConfigRead::unreadable, file->failure()};
+                return {short_of_bytes};
+        };
         std::uint8_t id[2];
         if (!file->read_exact(id, sizeof id))
-                return file->failed() ? ConfigRead::unreadable
-                                      : ConfigRead::empty;
+                return unread(ConfigRead::empty);
         if (platform::get_le16(id) != CONFIG_FORMAT_ID)
-                return ConfigRead::foreign;
+                return {ConfigRead::foreign};
         ConfigBytes bytes{};
         file->seek(0);
         if (!file->read_exact(bytes.data(), bytes.size()))
-                return file->failed() ? ConfigRead::unreadable
-                                      : ConfigRead::short_file;
+                return unread(ConfigRead::short_file);
         record = decode_config(bytes);
-        return ConfigRead::loaded;
+        return {ConfigRead::loaded};
 }
 
 std::variant<ConfigLoad, ConfigProblem>
 load_config(ConfigRecord& record, const std::string& host_path)
 {
-        switch (read_config(record, host_path)) {
+        const ConfigReading reading = read_config(record, host_path);
+        switch (reading.read) {
         case ConfigRead::loaded:
                 return ConfigLoad::loaded;
         case ConfigRead::foreign:
                 return ConfigLoad::foreign;
         case ConfigRead::unreadable:
-                return ControlFileFailed{};
+                return ControlFileFailed{reading.failure};
         case ConfigRead::missing:
         case ConfigRead::empty:      // from a first start
         case ConfigRead::short_file: // too short to hold the settings
@@ -233,12 +236,12 @@ std::optional<ConfigProblem> save_config(ConfigRecord& record,
         const platform::HeldSignals held;
         auto file = open_control_file_for_write(host_path);
         if (!file)
-                return ControlFileFailed{};
+                return ControlFileFailed{file.failure()};
         record.format_id        = CONFIG_FORMAT_ID;
         const ConfigBytes bytes = encode_config(record);
         if (!file->lock(platform::LockKind::exclusive) || !file->seek(0) ||
             !file->write(bytes.data(), bytes.size()))
-                return ControlFileFailed{};
+                return ControlFileFailed{file->failure()};
         // The record is in the file now, whatever the disk says.
         if (!file->sync())
                 return ControlFileUnconfirmed{};

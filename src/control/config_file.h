@@ -4,6 +4,7 @@
 
 #include "host/host_environment.h"
 #include "host/too_long.h"
+#include "platform/dos/file_failure.h"
 #include "records/config_record.h"
 
 #include <cstdint>
@@ -21,15 +22,24 @@ enum class ConfigRead {
         short_file, // the first word is 100, but the 217 bytes are not there
 };
 
+// What a read of the configuration record came to, and why a file that is
+// `unreadable` is so.
+struct ConfigReading
+{
+        ConfigRead read;
+        std::optional<platform::FileFailure> failure{};
+};
+
 // Reads the configuration record without changing any file; `record` is
 // filled only when the result is `loaded`.
-ConfigRead read_config(ConfigRecord& record, const std::string& host_path);
+ConfigReading read_config(ConfigRecord& record, const std::string& host_path);
 
 // The control file cannot be had: not opened, read, made, locked or written
 // whole ("Unable To Open" ROTAKEY.CTL), GT.CNF cannot be read for the
 // defaults, or a value of the record does not fit its field.
 struct ControlFileFailed
 {
+        std::optional<platform::FileFailure> failure{};
 };
 // The record reached the control file, but the flush that follows failed:
 // the disk did not confirm it.

@@ -1,6 +1,9 @@
 // How a dialogue with the caller can end before its end.
 #pragma once
 
+#include "platform/dos/file_failure.h"
+
+#include <optional>
 #include <string>
 
 struct CallerGone
@@ -15,4 +18,6 @@ struct CallerGone
         };
         Why why = Why::went_away;
         std::string text;
+        // line_not_opened: why the line could not be had.
+        std::optional<platform::FileFailure> failure{};
 };

@@ -144,9 +144,12 @@ PasswordDialogue enter_new_password(const DialogueLine& line,
         using End                    = PasswordDialogue::End;
         UserRecord& user             = caller.user;
         const HistoryRecord& history = caller.history;
-        if (message == MessageFile::shown &&
-            !show_template(line, config, caller.info, user, history))
-                return {End::no_message_file, {}};
+        if (message == MessageFile::shown) {
+                const MessageShown shown =
+                    show_template(line, config, caller.info, user, history);
+                if (!shown.shown)
+                        return {End::no_message_file, {}, shown.failure};
+        }
         const PasswordTexts& texts = texts_for(caller.info);
         Step step{DialogueState::ASK_NEW, std::nullopt};
         while (step.next != DialogueState::CONFIRMED) {

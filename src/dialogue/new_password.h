@@ -2,6 +2,9 @@
 #pragma once
 
 #include "dialogue/caller_gone.h"
+#include "platform/dos/file_failure.h"
+
+#include <optional>
 
 struct Caller;
 struct CallerInfo;
@@ -19,6 +22,8 @@ struct PasswordDialogue
         };
         End end = End::confirmed;
         CallerGone gone;
+        // no_message_file: why the ASCII message file could not be had.
+        std::optional<platform::FileFailure> failure{};
 };
 
 // The states of the dialogue.

@@ -24,7 +24,8 @@ std::optional<CallerGone> line_gone(const DialogueLine& line)
                 break;
         case platform::LineFault::cannot_open:
                 return CallerGone{CallerGone::Why::line_not_opened,
-                                  line.stream.name()};
+                                  line.stream.name(),
+                                  line.stream.open_failure()};
         case platform::LineFault::dropped:
                 return CallerGone{CallerGone::Why::line_lost,
                                   "*ERROR* Caller Connection Lost"};

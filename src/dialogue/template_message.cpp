@@ -210,7 +210,7 @@ void expand(platform::DosFile& file, const Records& records, CallerCopy& out)
         }
 }
 
-std::optional<platform::DosFile> open_message(const std::string& path)
+platform::Opened open_message(const std::string& path)
 {
         return platform::DosFile::open(path, platform::OpenMode::read,
                                        platform::Transfer::text);
@@ -228,26 +228,27 @@ std::int64_t last_change_shown(const HistoryRecord& history, std::int64_t now)
 
 } // namespace
 
-bool show_template(const DialogueLine& line, const ConfigRecord& config,
-                   const CallerInfo& caller, const UserRecord& user,
-                   const HistoryRecord& history)
+MessageShown show_template(const DialogueLine& line, const ConfigRecord& config,
+                           const CallerInfo& caller, const UserRecord& user,
+                           const HistoryRecord& history)
 {
         return show_template_at(line, config, caller, user, history,
                                 platform::wall_clock_now());
 }
 
-bool show_template_at(const DialogueLine& line, const ConfigRecord& config,
-                      const CallerInfo& caller, const UserRecord& user,
-                      const HistoryRecord& history, std::int64_t now)
+MessageShown show_template_at(const DialogueLine& line,
+                              const ConfigRecord& config,
+                              const CallerInfo& caller, const UserRecord& user,
+                              const HistoryRecord& history, std::int64_t now)
 {
-        std::optional<platform::DosFile> file;
+        platform::Opened file{std::nullopt};
         if (caller.ansi == 1)
                 file = open_message(field_text(config.ansi_message_file));
         const std::string ascii_path = field_text(config.ascii_message_file);
         if (!file)
                 file = open_message(ascii_path);
         if (!file)
-                return false;
+                return {false, file.failure()};
 
         const Records records{
             config, caller, user, history,
@@ -257,5 +258,5 @@ bool show_template_at(const DialogueLine& line, const ConfigRecord& config,
         CallerCopy out(line);
         expand(*file, records, out);
         out.hand_over();
-        return true;
+        return {true};
 }

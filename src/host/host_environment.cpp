@@ -70,15 +70,15 @@ std::variant<bool, GtCnfFailed> scan_gt_cnf(const std::string& host_path,
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file) {
-                const auto why = platform::file_failure(path);
+                const auto& why = file.failure();
                 if (why && platform::is_missing(*why))
                         return false;
-                return GtCnfFailed{path};
+                return GtCnfFailed{path, why};
         }
         scan_keys(*file, keys);
         // A read that failed ended the scan early: its values may be wrong.
         if (file->failed())
-                return GtCnfFailed{path};
+                return GtCnfFailed{path, file->failure()};
         return true;
 }
 

@@ -27,6 +27,7 @@ struct GtpathTooLong
 struct GtCnfFailed
 {
         std::string path; // its DOS path
+        std::optional<platform::FileFailure> failure{};
 };
 
 // What keeps a run from its host: GTPATH, GT.CNF, or a value of GT.CNF too

@@ -11,7 +11,8 @@ load_password_policy(int least_strength, const std::string& host_path,
 {
         auto words = read_word_list(host_path);
         if (!words)
-                return PolicyUnavailable{word_list_path(host_path)};
+                return PolicyUnavailable{word_list_path(host_path),
+                                         words.failure()};
         auto estimator = platform::load_strength_estimator();
         if (!estimator)
                 return PolicyUnavailable{platform::strength_library};

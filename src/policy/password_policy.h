@@ -2,10 +2,12 @@
 // before the caller is asked anything.
 #pragma once
 
+#include "platform/dos/file_failure.h"
 #include "platform/process/strength_estimator.h"
 #include "policy/password_checks.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +26,7 @@ struct PasswordPolicy
 struct PolicyUnavailable
 {
         std::string what;
+        std::optional<platform::FileFailure> failure{}; // the word list's
 };
 
 // Reads the sysop's word list and loads the estimator.

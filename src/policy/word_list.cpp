@@ -10,7 +10,7 @@ std::string word_list_path(const std::string& host_path)
 
 // Cold: kept with the rarely run code, so that the many runs that check no
 // password map no more of the program than before.
-[[gnu::cold]] std::optional<std::vector<std::string>>
+[[gnu::cold]] platform::OrFailure<std::vector<std::string>>
 read_word_list(const std::string& host_path)
 {
         auto opened = platform::open_optional(word_list_path(host_path),
@@ -18,7 +18,7 @@ read_word_list(const std::string& host_path)
         if (opened.missing)
                 return std::vector<std::string>();
         if (!opened.file)
-                return std::nullopt;
+                return opened.file.failure();
         std::vector<std::string> words;
         std::string line;
         const auto end_line = [&] {
@@ -34,7 +34,7 @@ read_word_list(const std::string& host_path)
                         line += static_cast<char>(c);
         }
         if (opened.file->failed())
-                return std::nullopt;
+                return opened.file->failure();
         end_line();
         return words;
 }

@@ -83,17 +83,17 @@ bool is_local_caller(const CallerInfo& info)
         return begins_with_folded(platform::field_text(info.baud), "LOCAL");
 }
 
-std::optional<CallerInfo> read_caller_info(const std::string& path)
+platform::OrFailure<CallerInfo> read_caller_info(const std::string& path)
 {
         auto file = platform::DosFile::open(path, platform::OpenMode::read,
                                             platform::Transfer::text);
         if (!file)
-                return std::nullopt;
+                return file.failure();
         std::string text;
         for (int c = file->get_char(); c >= 0; c = file->get_char())
                 text += static_cast<char>(c);
         if (file->failed())
-                return std::nullopt;
+                return file->failure();
         return decode_caller_info(text);
 }
 

@@ -1,6 +1,7 @@
 // The caller on line, as the host describes it in GTUSER.BBS.
 #pragma once
 
+#include "platform/dos/file_failure.h"
 #include "platform/dos/record_bytes.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ CallerInfo decode_caller_info(std::string_view text);
 bool is_local_caller(const CallerInfo& info);
 
 // The caller information file at `path` (the host path's GTUSER.BBS); none
-// when it cannot be opened or read.
-std::optional<CallerInfo> read_caller_info(const std::string& path);
+// and why when it cannot be opened or read.
+platform::OrFailure<CallerInfo> read_caller_info(const std::string& path);
 
 // The caller name that USER.CTL is searched for: first name, one blank,
 // last name.

@@ -132,13 +132,20 @@ namespace {
 // would be lost). Without its configuration record the file is not the one
 // the run was started with; a history record behind a gap of zero bytes
 // would make it a foreign file to every later start.
-std::optional<DosFile> open_control_file(const std::string& path, LockKind lock)
+Opened open_control_file(const std::string& path, LockKind lock)
 {
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file || !file->lock(lock) ||
-            file->size().value_or(0) < std::int64_t{history_record::first})
-                return std::nullopt;
+        if (file &&
+            (!file->lock(lock) ||
+             file->size().value_or(0) < std::int64_t{history_record::first}))
+                return Opened(file->failure());
         return file;
+}
+
+// A lookup that failed, and why.
+HistoryLookup failed_lookup(const std::optional<FileFailure>& failure)
+{
+        return {Lookup::failed, 0, {}, false, failure};
 }
 
 // The search from `first` on, as a lookup.
@@ -149,7 +156,7 @@ HistoryLookup look_up(DosFile& file, const std::string& name,
         const RecordScan search =
             seek_history(file, name, lookup.record, first);
         if (search.failed)
-                lookup.result = Lookup::failed;
+                lookup = failed_lookup(file.failure());
         else if (search.found)
                 lookup = {Lookup::found, *search.found, lookup.record, false};
         else
@@ -180,7 +187,7 @@ HistoryLookup find_history(const std::string& path, const std::string& name)
 {
         auto file = open_control_file(path, LockKind::shared);
         if (!file)
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file.failure());
         return look_up(*file, name, history_record::first);
 }
 
@@ -191,7 +198,7 @@ HistoryLookup create_history(const std::string& path, const UserRecord& user,
         // at the same offset.
         auto file = open_control_file(path, LockKind::exclusive);
         if (!file)
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file.failure());
         HistoryLookup lookup =
             look_up(*file, field_text(user.name),
                     std::max(search_from, std::int64_t{history_record::first}));
@@ -206,21 +213,21 @@ HistoryLookup create_history(const std::string& path, const UserRecord& user,
         const HistoryBytes bytes = encode_history(unchanged);
         const auto length        = file->size();
         if (!length || !file->seek(lookup.offset))
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file->failure());
         // A short piece behind the last record is overwritten; should the
         // record not reach the disk, the file gets its former bytes back.
         std::string piece(static_cast<std::size_t>(*length - lookup.offset),
                           '\0');
         if (!file->read_exact(piece.data(), piece.size()) ||
             !file->seek(lookup.offset))
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file->failure());
         if (!file->write(bytes.data(), bytes.size()))
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file->failure());
         if (!file->sync()) {
                 file->truncate(lookup.offset);
                 file->seek(lookup.offset);
                 file->write(piece);
-                return {Lookup::failed, 0, {}, false};
+                return failed_lookup(file->failure());
         }
         lookup.result = Lookup::found;
         lookup.made   = true;

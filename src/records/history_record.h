@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,7 @@ struct HistoryLookup
         std::int64_t offset = 0;
         HistoryRecord record;
         bool made = false;
+        std::optional<platform::FileFailure> failure{}; // why it `failed`
 };
 
 // Looks for the record named `name` in the control file at `path`, under a

@@ -11,11 +11,11 @@ namespace {
 
 // A file opened for the change and locked against other runs until it is
 // closed.
-std::optional<DosFile> open_locked(const std::string& path)
+Opened open_locked(const std::string& path)
 {
         auto file = DosFile::open(path, OpenMode::read_write, Transfer::binary);
-        if (!file || !file->lock(LockKind::exclusive))
-                return std::nullopt;
+        if (file && !file->lock(LockKind::exclusive))
+                return Opened(file->failure());
         return file;
 }
 
@@ -82,6 +82,12 @@ Left turn_back(std::array<Step, 3>& steps, std::size_t reached)
         }
 }
 
+// A change that failed before anything was written.
+Commit failed(CommitResult result, const std::optional<FileFailure>& failure)
+{
+        return {result, {}, Left::old_password, failure};
+}
+
 } // namespace
 
 Commit commit_password_change(const std::string& control_path,
@@ -91,22 +97,24 @@ Commit commit_password_change(const std::string& control_path,
         const std::string name = field_text(user.name);
         auto control           = open_locked(control_path);
         if (!control)
-                return {CommitResult::control_file_failed, {}};
+                return failed(CommitResult::control_file_failed,
+                              control.failure());
         HistoryRecord found_history;
         const RecordScan history_at =
             seek_history(*control, name, found_history);
         if (history_at.failed)
-                return {CommitResult::control_file_failed, {}};
+                return failed(CommitResult::control_file_failed,
+                              control->failure());
         if (!history_at.found)
                 return {CommitResult::no_history, {}};
 
         auto users = open_locked(user_path);
         if (!users)
-                return {CommitResult::user_file_failed, {}};
+                return failed(CommitResult::user_file_failed, users.failure());
         UserRecord found_user;
         const RecordScan user_at = seek_user(*users, name, found_user);
         if (user_at.failed)
-                return {CommitResult::user_file_failed, {}};
+                return failed(CommitResult::user_file_failed, users->failure());
         if (!user_at.found)
                 return {CommitResult::no_user, {}};
 
@@ -131,14 +139,16 @@ Commit commit_password_change(const std::string& control_path,
                 const Put put = put_at(step.file, step.offset, step.forward);
                 if (put == Put::flushed)
                         continue;
-                const CommitResult failed =
+                const CommitResult result =
                     &step.file == &*control ? CommitResult::control_file_failed
                                             : CommitResult::user_file_failed;
                 // A write that failed was taken back by the file layer; one
                 // that was not flushed is on the file.
                 const std::size_t reached =
                     put == Put::not_written ? made : made + 1;
-                return {failed, {}, turn_back(steps, reached)};
+                const Left left = turn_back(steps, reached);
+                // Why, as the file's latest call that failed tells it.
+                return {result, {}, left, step.file.failure()};
         }
         // The file holds every caller's last passwords: whoever made it
         // readable to others, a change makes it private again. A file that

@@ -35,6 +35,8 @@ struct Commit
         CommitResult result = CommitResult::stored;
         HistoryRecord history;          // stored: the record as written
         Left left = Left::old_password; // a failure: what the files hold
+        // Why the file that failed did so.
+        std::optional<platform::FileFailure> failure{};
 };
 
 // Stores `user`'s new password (its `password` field). Both files are

@@ -94,13 +94,15 @@ UserLookup find_user_record(const std::string& path,
         UserLookup lookup;
         auto file = DosFile::open(path, OpenMode::read, Transfer::binary);
         if (!file) {
-                lookup.result = Lookup::failed;
+                lookup.result  = Lookup::failed;
+                lookup.failure = file.failure();
                 return lookup;
         }
         const RecordScan scan = seek_user(*file, caller_name, lookup.record);
-        if (scan.failed)
-                lookup.result = Lookup::failed;
-        else if (scan.found) {
+        if (scan.failed) {
+                lookup.result  = Lookup::failed;
+                lookup.failure = file->failure();
+        } else if (scan.found) {
                 lookup.result = Lookup::found;
                 lookup.position =
                     static_cast<int>(*scan.found /

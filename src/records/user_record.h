@@ -83,6 +83,7 @@ struct UserLookup
         Lookup result = Lookup::missing;
         UserRecord record;
         int position = 0;
+        std::optional<platform::FileFailure> failure{}; // why it `failed`
 };
 
 // The first record of USER.CTL at `path` whose name matches `caller_name`.

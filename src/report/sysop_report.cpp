@@ -166,31 +166,36 @@ TailLook look_at_tail(DosFile& file, int place)
 // text alone, was made for a message whose text or header never came (a
 // run ended, or the power went, between the two): with `remove_empty` it is
 // removed. None when there is nothing to do, or it was done; else the
-// file's name.
-std::optional<std::string> cut_unfinished_post(const std::string& text_name,
-                                               int place, bool remove_empty)
+// file.
+std::optional<FailedFile> cut_unfinished_post(const std::string& text_name,
+                                              int place, bool remove_empty)
 {
         if (!platform::file_exists(text_name))
                 return std::nullopt;
         // Looked at read-only: in an area where all is well nothing is
         // opened for writing.
         TailLook look{false, 0, std::nullopt};
-        if (auto file = DosFile::open(text_name, OpenMode::read,
-                                      Transfer::binary, Owner::host))
-                look = look_at_tail(*file, place);
+        std::optional<platform::FileFailure> unread;
+        {
+                auto file = DosFile::open(text_name, OpenMode::read,
+                                          Transfer::binary, Owner::host);
+                if (file)
+                        look = look_at_tail(*file, place);
+                unread = failure_of(file);
+        }
         if (!look.read)
-                return text_name;
+                return FailedFile{text_name, unread};
         if (remove_empty && place == 0 &&
             (look.length == 0 || look.orphan == 0))
                 return platform::remove_file(text_name)
                            ? std::nullopt
-                           : std::optional<std::string>(text_name);
+                           : std::optional<FailedFile>(FailedFile{text_name});
         if (!look.orphan)
                 return std::nullopt;
         auto file = DosFile::open(text_name, OpenMode::read_write,
                                   Transfer::binary, Owner::host);
         if (!file || !cut_back(*file, *look.orphan))
-                return text_name;
+                return FailedFile{text_name, failure_of(file)};
         return std::nullopt;
 }
 
@@ -198,7 +203,7 @@ std::optional<std::string> cut_unfinished_post(const std::string& text_name,
 // other run of ours takes the same number or meets a half-made message.
 struct LockedIndex
 {
-        std::optional<DosFile> file;
+        platform::Opened file;
         std::optional<IndexEnd> end;
 };
 
@@ -213,33 +218,33 @@ LockedIndex lock_index(const std::string& index_name)
 }
 
 // Appends the text of the message at `place` to its text file, flushed.
-// None when it could not be opened, written or flushed; the file is then as
-// it was.
-std::optional<PlacedText> append_text(const std::string& text_name, int place,
-                                      const std::string& report)
+// None, and why, when it could not be opened, written or flushed; the file
+// is then as it was.
+platform::OrFailure<PlacedText>
+append_text(const std::string& text_name, int place, const std::string& report)
 {
-        if (cut_unfinished_post(text_name, place, false))
-                return std::nullopt;
+        if (const auto failed = cut_unfinished_post(text_name, place, false))
+                return failed->failure;
         auto file = DosFile::open(text_name, OpenMode::append_create,
                                   Transfer::text, Owner::host);
         if (!file)
-                return std::nullopt;
+                return file.failure();
         const auto length = file->size();
         if (!length) {
                 if (file->created())
                         platform::remove_file(text_name);
-                return std::nullopt;
+                return std::optional<platform::FileFailure>();
         }
         const std::string text = message_text(place, report);
         PlacedText placed{std::move(*file), text_name, *length, *length};
         if (!placed.file.write(text)) {
                 take_out(placed);
-                return std::nullopt;
+                return placed.file.failure();
         }
         placed.end += static_cast<std::int64_t>(as_stored(text).size());
         if (!placed.file.sync()) {
                 withdraw_text(placed);
-                return std::nullopt;
+                return placed.file.failure();
         }
         return placed;
 }
@@ -257,26 +262,35 @@ constexpr int post_tries = 3;
 
 enum class HeaderWrite { written, host_first, failed };
 
+struct HeaderOutcome
+{
+        HeaderWrite write;
+        std::optional<platform::FileFailure> failure{}; // why it `failed`
+};
+
 // Puts our header where the index ends, flushed. It is appended, so that it
 // never goes over a header that the host appended since the end was found;
 // one that lands after such a header is taken off again (host_first). In an
 // index shorter than one record it goes over the bytes there. On failed the
 // index may hold our header, or part of it.
-HeaderWrite write_header(DosFile& index, const std::string& index_name,
-                         const IndexEnd& end, const std::string& header)
+HeaderOutcome write_header(DosFile& index, const std::string& index_name,
+                           const IndexEnd& end, const std::string& header)
 {
+        const auto failed_on = [](const DosFile& file) {
+                return HeaderOutcome{HeaderWrite::failed, file.failure()};
+        };
         if (end.next_offset != end.length)
                 return write_at(index, end.next_offset, header) && index.sync()
-                           ? HeaderWrite::written
-                           : HeaderWrite::failed;
+                           ? HeaderOutcome{HeaderWrite::written}
+                           : failed_on(index);
         auto appender = DosFile::open(index_name, OpenMode::append,
                                       Transfer::binary, Owner::host);
         if (!appender || !appender->write(header))
-                return HeaderWrite::failed;
+                return {HeaderWrite::failed, failure_of(appender)};
         std::string there(header.size(), '\0');
         if (!index.seek(end.next_offset) ||
             !index.read_exact(there.data(), there.size()))
-                return HeaderWrite::failed;
+                return failed_on(index);
         if (there != header) {
                 // Ours is taken off while it still ends the index.
                 const std::int64_t after = appender->tell();
@@ -285,10 +299,11 @@ HeaderWrite write_header(DosFile& index, const std::string& index_name,
                     after - static_cast<std::int64_t>(header.size());
                 return length && *length == after && ours > end.next_offset &&
                                cut_back(index, ours)
-                           ? HeaderWrite::host_first
-                           : HeaderWrite::failed;
+                           ? HeaderOutcome{HeaderWrite::host_first}
+                           : failed_on(index);
         }
-        return appender->sync() ? HeaderWrite::written : HeaderWrite::failed;
+        return appender->sync() ? HeaderOutcome{HeaderWrite::written}
+                                : failed_on(*appender);
 }
 
 // Appends the message to its text file, then its header to the index, each
@@ -300,18 +315,21 @@ HeaderWrite write_header(DosFile& index, const std::string& index_name,
 // of ours that the host's own text already follows cannot be taken back
 // without moving the host's: the post then ends without its header. Should
 // the header fail, the text is withdrawn, and should the index not be put
-// back, the text stays with the header it has. The result is the name of
-// the file that could not be opened, locked, read or written; the files of
-// the area are then as they were, but for that text.
-std::optional<std::string> post_message(const std::string& area,
-                                        const std::string& report,
-                                        const std::string& sysop,
-                                        const platform::LocalTime& now)
+// back, the text stays with the header it has. The result is the file that
+// could not be opened, locked, read or written; the files of the area are
+// then as they were, but for that text.
+std::optional<FailedFile> post_message(const std::string& area,
+                                       const std::string& report,
+                                       const std::string& sysop,
+                                       const platform::LocalTime& now)
 {
         const std::string index_name = area + "MESSAGE.CTL";
         LockedIndex index            = lock_index(index_name);
+        const auto index_failed      = [&] {
+                return FailedFile{index_name, failure_of(index.file)};
+        };
         if (!index.end)
-                return index_name;
+                return index_failed();
         IndexEnd end = *index.end;
         for (int tries = 0; tries < post_tries; ++tries) {
                 const MessagePlace place = place_after(end.last.number);
@@ -319,44 +337,51 @@ std::optional<std::string> post_message(const std::string& area,
                     message_file_name(area, place.file_number);
                 auto text = append_text(text_name, place.place, report);
                 if (!text)
-                        return text_name;
+                        return FailedFile{text_name, text.failure()};
                 const auto found = read_index_end(*index.file);
                 if (!found) {
                         withdraw_text(*text);
-                        return index_name;
+                        return index_failed();
                 }
                 if (!same_end(end, *found)) {
                         if (!withdraw_text(*text))
-                                return index_name;
+                                return index_failed();
                         end = *found;
                         continue;
                 }
                 const MessageHeaderBytes header = encode_message_header(
                     next_message_header(found->last, sysop, now));
-                switch (
+                const HeaderOutcome written =
                     write_header(*index.file, index_name, *found,
-                                 std::string(header.begin(), header.end()))) {
+                                 std::string(header.begin(), header.end()));
+                switch (written.write) {
                 case HeaderWrite::written:
                         return std::nullopt;
-                case HeaderWrite::failed:
+                case HeaderWrite::failed: {
+                        const auto before = index.file->failure();
                         if (restore_index(*index.file, *found))
                                 withdraw_text(*text);
-                        return index_name;
+                        // A put-back that failed tells the newer reason.
+                        const auto& after = index.file->failure();
+                        return FailedFile{index_name, after != before
+                                                          ? after
+                                                          : written.failure};
+                }
                 case HeaderWrite::host_first:
                         break;
                 }
                 const auto again = read_index_end(*index.file);
                 if (!withdraw_text(*text) || !again)
-                        return index_name;
+                        return index_failed();
                 end = *again;
         }
-        return index_name;
+        return index_failed();
 }
 
 } // namespace
 
-std::optional<std::string> post_sysop_report(const ConfigRecord& record,
-                                             const Report& report)
+std::optional<FailedFile> post_sysop_report(const ConfigRecord& record,
+                                            const Report& report)
 {
         const platform::LocalTime now =
             platform::local_time(platform::wall_clock_now());
@@ -366,13 +391,13 @@ std::optional<std::string> post_sysop_report(const ConfigRecord& record,
                             report.text, report.sysop, now);
 }
 
-std::optional<std::string> repair_unfinished_post(const ConfigRecord& record)
+std::optional<FailedFile> repair_unfinished_post(const ConfigRecord& record)
 {
         const std::string area = platform::field_text(record.message_area_path);
         const std::string index_name = area + "MESSAGE.CTL";
         const LockedIndex index      = lock_index(index_name);
         if (!index.end)
-                return index_name;
+                return FailedFile{index_name, failure_of(index.file)};
         const MessagePlace place = place_after(index.end->last.number);
         return cut_unfinished_post(message_file_name(area, place.file_number),
                                    place.place, true);

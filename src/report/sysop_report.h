@@ -2,6 +2,7 @@
 // into the sysop's message area of the host's message base.
 #pragma once
 
+#include "platform/dos/file_failure.h"
 #include "records/config_record.h"
 
 #include <optional>
@@ -16,12 +17,19 @@ struct Report
         std::string text;
 };
 
+// A file of the message area that could not be had, and why.
+struct FailedFile
+{
+        std::string name;
+        std::optional<platform::FileFailure> failure{};
+};
+
 // Posts `report` as a new message of the message area in `record`. Shows
-// nothing and never ends the process. The result is the name of the file
-// that could not be opened, locked, read or written, with every file of the
-// message area as it was found; none when the message was posted.
-std::optional<std::string> post_sysop_report(const ConfigRecord& record,
-                                             const Report& report);
+// nothing and never ends the process. The result is the file that could
+// not be opened, locked, read or written, with every file of the message
+// area as it was found; none when the message was posted.
+std::optional<FailedFile> post_sysop_report(const ConfigRecord& record,
+                                            const Report& report);
 
 // Cuts off a text of ours that a post left without its header (a run ended
 // between the two), where the next message of the area in `record` goes,
@@ -29,6 +37,6 @@ std::optional<std::string> post_sysop_report(const ConfigRecord& record,
 // message of a file and left without its text, or with that text alone, is
 // removed. Under
 // MESSAGE.CTL's lock, flushed. None when there was nothing to do or it was
-// done; else the name of the file that could not be opened, locked, read,
-// cut or removed.
-std::optional<std::string> repair_unfinished_post(const ConfigRecord& record);
+// done; else the file that could not be opened, locked, read, cut or
+// removed.
+std::optional<FailedFile> repair_unfinished_post(const ConfigRecord& record);

@@ -1,7 +1,6 @@
 #include "run/drive_note.h"
 
 #include "platform/dos/dos_drive.h"
-#include "platform/dos/file_failure.h"
 
 std::string unmapped_drive_note(const std::string& file_name,
                                 const std::string& host_path)
@@ -17,9 +16,10 @@ std::string unmapped_drive_note(const std::string& file_name,
                platform::drive_setting(*letter);
 }
 
-std::string open_failure_note(const std::string& dos_path)
+std::string
+open_failure_note(const std::string& dos_path,
+                  const std::optional<platform::FileFailure>& failure)
 {
-        const auto failure = platform::file_failure(dos_path);
         if (!failure || failure->linux_path.empty())
                 return "";
         const std::string reason = platform::failure_reason(*failure);

@@ -20,8 +20,9 @@ bool write_or_give_up(RunState& state, LogFile& log, const std::string& bytes)
 {
         if (log.file->write(bytes))
                 return true;
+        const auto failure = log.file->failure();
         log.file.reset();
-        warn_log_failed(state, log.name.c_str());
+        warn_log_failed(state, log.name.c_str(), failure);
         if (!platform::signals_held())
                 take_notice_pause(state);
         return false;
@@ -32,12 +33,14 @@ bool write_or_give_up(RunState& state, LogFile& log, const std::string& bytes)
 // notice's pause is taken (take_notice_pause).
 bool open_log(RunState& state, LogFile& log, platform::OpenMode mode)
 {
-        log.file =
+        auto opened =
             platform::DosFile::open(log.name, mode, platform::Transfer::text);
-        if (!log.file) {
-                warn_log_failed(state, log.name.c_str());
+        if (!opened) {
+                log.file.reset();
+                warn_log_failed(state, log.name.c_str(), opened.failure());
                 return false;
         }
+        log.file = std::move(opened);
         return true;
 }
 
@@ -71,15 +74,18 @@ void open_report_buffer(RunState& state)
         state.report_on          = true;
         // Emptied at every start: through a link it would empty the file
         // the link points to.
-        state.report_buffer.file = platform::DosFile::open(
+        auto opened = platform::DosFile::open(
             name, platform::OpenMode::create_empty, platform::Transfer::text,
             platform::Owner::system, platform::Links::refuse);
-        if (state.report_buffer.file)
+        if (opened) {
+                state.report_buffer.file = std::move(opened);
                 return;
+        }
+        state.report_buffer.file.reset();
         if (platform::is_symbolic_link(name))
                 state.console->streams.write_stderr_line(
                     name + " is a symbolic link and is not followed");
-        warn_log_failed(state, name.c_str());
+        warn_log_failed(state, name.c_str(), opened.failure());
 }
 
 void open_activity_log(RunState& state, const std::string& file_name)

@@ -100,10 +100,11 @@ std::string notice_line(const Notice& notice, const char* text)
 }
 
 // Draws the notice and sounds its tones. A code outside the table gets the
-// bare window and no tone. A file's notice tells the host why the file at
-// `dos_path` cannot be had.
+// bare window and no tone. A file's notice tells the host where the file at
+// `dos_path` lies and why it cannot be had.
 void present_notice(const SysopConsole& console, const char* text, int code,
-                    const std::string& host_path, const std::string& dos_path)
+                    const std::string& host_path, const std::string& dos_path,
+                    const std::optional<platform::FileFailure>& failure)
 {
         const Notice* notice = find_notice(code);
         if (text == nullptr)
@@ -119,7 +120,7 @@ void present_notice(const SysopConsole& console, const char* text, int code,
         std::string drive;
         if (code == NOTICE_CANNOT_OPEN || code == NOTICE_LOG_FAILED) {
                 drive = unmapped_drive_note(text, host_path);
-                line += open_failure_note(dos_path) + drive;
+                line += open_failure_note(dos_path, failure) + drive;
         }
         auto& streams = console.streams;
         if (notice != nullptr)
@@ -135,12 +136,15 @@ void present_notice(const SysopConsole& console, const char* text, int code,
 
 } // namespace
 
-void show_notice(const SysopConsole& console, const char* text, int code)
+void show_notice(const SysopConsole& console, const char* text, int code,
+                 const std::optional<platform::FileFailure>& failure)
 {
-        present_notice(console, text, code, "", text != nullptr ? text : "");
+        present_notice(console, text, code, "", text != nullptr ? text : "",
+                       failure);
 }
 
-void warn_log_failed(RunState& state, const char* file_name)
+void warn_log_failed(RunState& state, const char* file_name,
+                     const std::optional<platform::FileFailure>& failure)
 {
         if (state.notice_pause_owed_ms > 0) {
                 const int half = state.notice_pause_owed_ms / 2;
@@ -150,7 +154,8 @@ void warn_log_failed(RunState& state, const char* file_name)
                 state.notice_pause_owed_ms = notice_pause_ms;
         }
         present_notice(*state.console, file_name, NOTICE_LOG_FAILED,
-                       state.host_path, file_name != nullptr ? file_name : "");
+                       state.host_path, file_name != nullptr ? file_name : "",
+                       failure);
 }
 
 void take_notice_pause(RunState& state)
@@ -160,15 +165,17 @@ void take_notice_pause(RunState& state)
         state.notice_pause_owed_ms = 0;
 }
 
-void warn_report_not_posted(RunState& state, const std::string& file_name)
+void warn_report_not_posted(RunState& state, const std::string& file_name,
+                            const std::optional<platform::FileFailure>& failure)
 {
         const SysopConsole& console = *state.console;
         const std::array<NoticeRow, 3> rows{
             {{}, {"Unable To Open", yellow, true}, {file_name.c_str(), white}}
         };
         show_notice_window(console.screen, rows);
-        console.streams.write_stderr_line("Unable To Open " + file_name +
-                                          open_failure_note(file_name));
+        console.streams.write_stderr_line(
+            "Unable To Open " + file_name +
+            open_failure_note(file_name, failure));
         play_falling_tones(console.speaker, console.screen, 400, 75);
         // The lines are written before the pause: while signals are held
         // for a change, the pause is owed, and taken once the hold ends.
@@ -201,23 +208,26 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
         report_line(state, "%s", program_signature);
 }
 
-ExitCode stop_cannot_open(const RunState& state, const std::string& file_name)
+ExitCode stop_cannot_open(const RunState& state, const std::string& file_name,
+                          const std::optional<platform::FileFailure>& failure)
 {
-        return stop_cannot_open(state, file_name, file_name);
+        return stop_cannot_open(state, file_name, file_name, failure);
 }
 
 ExitCode stop_cannot_open(const RunState& state, const std::string& file_name,
-                          const std::string& dos_path)
+                          const std::string& dos_path,
+                          const std::optional<platform::FileFailure>& failure)
 {
         present_notice(*state.console, file_name.c_str(), NOTICE_CANNOT_OPEN,
-                       state.host_path, dos_path);
+                       state.host_path, dos_path, failure);
         return ExitCode::cannot_open;
 }
 
-ExitCode fatal_cannot_open(RunState& state, const std::string& file_name)
+ExitCode fatal_cannot_open(RunState& state, const std::string& file_name,
+                           const std::optional<platform::FileFailure>& failure)
 {
         fatal_trace_cannot_open(state, file_name);
-        return stop_cannot_open(state, file_name);
+        return stop_cannot_open(state, file_name, failure);
 }
 
 ExitCode fatal_cannot_locate(RunState& state, const std::string& name,

@@ -1,8 +1,10 @@
 // Notices on the local screen and the fatal-stop convention.
 #pragma once
 
+#include "platform/dos/file_failure.h"
 #include "run/exit_code.h"
 
+#include <optional>
 #include <string>
 
 struct RunState;
@@ -23,25 +25,30 @@ enum NoticeCode {
 // (warn_log_failed's). The standard-error line of a file that cannot be
 // opened adds where it lies on Linux and why, or the setting of a drive that
 // is not mapped; that hint is written below the screen too, once the run has
-// left it, for a sysop who reads the screen itself.
-void show_notice(const SysopConsole& console, const char* text, int code);
+// left it, for a sysop who reads the screen itself. `failure` says why the
+// file named cannot be had.
+void show_notice(const SysopConsole& console, const char* text, int code,
+                 const std::optional<platform::FileFailure>& failure = {});
 
-// NOTICE_LOG_FAILED for the file `file_name`: the window, the tones and the
-// standard-error line. The pause for the sysop to read it is owed, and
-// taken by take_notice_pause before the run goes on; a second notice takes
-// half of it first, so that the notices of both logs of a start-up make the
-// caller wait once, each on the screen for half the pause.
-void warn_log_failed(RunState& state, const char* file_name);
+// NOTICE_LOG_FAILED for the file `file_name`, that failed so: the window,
+// the tones and the standard-error line. The pause for the sysop to read it is
+// owed, and taken by take_notice_pause before the run goes on; a second notice
+// takes half of it first, so that the notices of both logs of a start-up make
+// the caller wait once, each on the screen for half the pause.
+void warn_log_failed(RunState& state, const char* file_name,
+                     const std::optional<platform::FileFailure>& failure);
 
 // Waits for what the notices shown since the last wait owe: at most one
 // pause, whatever their number.
 void take_notice_pause(RunState& state);
 
-// The sysop's report could not be posted because of the file `file_name`:
-// the red window and its tones, the standard-error line, two activity-log
-// lines and a pause for the sysop to read it (owed while signals are held:
-// take_notice_pause); then back to the caller.
-void warn_report_not_posted(RunState& state, const std::string& file_name);
+// The sysop's report could not be posted because of the file `file_name`,
+// that failed so: the red window and its tones, the standard-error line, two
+// activity-log lines and a pause for the sysop to read it (owed while signals
+// are held: take_notice_pause); then back to the caller.
+void warn_report_not_posted(
+    RunState& state, const std::string& file_name,
+    const std::optional<platform::FileFailure>& failure);
 
 // The fatal-stop trace: one activity-log line and the four report lines.
 void fatal_trace_cannot_open(RunState& state, const std::string& file_name);
@@ -52,17 +59,20 @@ void fatal_trace_cannot_locate(RunState& state, const std::string& name,
 // that the run ends with.
 
 // NOTICE_CANNOT_OPEN with the file's name, without the trace: exit code 2.
-// The standard-error line tells why the file at `dos_path` (the one named,
-// unless given) cannot be had.
-[[nodiscard]] ExitCode stop_cannot_open(const RunState& state,
-                                        const std::string& file_name);
-[[nodiscard]] ExitCode stop_cannot_open(const RunState& state,
-                                        const std::string& file_name,
-                                        const std::string& dos_path);
+// The standard-error line tells where the file at `dos_path` (the one
+// named, unless given) lies and why (`failure`) it cannot be had.
+[[nodiscard]] ExitCode
+stop_cannot_open(const RunState& state, const std::string& file_name,
+                 const std::optional<platform::FileFailure>& failure);
+[[nodiscard]] ExitCode
+stop_cannot_open(const RunState& state, const std::string& file_name,
+                 const std::string& dos_path,
+                 const std::optional<platform::FileFailure>& failure);
 
 // The trace, then stop_cannot_open.
-[[nodiscard]] ExitCode fatal_cannot_open(RunState& state,
-                                         const std::string& file_name);
+[[nodiscard]] ExitCode
+fatal_cannot_open(RunState& state, const std::string& file_name,
+                  const std::optional<platform::FileFailure>& failure);
 
 // The trace, then the notice `code` (NOTICE_NO_USER or NOTICE_NO_HISTORY)
 // with the name looked for; the code is the exit code.

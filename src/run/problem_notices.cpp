@@ -36,7 +36,8 @@ ExitCode tell_host_problem(const SysopConsole& console,
         if (const auto* value = std::get_if<TooLong>(&problem))
                 return refuse_value(console, *value, ExitCode::cannot_open);
         if (const auto* failed = std::get_if<GtCnfFailed>(&problem)) {
-                show_notice(console, failed->path.c_str(), NOTICE_CANNOT_OPEN);
+                show_notice(console, failed->path.c_str(), NOTICE_CANNOT_OPEN,
+                            failed->failure);
                 return ExitCode::cannot_open;
         }
         show_notice(console, nullptr, NOTICE_NO_GTPATH);
@@ -50,9 +51,10 @@ ExitCode tell_config_problem(const RunState& state,
                 return refuse_value(*state.console, *value,
                                     ExitCode::cannot_open);
         if (const auto* failed = std::get_if<GtCnfFailed>(&problem))
-                return stop_cannot_open(state, failed->path);
+                return stop_cannot_open(state, failed->path, failed->failure);
         if (std::holds_alternative<ControlFileUnconfirmed>(problem))
                 return stop_unconfirmed(*state.console, "ROTAKEY.CTL");
         return stop_cannot_open(state, "ROTAKEY.CTL",
-                                control_file_path(state.host_path));
+                                control_file_path(state.host_path),
+                                std::get<ControlFileFailed>(problem).failure);
 }

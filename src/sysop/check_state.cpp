@@ -34,9 +34,8 @@ std::string with_place(const std::string& dos_path)
         return shown_text(dos_path) + (place ? " (" + *place + ")" : "");
 }
 
-std::string reason_of(const std::string& dos_path)
+std::string reason_of(const std::optional<platform::FileFailure>& failure)
 {
-        const auto failure = platform::file_failure(dos_path);
         return failure ? " (" + platform::failure_reason(*failure) + ")" : "";
 }
 

@@ -33,8 +33,8 @@ struct CheckState
 // A DOS path and the Linux path it resolves to, for the sysop to look at.
 std::string with_place(const std::string& dos_path);
 
-// " (Permission denied)": why the latest call on the file failed.
-std::string reason_of(const std::string& dos_path);
+// " (Permission denied)": why the call on a file failed; empty for none.
+std::string reason_of(const std::optional<platform::FileFailure>& failure);
 
 // Nothing on a drive that no setting maps can be opened: the problem
 // names the setting. False for a path on such a drive.

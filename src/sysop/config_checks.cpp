@@ -28,10 +28,11 @@ void check_control_file(CheckState& state)
                 return;
         const std::string path = control_file_path(state.run.host_path);
         ConfigRecord record;
-        switch (read_config(record, state.run.host_path)) {
+        const ConfigReading reading = read_config(record, state.run.host_path);
+        switch (reading.read) {
         case ConfigRead::unreadable:
                 state.problem("control file " + with_place(path) +
-                              " cannot be read" + reason_of(path) +
+                              " cannot be read" + reason_of(reading.failure) +
                               ": every run ends with Unable To Open until it "
                               "can");
                 return;

@@ -96,9 +96,9 @@ void check_gt_cnf(CheckState& state)
                 return;
         const std::string path = state.run.host_path + "GT.CNF";
         const auto read        = read_gt_cnf_defaults(state.run.host_path);
-        if (std::holds_alternative<GtCnfFailed>(read)) {
+        if (const auto* failed = std::get_if<GtCnfFailed>(&read)) {
                 state.problem("GT.CNF " + with_place(path) + " cannot be read" +
-                              reason_of(path) +
+                              reason_of(failed->failure) +
                               ": every run ends with Unable To Open until it "
                               "can");
                 return;

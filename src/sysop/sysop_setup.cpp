@@ -16,8 +16,9 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
         state.host_path = std::get<HostPaths>(host).host_path;
         state.bb_dir    = std::get<HostPaths>(host).bb_dir;
         ConfigRecord record;
-        const std::string path = control_file_path(state.host_path);
-        switch (read_config(record, state.host_path)) {
+        const std::string path      = control_file_path(state.host_path);
+        const ConfigReading reading = read_config(record, state.host_path);
+        switch (reading.read) {
         case ConfigRead::loaded:
                 return record;
         case ConfigRead::missing:
@@ -26,7 +27,7 @@ SysopStep<ConfigRecord> read_sysop_config(RunState& state)
                                    ExitCode::cannot_open};
         case ConfigRead::unreadable:
                 return CommandStop{"Unable To Open " + path +
-                                       open_failure_note(path),
+                                       open_failure_note(path, reading.failure),
                                    ExitCode::cannot_open};
         case ConfigRead::empty:
         case ConfigRead::short_file:

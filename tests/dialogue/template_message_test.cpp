@@ -18,7 +18,8 @@ protected:
         bool shown(const fakes::CallerRecords& r)
         {
                 return show_template_at(caller(), r.config, r.caller, r.user,
-                                        r.history, fakes::fixed_now);
+                                        r.history, fakes::fixed_now)
+                    .shown;
         }
 };
 

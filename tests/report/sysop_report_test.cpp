@@ -28,6 +28,14 @@
 
 namespace {
 
+// The name of the file that a post or a repair could not have.
+std::optional<std::string> named(const std::optional<FailedFile>& failed)
+{
+        if (!failed)
+                return std::nullopt;
+        return failed->name;
+}
+
 using Call = fakes::FakeFileIo::Call;
 
 // A header of the host with every byte distinct, numbered `number`.
@@ -124,8 +132,8 @@ protected:
         // The report to the sysop that SYSOP.BBS names, as the run posts it.
         std::optional<std::string> post()
         {
-                return post_sysop_report(
-                    config, Report{find_sysop_name(tree.state), report_text});
+                return named(post_sysop_report(
+                    config, Report{find_sysop_name(tree.state), report_text}));
         }
 
         void expect_header_at(const std::string& ctl, std::size_t offset,
@@ -684,8 +692,8 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                                         FakeFileIo io;
                                         io.lose_power_at(
                                             at == 0 ? FakeFileIo::never : at);
-                                        const auto repaired =
-                                            repair_unfinished_post(config);
+                                        const auto repaired = named(
+                                            repair_unfinished_post(config));
                                         power_lost = io.power_lost();
                                         if (!power_lost) {
                                                 EXPECT_EQ(repaired,
@@ -693,9 +701,9 @@ TEST_F(SysopReportTest, APowerLossAtEveryFlushLeavesTheAreaWholeOrAsFound)
                                         }
                                 }
                                 if (power_lost) {
-                                        EXPECT_EQ(
-                                            repair_unfinished_post(config),
-                                            std::nullopt);
+                                        EXPECT_EQ(named(repair_unfinished_post(
+                                                      config)),
+                                                  std::nullopt);
                                 }
                                 const auto area = message_area();
                                 EXPECT_TRUE(area == as_found || area == posted)
@@ -790,7 +798,7 @@ TEST_F(SysopReportTest, AnUnfinishedPostIsCutAndNothingElse)
                 SCOPED_TRACE(c.label);
                 tree.write("MSG/MESSAGE.CTL", host_header(15));
                 tree.write("MSG/GTMSGS/00002.MES", c.before + c.after);
-                EXPECT_EQ(repair_unfinished_post(config), std::nullopt);
+                EXPECT_EQ(named(repair_unfinished_post(config)), std::nullopt);
                 EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"),
                           c.cut ? c.before : c.before + c.after);
         }
@@ -835,7 +843,7 @@ TEST_F(SysopReportTest, ARepairThatCannotBeDoneSaysWhichFile)
                         io.only_file(c.faulty);
                         if (c.times != 0)
                                 io.fail(c.call, 1, c.times);
-                        outcome = repair_unfinished_post(config);
+                        outcome = named(repair_unfinished_post(config));
                 }
                 EXPECT_EQ(outcome, c.outcome);
                 EXPECT_EQ(tree.read("MSG/GTMSGS/00002.MES"),
@@ -871,7 +879,7 @@ TEST_F(SysopReportTest, AnEmptyTextFileOfTheNextMessageIsRemoved)
                 tree.make_dir("MSG/GTMSGS");
                 tree.write("MSG/MESSAGE.CTL", host_header(c.last));
                 tree.write(c.text_file, c.text);
-                EXPECT_EQ(repair_unfinished_post(config), std::nullopt);
+                EXPECT_EQ(named(repair_unfinished_post(config)), std::nullopt);
                 EXPECT_EQ(tree.exists(c.text_file), !c.removed);
                 if (!c.removed) {
                         EXPECT_EQ(tree.read(c.text_file), c.text);
@@ -882,7 +890,7 @@ TEST_F(SysopReportTest, AnEmptyTextFileOfTheNextMessageIsRemoved)
         tree.write("MSG/MESSAGE.CTL", host_header(20));
         fakes::FakeFileIo io;
         io.fail(Call::unlink, 1, fakes::FakeFileIo::always, EACCES);
-        EXPECT_EQ(repair_unfinished_post(config),
+        EXPECT_EQ(named(repair_unfinished_post(config)),
                   area_name("GTMSGS\\00003.MES"));
         EXPECT_TRUE(tree.exists("MSG/GTMSGS/00003.MES"));
 }

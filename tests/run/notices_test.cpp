@@ -20,10 +20,11 @@ namespace {
 void notice(RunState& state, const char* text, int code)
 {
         if (code == NOTICE_LOG_FAILED) {
-                warn_log_failed(state, text);
+                warn_log_failed(state, text, std::nullopt);
                 take_notice_pause(state);
         } else if (code == NOTICE_CANNOT_OPEN)
-                EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : ""),
+                EXPECT_EQ(stop_cannot_open(state, text != nullptr ? text : "",
+                                           std::nullopt),
                           ExitCode::cannot_open);
         else
                 show_notice(*state.console, text, code);
@@ -206,8 +207,8 @@ TEST(Notice, TwoLogNoticesShareOnePause)
         } console;
         RunState state;
         state.console = &console.told;
-        warn_log_failed(state, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT");
-        warn_log_failed(state, "C:\\GT\\VORNEKA\\ROTAKEY.LOG");
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\RKMSGLOG.TXT", std::nullopt);
+        warn_log_failed(state, "C:\\GT\\VORNEKA\\ROTAKEY.LOG", std::nullopt);
         take_notice_pause(state);
         take_notice_pause(state); // nothing more is owed
         std::vector<std::pair<std::string, int>> pauses;
@@ -335,8 +336,9 @@ protected:
 
 TEST_F(FatalStop, CannotOpenTracesAndGivesCode2)
 {
-        EXPECT_EQ(fatal_cannot_open(tree.state, "C:\\GT\\USER.CTL"),
-                  ExitCode::cannot_open);
+        EXPECT_EQ(
+            fatal_cannot_open(tree.state, "C:\\GT\\USER.CTL", std::nullopt),
+            ExitCode::cannot_open);
         EXPECT_EQ(last_event(),
                   "T *ERROR* Unable To Open C:\\GT\\USER.CTL\r\n");
         EXPECT_EQ(report(), " \r\n Rotakey Detected A Fatal Error\r\n\r\n"
@@ -372,7 +374,7 @@ TEST_F(FatalStop, CallerGoneLogsAndGivesCode4)
 TEST_F(FatalStop, AReportNotPostedIsToldAndTheRunGoesOn)
 {
         const std::string name = "C:\\GT\\MSGS\\MESSAGE.CTL";
-        warn_report_not_posted(tree.state, name);
+        warn_report_not_posted(tree.state, name, std::nullopt);
         // The window kit's centring: the first character is not counted, the
         // odd blank goes to the left.
         const auto centred = [](const std::string& text) {

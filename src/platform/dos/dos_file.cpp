@@ -1,7 +1,6 @@
 #include "platform/dos/dos_file.h"
 
 #include "platform/dos/dos_path.h"
-#include "platform/dos/file_failure.h"
 #include "platform/dos/file_io.h"
 #include "platform/process/clock.h"
 #include "platform/process/environment.h"
@@ -94,15 +93,13 @@ std::string parent_of(std::string path)
 
 } // namespace
 
-std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
-                                     Transfer transfer, Owner owner,
-                                     Links links)
+Opened DosFile::open(const std::string& dos_path, OpenMode mode,
+                     Transfer transfer, Owner owner, Links links)
 {
-        // Why it fails is kept for the message that tells of it, and tells
-        // a missing file from one that cannot be had.
+        // Why it fails goes to the message that tells of it, and tells a
+        // missing file from one that cannot be had.
         const auto refused = [&](std::string linux_path, int error) {
-                note_file_failure(dos_path, {std::move(linux_path), error});
-                return std::nullopt;
+                return Opened(FileFailure{std::move(linux_path), error});
         };
         const auto path = resolve_dos_path(dos_path);
         if (!path)
@@ -148,26 +145,28 @@ std::optional<DosFile> DosFile::open(const std::string& dos_path, OpenMode mode,
                         note_directory_entry(*path, false);
                 return refused(*path, error);
         }
-        forget_file_failure(dos_path);
-        DosFile file(fd, *path, dos_path, mode, transfer);
+        DosFile file(fd, *path, mode, transfer);
         file.created_ = created;
         return file;
 }
 
-DosFile::DosFile(int fd, std::string path, std::string dos_path, OpenMode mode,
-                 Transfer transfer)
-    : fd_(fd), path_(std::move(path)), dos_path_(std::move(dos_path)),
-      mode_(mode), transfer_(transfer)
+std::optional<FileFailure> failure_of(const Opened& opened)
+{
+        return opened ? opened->failure() : opened.failure();
+}
+
+DosFile::DosFile(int fd, std::string path, OpenMode mode, Transfer transfer)
+    : fd_(fd), path_(std::move(path)), mode_(mode), transfer_(transfer)
 {
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)),
-      dos_path_(std::move(other.dos_path_)), mode_(other.mode_),
+    : fd_(other.fd_), path_(std::move(other.path_)), mode_(other.mode_),
       transfer_(other.transfer_), position_(other.position_),
       buffer_(std::move(other.buffer_)), buffered_(other.buffered_),
       buffer_start_(other.buffer_start_), ended_(other.ended_),
-      failed_(other.failed_), created_(other.created_)
+      failed_(other.failed_), created_(other.created_),
+      failure_(std::move(other.failure_))
 {
         other.fd_ = -1;
 }
@@ -180,7 +179,6 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
                 give_back(std::move(buffer_));
                 fd_           = other.fd_;
                 path_         = std::move(other.path_);
-                dos_path_     = std::move(other.dos_path_);
                 mode_         = other.mode_;
                 transfer_     = other.transfer_;
                 position_     = other.position_;
@@ -190,6 +188,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept
                 ended_        = other.ended_;
                 failed_       = other.failed_;
                 created_      = other.created_;
+                failure_      = std::move(other.failure_);
                 other.fd_     = -1;
         }
         return *this;
@@ -364,7 +363,7 @@ void DosFile::take_back(std::optional<std::int64_t> length, std::int64_t at,
 
 void DosFile::note(int error) const
 {
-        note_file_failure(dos_path_, {path_, error != 0 ? error : EIO});
+        failure_ = FileFailure{path_, error != 0 ? error : EIO};
 }
 
 void DosFile::fail(int error)

@@ -1,6 +1,8 @@
 // DOS file services: streams opened by DOS path, in text or binary mode.
 #pragma once
 
+#include "platform/dos/file_failure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,13 +59,11 @@ enum class Links { follow, refuse };
 class DosFile
 {
 public:
-        // Nothing when the file cannot be had; file_failure(dos_path) then
-        // says why, and whether it is missing. So does it after a failed
-        // transfer, flush or lock, until the file is opened again.
-        static std::optional<DosFile> open(const std::string& dos_path,
-                                           OpenMode mode, Transfer transfer,
-                                           Owner owner = Owner::system,
-                                           Links links = Links::follow);
+        // The file, or why it cannot be had and whether it is missing.
+        static OrFailure<DosFile> open(const std::string& dos_path,
+                                       OpenMode mode, Transfer transfer,
+                                       Owner owner = Owner::system,
+                                       Links links = Links::follow);
 
         DosFile(DosFile&& other) noexcept;
         DosFile& operator=(DosFile&& other) noexcept;
@@ -122,6 +122,9 @@ public:
         // True once a transfer failed or came up short.
         bool failed() const { return failed_; }
 
+        // Why the latest transfer, flush or lock that failed did so.
+        const std::optional<FileFailure>& failure() const { return failure_; }
+
         // True when this open made the file (it was not there before). A
         // file that an open makes is flushed into its folder before the
         // open returns.
@@ -131,10 +134,9 @@ public:
         const std::string& path() const { return path_; }
 
 private:
-        DosFile(int fd, std::string path, std::string dos_path, OpenMode mode,
-                Transfer transfer);
+        DosFile(int fd, std::string path, OpenMode mode, Transfer transfer);
         // Keeps why a call on the file failed, for the message that tells of
-        // it (file_failure.h); fail() also sets the error flag.
+        // it; fail() also sets the error flag.
         void note(int error) const;
         void fail(int error);
         bool fill_buffer();
@@ -147,7 +149,6 @@ private:
 
         int fd_ = -1;
         std::string path_;
-        std::string dos_path_; // as the program named it
         OpenMode mode_;
         Transfer transfer_;
         std::int64_t position_ = 0;
@@ -157,7 +158,14 @@ private:
         bool ended_                = false; // text mode: a Ctrl-Z was read
         bool failed_               = false;
         bool created_              = false;
+        mutable std::optional<FileFailure> failure_;
 };
+
+// What an open gives: the file, or none and why.
+using Opened = OrFailure<DosFile>;
+
+// Why the open failed, or why the latest call on the file it opened did.
+std::optional<FileFailure> failure_of(const Opened& opened);
 
 // True when the DOS path names an existing file or directory.
 bool file_exists(const std::string& dos_path);

@@ -1,10 +1,11 @@
-// Why a DOS file could not be had, kept for the message that tells of it:
-// the window names the file as DOS does, the host's line adds the Linux path
-// and the system's reason.
+// Why a DOS file could not be had, handed with the outcome that tells of it
+// to the message: the window names the file as DOS does, the host's line
+// adds the Linux path and the system's reason.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -17,16 +18,28 @@ struct FileFailure
         // Said instead of the system's reason when set: what the file is
         // not ("not a terminal"), where no call failed.
         std::string reason{};
+
+        bool operator==(const FileFailure&) const = default;
 };
 
-// Keeps the failure as the latest one of the file `dos_path`.
-void note_file_failure(const std::string& dos_path, FileFailure failure);
+// What was to be had (an open file, the bytes read from one), or none and
+// why not; none and no failure where nothing failed but the file did not
+// hold what was looked for.
+template <typename Value>
+class OrFailure : public std::optional<Value>
+{
+public:
+        OrFailure(Value value) : std::optional<Value>(std::move(value)) {}
+        OrFailure(std::optional<FileFailure> failure)
+            : failure_(std::move(failure))
+        {
+        }
 
-// Forgets the failures of `dos_path`: the file has been opened since.
-void forget_file_failure(const std::string& dos_path);
+        const std::optional<FileFailure>& failure() const { return failure_; }
 
-// The latest failure met on the file `dos_path` since it was last opened.
-std::optional<FileFailure> file_failure(const std::string& dos_path);
+private:
+        std::optional<FileFailure> failure_;
+};
 
 // True when the failure is a file that is not there, which alone counts as a
 // missing file: one that is there but cannot be opened, examined or read is

@@ -11,7 +11,7 @@ namespace platform {
 
 struct OptionalFile
 {
-        std::optional<DosFile> file; // open for reading when it is there
+        Opened file{std::nullopt}; // open for reading when it is there
         bool missing = false; // the file, or a folder on its path, is not there
 };
 

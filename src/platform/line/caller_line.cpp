@@ -1,6 +1,5 @@
 #include "platform/line/caller_line.h"
 
-#include "platform/dos/file_failure.h"
 #include "platform/line/caught_signals.h"
 #include "platform/process/decimal_text.h"
 #include "platform/process/environment.h"
@@ -14,6 +13,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <utility>
+#include <variant>
 
 namespace platform {
 namespace {
@@ -60,13 +61,12 @@ bool is_device(const std::string& path)
         return ::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
-// Opens a terminal device; one that cannot be opened is noted with why, for
-// the line that tells of it.
-int open_path(const std::string& path)
+// Opens a terminal device; one that cannot be opened gives why, for the
+// line that tells of it.
+std::variant<int, FileFailure> open_path(const std::string& path)
 {
         const auto failed = [&](int error, const char* reason) {
-                note_file_failure(path, {path, error, reason});
-                return -1;
+                return FileFailure{path, error, reason};
         };
         struct stat info
         {
@@ -128,7 +128,7 @@ std::string line_name_problem(const std::string& name)
         return "";
 }
 
-std::optional<CallerLine> CallerLine::open(const std::string& name)
+OrFailure<CallerLine> CallerLine::open(const std::string& name)
 {
         int fd     = -1;
         bool owned = false;
@@ -138,17 +138,17 @@ std::optional<CallerLine> CallerLine::open(const std::string& name)
                 const int flags = handed ? ::fcntl(*handed, F_GETFL) : -1;
                 if (flags < 0 || (flags & O_ACCMODE) != O_RDWR ||
                     !is_connection(*handed)) {
-                        note_file_failure(
-                            name, {name, 0,
-                                   "not a descriptor open for reading and "
-                                   "writing on a terminal, socket or pipe"});
-                        return std::nullopt;
+                        return OrFailure<CallerLine>(FileFailure{
+                            name, 0,
+                            "not a descriptor open for reading and writing "
+                            "on a terminal, socket or pipe"});
                 }
                 fd = *handed;
         } else {
-                fd = open_path(name);
-                if (fd < 0)
-                        return std::nullopt;
+                auto opened = open_path(name);
+                if (auto* failure = std::get_if<FileFailure>(&opened))
+                        return OrFailure<CallerLine>(std::move(*failure));
+                fd    = std::get<int>(opened);
                 owned = true;
         }
         struct stat info

@@ -3,6 +3,8 @@
 // ("fd:N", a serial line or a socket).
 #pragma once
 
+#include "platform/dos/file_failure.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,8 @@ public:
         // Opens a path read-write, never as the controlling terminal, or
         // takes over "fd:N". A terminal is switched to raw byte passing with
         // its speed and data format left alone.
-        static std::optional<CallerLine> open(const std::string& name);
+        // Gives why not when the line cannot be had.
+        static OrFailure<CallerLine> open(const std::string& name);
 
         CallerLine(CallerLine&& other) noexcept;
         CallerLine& operator=(CallerLine&&) = delete;

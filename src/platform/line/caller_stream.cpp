@@ -43,6 +43,8 @@ bool CallerStream::open()
         open_tried_ = true;
         if (auto opened = CallerLine::open(name_))
                 line_.emplace(std::move(*opened));
+        else
+                open_failure_ = opened.failure();
         if (line_ && settings_.telnet) {
                 telnet_.emplace();
                 pending_ = telnet_->opening();

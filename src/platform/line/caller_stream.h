@@ -35,6 +35,10 @@ public:
         int wait_for_input(bool with_line, int key_fd, int timeout_ms) override;
         LineFault fault() override;
         std::string name() override { return name_; }
+        std::optional<FileFailure> open_failure() const override
+        {
+                return open_failure_;
+        }
 
 private:
         // Opened at the first call; false when it could not be.
@@ -47,6 +51,7 @@ private:
         int stall_limit_ms() const;
 
         std::optional<CallerLine> line_;
+        std::optional<FileFailure> open_failure_;
         std::optional<TelnetFilter> telnet_;
         std::string name_;
         LineSettings settings_;

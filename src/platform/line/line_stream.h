@@ -3,6 +3,9 @@
 // one is a CallerStream (caller_stream.h), the tests have a fake.
 #pragma once
 
+#include "platform/dos/file_failure.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +56,13 @@ public:
         // The line as the sysop named it (ROTAKEY_LINE, or the COM port's
         // device), for the notice when it cannot be opened.
         virtual std::string name() = 0;
+
+        // Why the line could not be opened (LineFault::cannot_open), for the
+        // same notice; none while nothing failed.
+        virtual std::optional<FileFailure> open_failure() const
+        {
+                return std::nullopt;
+        }
 };
 
 } // namespace platform

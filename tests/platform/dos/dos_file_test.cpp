@@ -535,25 +535,30 @@ TEST(DosFile, AnAppendToAnExistingFileGoesToItsEnd)
 
 namespace {
 
-// Why a file could not be had is kept by its DOS path, for the message that
-// tells of it, until it is opened again; only a file that is not there is
-// missing.
+// Why a file could not be had comes with the open that failed, or with the
+// file whose call failed, for the message that tells of it; only a file
+// that is not there is missing.
 TEST(DosFile, AFailureIsKeptWithItsPathAndReason)
 {
         fakes::HostTree tree;
         fakes::FakeEnvironment environment;
         tree.write("F.DAT", "data");
         tree.make_dir("DIR.DAT");
-        const auto reading = [](const std::string& name) {
+        using Failure      = std::optional<platform::FileFailure>;
+        const auto reading = [](const std::string& name) -> Failure {
                 auto file =
                     DosFile::open(name, OpenMode::read, Transfer::binary);
                 char byte;
-                return file && file->read_exact(&byte, 1);
+                if (file && file->read_exact(&byte, 1))
+                        return std::nullopt;
+                return platform::failure_of(file);
         };
-        const auto writing = [](const std::string& name) {
+        const auto writing = [](const std::string& name) -> Failure {
                 auto file =
                     DosFile::open(name, OpenMode::read_write, Transfer::binary);
-                return file && file->write("x") && file->sync();
+                if (file && file->write("x") && file->sync())
+                        return std::nullopt;
+                return platform::failure_of(file);
         };
         const struct
         {
@@ -561,7 +566,7 @@ TEST(DosFile, AFailureIsKeptWithItsPathAndReason)
                 std::string name;
                 Call call;
                 int error;
-                std::function<bool(const std::string&)> works;
+                std::function<Failure(const std::string&)> fails;
                 std::string linux_path;
                 int kept; // the error kept
                 bool missing;
@@ -585,14 +590,14 @@ TEST(DosFile, AFailureIsKeptWithItsPathAndReason)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.what);
+                Failure failure;
                 {
                         fakes::FakeFileIo io;
                         if (c.error != 0)
                                 io.fail(c.call, 1, fakes::FakeFileIo::always,
                                         c.error);
-                        EXPECT_FALSE(c.works(c.name));
+                        failure = c.fails(c.name);
                 }
-                const auto failure = platform::file_failure(c.name);
                 ASSERT_TRUE(failure);
                 EXPECT_EQ(failure->linux_path, c.linux_path);
                 EXPECT_EQ(failure->error, c.kept);
@@ -604,8 +609,11 @@ TEST(DosFile, AFailureIsKeptWithItsPathAndReason)
         }
         // Opened again, the file has no failure to tell.
         tree.write("F.DAT", "data");
-        EXPECT_TRUE(reading(tree.path("F.DAT")));
-        EXPECT_FALSE(platform::file_failure(tree.path("F.DAT")));
+        EXPECT_FALSE(reading(tree.path("F.DAT")));
+        const auto opened =
+            DosFile::open(tree.path("F.DAT"), OpenMode::read, Transfer::binary);
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(platform::failure_of(opened));
         EXPECT_EQ(platform::failure_reason({"/x", EACCES}),
                   "Permission denied");
 }

@@ -137,8 +137,9 @@ TEST(CallerLine, NamesThatCannotBeOpened)
         };
         for (const auto& c : cases) {
                 SCOPED_TRACE(c.name);
-                EXPECT_FALSE(CallerLine::open(c.name).has_value());
-                const auto failure = platform::file_failure(c.name);
+                const auto opened = CallerLine::open(c.name);
+                EXPECT_FALSE(opened.has_value());
+                const auto& failure = opened.failure();
                 ASSERT_TRUE(failure.has_value());
                 EXPECT_EQ(platform::failure_reason(*failure), c.reason);
         }
