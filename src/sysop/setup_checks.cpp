@@ -5,7 +5,6 @@
 #include "platform/dos/access_trial.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_path.h"
-#include "platform/dos/file_failure.h"
 #include "platform/line/settings_check.h"
 #include "platform/process/environment.h"
 #include "platform/process/working_directory.h"
