@@ -3,7 +3,6 @@
 #include "host/com_port.h"
 #include "platform/dos/dos_file.h"
 #include "platform/line/caller_line.h"
-#include "platform/line/line_trial.h"
 #include "platform/process/environment.h"
 #include "records/caller_info.h"
 #include "sysop/check_state.h"

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <variant>
 
@@ -104,14 +105,8 @@ bool is_connection(int fd)
                ::isatty(fd) != 0;
 }
 
-} // namespace
-
-std::string line_name(const std::string& com_device)
-{
-        const auto named = get_env("ROTAKEY_LINE");
-        return named && !named->empty() ? *named : com_device;
-}
-
+// What keeps the named line from being a caller's line, found without
+// opening it; empty when nothing does.
 std::string line_name_problem(const std::string& name)
 {
         if (name.compare(0, fd_prefix.size(), fd_prefix) == 0)
@@ -125,6 +120,34 @@ std::string line_name_problem(const std::string& name)
                        "pseudo-terminal)";
         if (::access(name.c_str(), R_OK | W_OK) != 0)
                 return "cannot be read and written by this user";
+        return "";
+}
+
+} // namespace
+
+std::string line_name(const std::string& com_device)
+{
+        const auto named = get_env("ROTAKEY_LINE");
+        return named && !named->empty() ? *named : com_device;
+}
+
+std::string line_refusal(const std::string& name)
+{
+        if (std::string problem = line_name_problem(name);
+            !problem.empty() ||
+            name.compare(0, fd_prefix.size(), fd_prefix) == 0)
+                return problem;
+        // Opened and closed again as a run opens it: a device whose open
+        // fails or that is no terminal there (/dev/null, /dev/zero) is
+        // refused.
+        const auto opened = open_path(name);
+        if (const auto* failure = std::get_if<FileFailure>(&opened))
+                return failure->error != 0
+                           ? "cannot be opened: " +
+                                 std::string(std::strerror(failure->error))
+                           : "is " + failure->reason +
+                                 " (a serial port or a pseudo-terminal)";
+        ::close(std::get<int>(opened));
         return "";
 }
 

@@ -17,11 +17,14 @@ namespace platform {
 // empty `com_device`, the device of the configured COM port.
 std::string line_name(const std::string& com_device);
 
-// What keeps the named line from being a caller's line, found without
-// opening it (opening and closing a serial port may drop a call that is on
-// it); empty when nothing does. A handed-over descriptor can be judged only
-// in the run it is handed to.
-std::string line_name_problem(const std::string& name);
+// Why a run would refuse the line that `name` names (ROTAKEY_LINE, or a COM
+// port's device), for the sysop's check before the first caller to read
+// after the name; empty when a run can open it. What the path alone shows
+// is judged first; then it is opened and closed again as a run opens it
+// (never as the controlling terminal, without waiting for a carrier). A
+// handed-over descriptor ("fd:N") can be judged only in the run it is
+// handed to.
+std::string line_refusal(const std::string& name);
 
 class CallerLine
 {
