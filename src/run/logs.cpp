@@ -30,13 +30,21 @@ bool write_or_give_up(RunState& state, LogFile& log, const std::string& bytes)
 
 // Opens one of the two logs. One that cannot be opened is told to the
 // sysop and stays off for the run, which goes on without it once the
-// notice's pause is taken (take_notice_pause).
-bool open_log(RunState& state, LogFile& log, platform::OpenMode mode)
+// notice's pause is taken (take_notice_pause). A link that is refused is
+// named as such on standard error first.
+bool open_log(RunState& state, LogFile& log, platform::OpenMode mode,
+              platform::Links links = platform::Links::follow)
 {
         auto opened =
-            platform::DosFile::open(log.name, mode, platform::Transfer::text);
+            platform::DosFile::open(log.name, mode, platform::Transfer::text,
+                                    platform::Owner::system, links);
         if (!opened) {
                 log.file.reset();
+                if (links == platform::Links::refuse &&
+                    platform::is_symbolic_link(log.name))
+                        state.console->streams.write_stderr_line(
+                            log.name +
+                            " is a symbolic link and is not followed");
                 warn_log_failed(state, log.name.c_str(), opened.failure());
                 return false;
         }
@@ -69,23 +77,12 @@ std::string log_line(const platform::LocalTime& when, std::string_view text)
 
 void open_report_buffer(RunState& state)
 {
-        const std::string name   = state.host_path + "VORNEKA\\RKMSGLOG.TXT";
-        state.report_buffer.name = name;
+        state.report_buffer.name = state.host_path + "VORNEKA\\RKMSGLOG.TXT";
         state.report_on          = true;
         // Emptied at every start: through a link it would empty the file
         // the link points to.
-        auto opened = platform::DosFile::open(
-            name, platform::OpenMode::create_empty, platform::Transfer::text,
-            platform::Owner::system, platform::Links::refuse);
-        if (opened) {
-                state.report_buffer.file = std::move(opened);
-                return;
-        }
-        state.report_buffer.file.reset();
-        if (platform::is_symbolic_link(name))
-                state.console->streams.write_stderr_line(
-                    name + " is a symbolic link and is not followed");
-        warn_log_failed(state, name.c_str(), opened.failure());
+        open_log(state, state.report_buffer, platform::OpenMode::create_empty,
+                 platform::Links::refuse);
 }
 
 void open_activity_log(RunState& state, const std::string& file_name)
