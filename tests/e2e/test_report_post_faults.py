@@ -119,6 +119,28 @@ def buffer_fails(name, setup):
                   stderr.decode("latin-1"))
 
 
+# A change whose write pauses where `pause` says: the caller types the new
+# password twice, and the run is left paused there, before `what`.
+def paused_change(name, what, env, console, pause):
+    proc = subprocess.Popen([BINARY], env=pause.environment(env),
+                            stdin=console.slave, stdout=console.slave,
+                            stderr=console.slave)
+    for prompt in (FIRST_PROMPT, SECOND_PROMPT):
+        console.read_until(prompt, 40, proc)
+        console.send(b"NEWPASS1\r")
+    check(pause.wait_paused(), f"{name}: the run stops before {what}",
+          console.output[-2000:])
+    return proc
+
+
+# The same, the run killed where it paused.
+def killed_at_pause(name, what, env, console, pause):
+    proc = paused_change(name, what, env, console, pause)
+    proc.send_signal(signal.SIGKILL)
+    check(wait_ended(proc) == -signal.SIGKILL, f"{name}: killed")
+    pause.release()
+
+
 # The host's text file ends without a line end, or with Ctrl-Z: a run killed
 # between our text and our header leaves our text after that last byte; the
 # next run cuts it at its start, and the next post gives one text under one
@@ -130,17 +152,7 @@ def killed_before_header(name, last_bytes):
         old_text = tree.read(TEXT)[:-2] + last_bytes  # no CR LF at its end
         tree.write(TEXT, old_text)
         due = {f: tree.read(f) for f in (USERS, CONTROL)}
-        proc = subprocess.Popen([BINARY], env=pause.environment(env),
-                                stdin=console.slave, stdout=console.slave,
-                                stderr=console.slave)
-        for prompt in (FIRST_PROMPT, SECOND_PROMPT):
-            console.read_until(prompt, 40, proc)
-            console.send(b"NEWPASS1\r")
-        check(pause.wait_paused(), f"{name}: the run stops before the header",
-              console.output[-2000:])
-        proc.send_signal(signal.SIGKILL)
-        check(wait_ended(proc) == -signal.SIGKILL, f"{name}: killed")
-        pause.release()
+        killed_at_pause(name, "the header", env, console, pause)
         orphan = tree.read(TEXT)[len(old_text):]
         check(tree.read(TEXT).startswith(old_text) and
               orphan.startswith(our_head(1)),
@@ -174,14 +186,7 @@ def host_posts_meanwhile(name):
             PausedWrite("MESSAGE.CTL", 1) as pause:
         env = write_change_tree(tree)
         old_text = tree.read(TEXT)
-        proc = subprocess.Popen([BINARY], env=pause.environment(env),
-                                stdin=console.slave, stdout=console.slave,
-                                stderr=console.slave)
-        for prompt in (FIRST_PROMPT, SECOND_PROMPT):
-            console.read_until(prompt, 40, proc)
-            console.send(b"NEWPASS1\r")
-        check(pause.wait_paused(), f"{name}: the run stops before the header",
-              console.output[-2000:])
+        proc = paused_change(name, "the header", env, console, pause)
         host_header = message_header(2, "JANE DOE", "MARY SYSOP", "Meanwhile")
         with open(tree.path(INDEX), "ab") as f:
             f.write(host_header)
@@ -208,17 +213,7 @@ def killed_in_new_file(name):
         tree.write(INDEX, message_header(10, "JANE DOE", "MARY SYSOP", "Ten"))
         due = {f: tree.read(f) for f in (USERS, CONTROL)}
         new_file = AREA + "GTMSGS/00002.MES"
-        proc = subprocess.Popen([BINARY], env=pause.environment(env),
-                                stdin=console.slave, stdout=console.slave,
-                                stderr=console.slave)
-        for prompt in (FIRST_PROMPT, SECOND_PROMPT):
-            console.read_until(prompt, 40, proc)
-            console.send(b"NEWPASS1\r")
-        check(pause.wait_paused(), f"{name}: the run stops before the text",
-              console.output[-2000:])
-        proc.send_signal(signal.SIGKILL)
-        check(wait_ended(proc) == -signal.SIGKILL, f"{name}: killed")
-        pause.release()
+        killed_at_pause(name, "the text", env, console, pause)
         check(tree.exists(new_file) and tree.read(new_file) == b"",
               f"{name}: the new file is there, empty")
         code, out = run([], env)
